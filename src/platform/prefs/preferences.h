@@ -1,0 +1,73 @@
+// The preference store: named integers that outlive the process (level reached, coins,
+// sound settings). The game talks to PlayerPrefs; where the numbers live is up to the
+// PreferenceBackend installed at start (a file on desktop, memory in tests).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace egg {
+
+// Every stored entry, ordered by key. The comparator is transparent so lookups take a
+// std::string_view without building a std::string.
+using PreferenceEntries = std::map<std::string, int, std::less<>>;
+
+// Longest key that is accepted, in bytes.
+inline constexpr std::size_t kMaxPreferenceKeyLength = 128;
+
+// A key is 1 to kMaxPreferenceKeyLength characters from A-Z a-z 0-9 _ . -
+// Anything else could break a line-based file or a storage key on the web, so it is
+// refused everywhere rather than written in a form that cannot be read back.
+bool IsValidPreferenceKey(std::string_view key);
+
+// The key in double quotes with anything unprintable shown as \xNN, for log lines.
+std::string QuotedPreferenceKey(std::string_view key);
+
+// Where entries are kept between runs. Backends report their own problems through
+// Debug::LogWarning; the facade only sees the outcome.
+class PreferenceBackend {
+ public:
+  virtual ~PreferenceBackend() = default;
+  // Every stored entry. A store that is missing yields no entries; a store that cannot be
+  // read logs why and also yields none, so the game falls back to its defaults.
+  virtual PreferenceEntries Load() = 0;
+  // Replaces the stored entries with `entries`. Returns false (after logging) when the
+  // entries could not be stored; what was stored before must then be left as it was.
+  virtual bool Save(const PreferenceEntries& entries) = 0;
+};
+
+// The facade the game calls. Reads and writes go to an in-memory copy; only Save()
+// reaches the backend, so the app calls Save() after progress and before quitting.
+// Until Install() is called an in-memory backend is used, so nothing touches the disk.
+class PlayerPrefs {
+ public:
+  // Makes `backend` the store and loads its entries, replacing the current ones; changes
+  // not yet saved to the previous backend are dropped. nullptr installs a fresh in-memory
+  // backend. Tests and the runners call this once at start.
+  static void Install(std::unique_ptr<PreferenceBackend> backend);
+
+  // The stored value of `key`, or `defaultValue` when there is none.
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  // Stores `value` under `key`. An invalid key (see IsValidPreferenceKey) is refused with
+  // a warning and nothing changes.
+  static void SetInt(std::string_view key, int value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+
+  // Writes every entry to the backend. On failure the backend has logged a warning, the
+  // entries stay in memory and HasUnsavedChanges() stays true, so a later Save() retries.
+  static void Save();
+  // True when something changed since the last successful Save() or Install().
+  static bool HasUnsavedChanges();
+
+  // Every current entry, saved or not, for the headless runner's dumps and for tests.
+  static const PreferenceEntries& Entries();
+  // The installed backend (the implicit in-memory one when none was installed).
+  static PreferenceBackend& Backend();
+};
+
+}  // namespace egg

@@ -1,0 +1,121 @@
+// The base of every component. A component lives on one GameObject; the engine calls its
+// hooks in the frame order written at the top of engine.h.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/scene/object.h"
+
+namespace egg {
+
+class GameObject;
+class Transform;
+class Collider;
+class Engine;
+class Component;
+struct SequenceHandle;
+class Sequence;
+
+// Methods a component class offers to Invoke / InvokeRepeating by name.
+class MethodTable {
+ public:
+  template <class T>
+  void Add(std::string name, void (T::*method)()) {
+    methods_[std::move(name)] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+  }
+  const std::function<void(Component&)>* Find(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string, std::function<void(Component&)>> methods_;
+};
+
+// Every component class puts this at the top of its body: it lets the engine copy the
+// component (Instantiate) and name its type in dumps. It leaves the access at public.
+#define EGG_COMPONENT(Type)                                                                        \
+ public:                                                                                          \
+  std::unique_ptr<::egg::Component> CloneComponent() const override { return std::make_unique<Type>(*this); } \
+  const char* TypeName() const override { return #Type; }
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  // Shorthands for gameObject().name and friends.
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  // A disabled component gets no Update / LateUpdate / FixedUpdate; its sequences go on.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  // True while its object is active in the hierarchy and it is enabled.
+  bool isActiveAndEnabled() const { return activeAndEnabled_; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // --- Timed sequences (see platform/sequence/sequence.h) ---
+  // Runs `sequence` at once up to its first wait; it then belongs to this component and stops
+  // when the component's object is deactivated or destroyed.
+  SequenceHandle StartCoroutine(Sequence sequence);
+  void StopCoroutine(SequenceHandle handle);
+  void StopAllCoroutines();
+
+  // --- Delayed and repeating calls by name (the class registers them in RegisterMethods) ---
+  // Calls method `name` after `delaySeconds` of game time.
+  void Invoke(std::string_view name, float delaySeconds);
+  // Calls `name` after `delaySeconds`, then every `repeatSeconds` (> 0) of game time.
+  void InvokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+  // --- Hooks, all optional ---
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  // A particle of `emitter`'s object hit this component's collider, or this component's
+  // particles hit `other`.
+  virtual void OnParticleCollision(GameObject& /*other*/) {}
+
+  // Registers the methods that may be called by name; call the base class's too.
+  virtual void RegisterMethods(MethodTable& /*table*/) {}
+
+  virtual std::unique_ptr<Component> CloneComponent() const = 0;
+  virtual const char* TypeName() const = 0;
+
+ protected:
+  Component() = default;
+  Component(const Component& other);
+  // Engine-side components (transform, renderers, colliders) opt out of the per-frame calls.
+  void SetReceivesCallbacks(bool value) { receivesCallbacks_ = value; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool activeAndEnabled_ = false;
+  bool destroyed_ = false;
+  bool receivesCallbacks_ = true;
+  bool pendingAwake_ = false;  // queued until the authoring batch ends
+  size_t behaviourIndex_ = 0;  // index in the engine's behaviour list
+  int sequenceCount_ = 0;      // running sequences owned by this component
+};
+
+}  // namespace egg

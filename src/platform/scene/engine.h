@@ -1,0 +1,275 @@
+// The engine: owns every scene object, runs the frame loop and loads scenes.
+//
+// One frame (Engine::Frame), in this order:
+//   1. advance time: deltaTime = real step (at most 1/3 s) × timeScale; unscaledDeltaTime; time
+//   2. systems' input phase: the pointer is sampled (pressed / held / released this frame)
+//   3. physics steps owed by the fixed-step accumulator (0.02 s of game time each):
+//      FixedUpdate, then the systems' physics phase (particle and trigger events)
+//   4. Start for components that have not started
+//   5. Update
+//   6. delayed and repeating calls that are due
+//   7. timed sequences waiting for the next frame or for an elapsed wait
+//   8. systems' tween phase
+//   9. LateUpdate
+//  10. systems' render phase (3D, then UI)
+//  11. timed sequences waiting for the end of the frame
+//  12. deferred destroys, then a pending scene load
+// Within each phase components run in creation order.
+//
+// Lifecycle of a component: Awake when its object is first active in the hierarchy (at once
+// on AddComponent / Instantiate, or after the authoring function of a loading scene), then
+// OnEnable whenever it becomes active-and-enabled and OnDisable when it stops being so; Start
+// once before its first Update; OnDestroy when destroyed. Deactivating an object stops the
+// timed sequences of all its components (disabling one component does not).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/game_object.h"
+#include "platform/sequence/sequence.h"
+
+namespace egg {
+
+enum class FramePhase { input, physicsStep, tweens, lateSystems, render };
+
+// A service of the engine that runs in some phases of the frame (tweens, physics, input…).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void RunPhase(FramePhase /*phase*/) {}
+  // Called after a scene load destroyed the old scene's objects.
+  virtual void OnSceneUnloaded() {}
+};
+
+struct EngineDesc {
+  double fixedDeltaTime = 0.02;  // seconds of game time per physics step
+  double maximumDeltaTime = 1.0 / 3.0;  // longest real step a frame accounts for, seconds
+  int screenWidth = 1080;  // pixels
+  int screenHeight = 1920;
+  uint32_t randomSeed = 1;
+};
+
+struct TimeState {
+  double time = 0;               // game seconds since start, scaled
+  double unscaledTime = 0;       // seconds since start, not scaled
+  double realtimeSinceStartup = 0;
+  double fixedTime = 0;          // game time of the last physics step
+  float deltaTime = 0;           // this frame's game seconds (fixedDeltaTime inside FixedUpdate)
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  double fixedDeltaTime = 0.02;
+  double maximumDeltaTime = 1.0 / 3.0;
+  uint64_t frameCount = 0;
+  bool inFixedStep = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(const EngineDesc& desc = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this process. Asserts when none has been created.
+  static Engine& Current();
+  static bool Exists();
+
+  // --- Frames ---
+  // Runs one frame after `realSeconds` of real time.
+  void Frame(double realSeconds);
+  // Runs frames of `frameSeconds` until `seconds` of real time have passed.
+  void RunFor(double seconds, double frameSeconds = 1.0 / 60.0);
+  void RunFrames(int count, double frameSeconds = 1.0 / 60.0);
+  TimeState& time() { return time_; }
+  // Index of the phase being run, for tests of the frame order.
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int width, int height);
+
+  // --- Objects ---
+  // A new active root object (or a child of `parent`) in the current scene.
+  GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+  // A template: kept outside the scene, never called, copied by Instantiate. Survives loads.
+  GameObject& CreateTemplate(std::string name, Transform* parent = nullptr);
+  // Deep copy of `original` (template or live) with all its components. The copy keeps the
+  // original's local placement under `parent` (or its world placement as a root).
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
+                          bool worldPositionStays = false);
+  GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                          Transform* parent = nullptr);
+  // Destroys at the end of this frame (or after `delaySeconds` of game time).
+  void Destroy(GameObject& object, float delaySeconds = 0);
+  void Destroy(Component& component);
+  // Destroys at once; for templates and tear-down only, never inside a frame's callbacks.
+  void DestroyImmediate(GameObject& object);
+  // The object's root survives scene loads with its state, sequences and pending calls.
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Live (non-template) objects, roots and children, in creation order.
+  std::vector<GameObject*> AllObjects() const;
+  GameObject* Find(std::string_view name) const;  // active objects only
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+  // --- Scenes ---
+  void RegisterScene(std::string name, std::function<void()> author);
+  // Deferred to the end of the frame.
+  void LoadScene(std::string_view name);
+  // Loads now; for start-up, before the first frame.
+  void LoadSceneImmediate(std::string_view name);
+  const std::string& activeSceneName() const { return activeScene_; }
+  int sceneLoadCount() const { return sceneLoadCount_; }
+
+  // --- Systems ---
+  template <class T>
+  T& System();
+  template <class T>
+  T* FindSystem() const;
+
+  // --- Used by Component ---
+  SequenceHandle StartSequence(Component& owner, Sequence sequence);
+  void StopSequence(SequenceHandle handle);
+  void StopSequencesOf(Component& owner);
+  bool IsSequenceRunning(SequenceHandle handle) const;
+  void AddInvoke(Component& owner, std::string_view name, float delay, float repeat);
+  void CancelInvokes(const Component& owner, std::string_view name);  // empty name: all
+  bool IsInvoking(const Component& owner, std::string_view name) const;
+  void OnComponentAttached(Component& component);
+  void RefreshComponentState(Component& component, bool objectDeactivated);
+  void OnActiveChanged(GameObject& object);
+  void OnHierarchyChanged(Transform& transform);
+
+  // Number of timed sequences and pending calls, for tests and dumps.
+  size_t runningSequenceCount() const;
+  size_t pendingInvokeCount() const { return invokes_.size(); }
+
+  // Engine-internal bookkeeping of one running sequence.
+  struct SequenceSlot;
+
+ private:
+  struct InvokeCall {
+    ObjectId owner;
+    std::string name;
+    double due;
+    double repeat;  // 0: once
+    uint64_t frame;  // frame it was scheduled in
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+
+  GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
+  void RunSequences(bool endOfFrame);
+  void ResumeSequence(uint32_t slotIndex);
+  void ReleaseSequence(uint32_t slotIndex);
+  void RunInvokes();
+  void RunDestroys();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void PerformSceneLoad(const std::string& name);
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+  void CollectGarbage();
+  void RunSystems(FramePhase phase);
+  void UpdateActiveInHierarchy(GameObject& object, bool parentActive);
+
+  TimeState time_;
+  double fixedAccumulator_ = 0;
+  int screenWidth_, screenHeight_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
+  std::vector<Component*> behaviours_;                // creation order; null once freed
+  size_t nextCreationOrder_ = 0;
+  bool needsCompaction_ = false;
+
+  int batchDepth_ = 0;
+  std::vector<Ref<Component>> pendingAwake_;
+
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+
+  std::vector<std::unique_ptr<SequenceSlot>> sequenceSlots_;
+  std::vector<uint32_t> freeSequenceSlots_;
+  std::vector<uint32_t> sequenceOrder_;  // live slots in start order
+  std::vector<InvokeCall> invokes_;
+  std::unordered_map<std::type_index, MethodTable> methodTables_;
+
+  std::map<std::string, std::function<void()>, std::less<>> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  bool hasPendingScene_ = false;
+  int sceneLoadCount_ = 0;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+
+  friend struct SequenceHandle;
+  friend struct WaitAwaiter;
+};
+
+// Shorthands that game code reads like the engine's own calls.
+inline GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
+                               bool worldPositionStays = false) {
+  return Engine::Current().Instantiate(original, parent, worldPositionStays);
+}
+inline void Destroy(GameObject& object, float delaySeconds = 0) {
+  Engine::Current().Destroy(object, delaySeconds);
+}
+inline void DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
+
+// ---------------------------------------------------------------------------
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  for (const auto& o : objects_) {
+    if (!o || o->destroyed_ || o->isTemplate_) continue;
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    if (T* c = o->GetComponent<T>()) return c;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (const auto& o : objects_) {
+    if (!o || o->destroyed_ || o->isTemplate_) continue;
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    for (const auto& c : o->components()) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed_) out.push_back(t);
+    }
+  }
+  return out;
+}
+
+template <class T>
+T& Engine::System() {
+  if (T* existing = FindSystem<T>()) return *existing;
+  auto made = std::make_unique<T>();
+  T& ref = *made;
+  systems_.emplace_back(std::type_index(typeid(T)), std::move(made));
+  return ref;
+}
+
+template <class T>
+T* Engine::FindSystem() const {
+  for (const auto& [type, system] : systems_) {
+    if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+  }
+  return nullptr;
+}
+
+}  // namespace egg

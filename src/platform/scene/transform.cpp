@@ -1,0 +1,194 @@
+// Transform: cached world placement and hierarchy edits.
+#include "platform/scene/transform.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/scene/engine.h"
+
+namespace egg {
+
+Transform::Transform() { SetReceivesCallbacks(false); }
+
+// A copy keeps the local placement; the engine rebuilds the hierarchy of a copied tree.
+Transform::Transform(const Transform& other)
+    : Component(other),
+      localPosition_(other.localPosition_),
+      localRotation_(other.localRotation_),
+      localScale_(other.localScale_) {}
+
+Transform::~Transform() = default;
+
+void Transform::MarkDirty() {
+  // A clean node never has a dirty ancestor, so a dirty node's subtree is dirty already.
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = q.Normalized();
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+  if (dirty_) {
+    Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
+    world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+    dirty_ = false;
+  }
+  return world_;
+}
+
+Vec3 Transform::position() const {
+  const Mat4& m = localToWorldMatrix();
+  return {m.m[3][0], m.m[3][1], m.m[3][2]};
+}
+
+void Transform::SetPosition(Vec3 p) {
+  SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(p) : p);
+}
+
+Quat Transform::rotation() const {
+  return parent_ != nullptr ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+}
+
+void Transform::SetRotation(Quat q) {
+  SetLocalRotation(parent_ != nullptr ? parent_->rotation().Inverse() * q : q);
+}
+
+Vec3 Transform::lossyScale() const {
+  return parent_ != nullptr ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::Translate(Vec3 delta, Space relativeTo) {
+  SetPosition(position() + (relativeTo == Space::self ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(Vec3 eulerDegrees, Space relativeTo) {
+  Quat r = Quat::Euler(eulerDegrees);
+  if (relativeTo == Space::self) {
+    SetLocalRotation(localRotation_ * r);
+  } else {
+    SetRotation(r * rotation());
+  }
+}
+
+void Transform::LookAt(Vec3 target, Vec3 worldUp) {
+  Vec3 dir = target - position();
+  if (dir.SqrLength() < 1e-12f) return;
+  SetRotation(Quat::LookRotation(dir, worldUp));
+}
+
+void Transform::DetachFromParent() {
+  if (parent_ == nullptr) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  for (Transform* p = newParent; p != nullptr; p = p->parent_) {
+    if (p == this) {
+      Debug::LogWarning("SetParent: '" + gameObject().name + "' cannot become a child of its own descendant");
+      return;
+    }
+  }
+  if (newParent != nullptr && newParent->gameObject().isTemplate() != gameObject().isTemplate()) {
+    Debug::LogWarning("SetParent: '" + gameObject().name +
+                      "' cannot move between a template and the scene; use Instantiate");
+    return;
+  }
+  Vec3 worldPos = position();
+  Quat worldRot = rotation();
+  Vec3 worldScale = lossyScale();
+  DetachFromParent();
+  parent_ = newParent;
+  if (newParent != nullptr) newParent->children_.push_back(this);
+  if (worldPositionStays) {
+    if (parent_ != nullptr) {
+      localPosition_ = parent_->InverseTransformPoint(worldPos);
+      localRotation_ = (parent_->rotation().Inverse() * worldRot).Normalized();
+      Vec3 ps = parent_->lossyScale();
+      localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                     ps.z != 0 ? worldScale.z / ps.z : 0};
+    } else {
+      localPosition_ = worldPos;
+      localRotation_ = worldRot;
+      localScale_ = worldScale;
+    }
+  }
+  MarkDirty();
+  if (Engine::Exists()) Engine::Current().OnHierarchyChanged(*this);
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_ != nullptr) t = t->parent_;
+  return *t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) {
+    Debug::LogWarning("GetChild: index " + std::to_string(index) + " is out of range for '" +
+                      gameObject().name + "' with " + std::to_string(childCount()) + " children");
+    return nullptr;
+  }
+  return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (parent_ == nullptr) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (parent_ == nullptr) return;
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_ != nullptr) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty() && at != nullptr) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : at->children_) {
+      if (c->gameObject().name == part) {
+        next = c;
+        break;
+      }
+    }
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(at == this ? nullptr : at);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t != nullptr; t = t->parent_) {
+    if (t == &other) return true;
+  }
+  return false;
+}
+
+}  // namespace egg

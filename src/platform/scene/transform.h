@@ -1,0 +1,92 @@
+// Position, rotation and scale of a GameObject, and its place in the hierarchy.
+// Positions in world units, angles in degrees; the world placement is cached and
+// recomputed only after the object or one of its ancestors moved.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/math/vec.h"
+#include "platform/scene/component.h"
+
+namespace egg {
+
+enum class Space { world, self };
+
+class Transform final : public Component {
+  EGG_COMPONENT(Transform)
+  Transform();
+  Transform(const Transform& other);
+  ~Transform() override;
+
+  // --- Local placement (relative to the parent) ---
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p);
+  Quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q);
+  Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s);
+
+  // --- World placement ---
+  Vec3 position() const;
+  void SetPosition(Vec3 p);
+  Quat rotation() const;
+  void SetRotation(Quat q);
+  Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
+  // World scale, ignoring any skew from rotated non-uniform parents.
+  Vec3 lossyScale() const;
+
+  Vec3 forward() const { return rotation() * Vec3::Forward(); }
+  Vec3 up() const { return rotation() * Vec3::Up(); }
+  Vec3 right() const { return rotation() * Vec3::Right(); }
+
+  const Mat4& localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  Vec3 TransformPoint(Vec3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
+  Vec3 InverseTransformPoint(Vec3 world) const { return worldToLocalMatrix().MultiplyPoint(world); }
+  // Directions are rotated only; vectors are rotated and scaled.
+  Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(Vec3 d) const { return rotation().Inverse() * d; }
+  Vec3 TransformVector(Vec3 v) const { return localToWorldMatrix().MultiplyVector(v); }
+
+  void Translate(Vec3 delta, Space relativeTo = Space::self);
+  void Rotate(Vec3 eulerDegrees, Space relativeTo = Space::self);
+  // Turns so that forward points at `target`.
+  void LookAt(Vec3 target, Vec3 worldUp = Vec3::Up());
+
+  // --- Hierarchy ---
+  Transform* parent() const { return parent_; }
+  // With worldPositionStays the object keeps its world placement; otherwise it keeps its
+  // local values, which are now relative to the new parent. nullptr makes it a root.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  Transform& root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Direct child by name, or a path of names separated by '/'; nullptr when absent.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& other) const;
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  void MarkDirty();
+  void DetachFromParent();
+
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable Mat4 world_;
+  mutable bool dirty_ = true;
+};
+
+}  // namespace egg

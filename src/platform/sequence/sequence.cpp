@@ -1,0 +1,28 @@
+// The coroutine type of timed sequences; the scheduling lives in the engine.
+#include "platform/sequence/sequence.h"
+
+#include <exception>
+
+#include "platform/core/log.h"
+
+namespace egg {
+
+void Sequence::promise_type::unhandled_exception() {
+  Debug::LogWarning("A timed sequence threw an exception; the game code must not throw");
+  std::terminate();
+}
+
+Sequence& Sequence::operator=(Sequence&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+Sequence::~Sequence() {
+  if (handle_) handle_.destroy();
+}
+
+}  // namespace egg

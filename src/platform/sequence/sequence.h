@@ -1,0 +1,105 @@
+// Timed sequences: routines of a component written as C++20 coroutines.
+//
+//   Sequence Blink(Image& image) {
+//     for (int i = 0; i < 3; ++i) {
+//       image.SetEnabled(false);
+//       co_await Wait(0.25f);        // game seconds
+//       image.SetEnabled(true);
+//       co_await NextFrame();
+//     }
+//   }
+//   SequenceHandle h = StartCoroutine(Blink(image));   // runs at once up to the first wait
+//
+// Waits name their clock: Wait (game time, scaled), WaitRealtime (unscaled), NextFrame,
+// EndOfFrame; `co_await OtherSequence()` runs another sequence inline and waits for it,
+// `co_await handle` waits for an independently started one. A wait never resumes in the frame
+// it began; Wait(s) resumes on the first frame whose time reaches start + s. Stopping a
+// sequence (or deactivating / destroying its owner) destroys its frame and locals at once.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/sequence/coroutine.h"
+
+namespace egg {
+
+struct SequenceRecord;
+
+// Handle of a started sequence. Default-constructed it names nothing.
+struct SequenceHandle {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+  constexpr bool operator==(const SequenceHandle&) const = default;
+  explicit operator bool() const { return generation != 0; }
+  // True while the sequence has neither finished nor been stopped.
+  bool IsRunning() const;
+};
+
+class Sequence {
+ public:
+  struct promise_type {
+    coro::coroutine_handle<> continuation;  // the sequence awaiting this one inline, if any
+
+    Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+        if (h.promise().continuation) return h.promise().continuation;
+        return coro::noop_coroutine();
+      }
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  using Handle = coro::coroutine_handle<promise_type>;
+
+  Sequence() = default;
+  explicit Sequence(Handle h) : handle_(h) {}
+  Sequence(Sequence&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  Sequence& operator=(Sequence&& other) noexcept;
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+  ~Sequence();
+
+  bool valid() const { return static_cast<bool>(handle_); }
+  Handle handle() const { return handle_; }
+
+  // `co_await child` inside another sequence: start the child now, resume when it ends.
+  bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+  coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> parent) noexcept {
+    handle_.promise().continuation = parent;
+    return handle_;
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  Handle handle_;
+};
+
+enum class WaitKind : uint8_t { none, gameTime, realTime, nextFrame, endOfFrame, sequence };
+
+struct WaitAwaiter {
+  WaitKind kind;
+  double seconds = 0;
+  SequenceHandle other;
+  bool await_ready() const noexcept;
+  void await_suspend(coro::coroutine_handle<> h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+// Seconds of game time (affected by the time scale).
+inline WaitAwaiter Wait(float seconds) { return {WaitKind::gameTime, seconds, {}}; }
+// Seconds of real time, also while game time is stopped.
+inline WaitAwaiter WaitRealtime(float seconds) { return {WaitKind::realTime, seconds, {}}; }
+// Resume in the next frame, after Update.
+inline WaitAwaiter NextFrame() { return {WaitKind::nextFrame, 0, {}}; }
+// Resume at the end of this frame, after rendering.
+inline WaitAwaiter EndOfFrame() { return {WaitKind::endOfFrame, 0, {}}; }
+// Resume when another started sequence has finished or been stopped.
+inline WaitAwaiter WaitFor(SequenceHandle other) { return {WaitKind::sequence, 0, other}; }
+inline WaitAwaiter operator co_await(SequenceHandle other) { return WaitFor(other); }
+
+}  // namespace egg

@@ -59,8 +59,10 @@ Vec3 Quat::EulerAngles() const {
 }
 
 float Angle(Quat a, Quat b) {
-  float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-  return 2.0f * std::acos(std::min(d, 1.0f)) * kRad2Deg;
+  // atan2 of the relative rotation's parts keeps precision near 0, where acos loses it.
+  Quat d = a.Inverse() * b;
+  float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return 2.0f * std::atan2(s, std::fabs(d.w)) * kRad2Deg;
 }
 
 Quat Slerp(Quat a, Quat b, float t) {

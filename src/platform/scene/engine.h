@@ -192,7 +192,6 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
   std::vector<Component*> behaviours_;                // creation order; null once freed
-  size_t nextCreationOrder_ = 0;
   bool needsCompaction_ = false;
 
   int batchDepth_ = 0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -19,7 +20,9 @@ struct ObjectId {
 };
 
 struct ObjectIdHash {
-  size_t operator()(ObjectId id) const { return (static_cast<size_t>(id.index) << 32) ^ id.generation; }
+  size_t operator()(ObjectId id) const {
+    return std::hash<uint64_t>()((static_cast<uint64_t>(id.index) << 32) | id.generation);
+  }
 };
 
 class Object;

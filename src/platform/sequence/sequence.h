@@ -42,11 +42,15 @@ class Sequence {
 
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
+    bool startingInline = false;            // true while the parent's co_await runs it
+
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
-        if (h.promise().continuation) return h.promise().continuation;
-        return coro::noop_coroutine();
+      // A child that finished later than its start hands control back to the parent here.
+      // Plain resumption instead of a tail call: the web build then needs no tail-call support.
+      void await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+        promise_type& p = h.promise();
+        if (p.continuation && !p.startingInline) p.continuation.resume();  // may free this frame
       }
       void await_resume() noexcept {}
     };
@@ -67,11 +71,16 @@ class Sequence {
   bool valid() const { return static_cast<bool>(handle_); }
   Handle handle() const { return handle_; }
 
-  // `co_await child` inside another sequence: start the child now, resume when it ends.
+  // `co_await child` inside another sequence: start the child now; when it finishes at once
+  // the parent goes straight on, otherwise the child resumes the parent when it ends.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> parent) noexcept {
-    handle_.promise().continuation = parent;
-    return handle_;
+  bool await_suspend(coro::coroutine_handle<> parent) noexcept {
+    promise_type& p = handle_.promise();
+    p.continuation = parent;
+    p.startingInline = true;
+    handle_.resume();
+    p.startingInline = false;
+    return !handle_.done();
   }
   void await_resume() const noexcept {}
 

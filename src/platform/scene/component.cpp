@@ -25,7 +25,7 @@ bool Component::CompareTag(std::string_view t) const { return gameObject_->tag =
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
-  if (gameObject_ != nullptr && Engine::Exists()) Engine::Current().RefreshComponentState(*this, false);
+  if (attached_ && Engine::Exists()) Engine::Current().RefreshComponentState(*this, false);
 }
 
 SequenceHandle Component::StartCoroutine(Sequence sequence) {

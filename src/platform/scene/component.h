@@ -56,6 +56,8 @@ class Component : public Object {
   void SetEnabled(bool value);
   // True while its object is active in the hierarchy and it is enabled.
   bool isActiveAndEnabled() const { return activeAndEnabled_; }
+  // False for engine-side components that asked for no per-frame calls.
+  bool receivesCallbacks() const { return receivesCallbacks_; }
 
   template <class T>
   T* GetComponent() const;
@@ -114,6 +116,7 @@ class Component : public Object {
   bool destroyed_ = false;
   bool receivesCallbacks_ = true;
   bool pendingAwake_ = false;  // queued until the authoring batch ends
+  bool attached_ = false;      // in its object's component list (not while a setup lambda runs)
   size_t behaviourIndex_ = 0;  // index in the engine's behaviour list
   int sequenceCount_ = 0;      // running sequences owned by this component
 };

@@ -50,6 +50,7 @@ Engine::Engine(const EngineDesc& desc) : screenWidth_(desc.screenWidth), screenH
 }
 
 Engine::~Engine() {
+  shuttingDown_ = true;
   // Tear down the scene with its hooks, then templates, then the systems.
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < objects_.size(); ++i) {
@@ -175,6 +176,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent, bool isTempla
   auto transform = std::make_unique<Transform>();
   raw->transform_ = transform.get();
   transform->gameObject_ = raw;
+  transform->attached_ = true;
   raw->components_.push_back(std::move(transform));
   if (parent != nullptr) {
     raw->transform_->parent_ = parent;
@@ -247,6 +249,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
       for (const auto& c : src->components_) {
         std::unique_ptr<Component> clone = c->CloneComponent();
         clone->gameObject_ = dst;
+        clone->attached_ = true;
         Component& ref = *clone;
         dst->components_.push_back(std::move(clone));
         if (dst->transform_ == nullptr) {

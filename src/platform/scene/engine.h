@@ -81,6 +81,8 @@ class Engine {
   // The engine of this process. Asserts when none has been created.
   static Engine& Current();
   static bool Exists();
+  // True while the engine tears its objects down; systems may skip callbacks then.
+  bool isShuttingDown() const { return shuttingDown_; }
 
   // --- Frames ---
   // Runs one frame after `realSeconds` of real time.
@@ -89,7 +91,8 @@ class Engine {
   void RunFor(double seconds, double frameSeconds = 1.0 / 60.0);
   void RunFrames(int count, double frameSeconds = 1.0 / 60.0);
   TimeState& time() { return time_; }
-  // Index of the phase being run, for tests of the frame order.
+  const TimeState& time() const { return time_; }
+  bool HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   void SetScreenSize(int width, int height);
@@ -187,6 +190,7 @@ class Engine {
   void UpdateActiveInHierarchy(GameObject& object, bool parentActive);
 
   TimeState time_;
+  bool shuttingDown_ = false;
   double fixedAccumulator_ = 0;
   int screenWidth_, screenHeight_;
 

@@ -16,6 +16,7 @@ void GameObject::SetActive(bool value) {
 Component& GameObject::Attach(std::unique_ptr<Component> component) {
   Component& ref = *component;
   component->gameObject_ = this;
+  component->attached_ = true;
   components_.push_back(std::move(component));
   if (!isTemplate_) Engine::Current().OnComponentAttached(ref);
   return ref;

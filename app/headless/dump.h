@@ -1,0 +1,28 @@
+// The state of a headless run as JSON, for the `dump`, `dump NAME` and `prefs` commands and
+// for tests that read the scene without knowing its classes.
+#pragma once
+
+#include <cstddef>
+
+#include "app/headless/headless_app.h"
+#include "app/headless/json.h"
+
+namespace egg::headless {
+
+// {"name", "active" (itself), "activeInHierarchy", "tag", "layer", "position" [x, y, z] in
+// world units, "parent" (name or null), "components" [type names]}; with `withChildren`
+// also "children", recursively.
+Json ObjectJson(const GameObject& object, bool withChildren);
+
+// {"down", "pressed", "released" (this frame), "position" [x, y] in pixels, "overUI"}.
+Json PointerJson();
+
+// {"time", "unscaledTime" (seconds), "frame", "timeScale", "scene", "screen" [w, h] pixels,
+// "objects" [every live object in creation order], "pointer", "log" [the last `logLines`
+// lines as {"level", "text"}]}.
+Json StateJson(HeadlessApp& app, size_t logLines = 20);
+
+// Every preference entry as {"key": value}, with "unsaved" telling whether Save() is due.
+Json PrefsJson();
+
+}  // namespace egg::headless

@@ -1,0 +1,65 @@
+// Booting the engine for a headless run and stepping its simulated clock.
+#include "app/headless/headless_app.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/prefs/preferences.h"
+
+namespace egg::headless {
+namespace {
+EngineDesc MakeEngineDesc(const HeadlessDesc& desc) {
+  EngineDesc e;
+  // A simulated frame is never clamped like a slow real one, so `wait` stays exact.
+  if (desc.frameTime > e.maximumDeltaTime && std::isfinite(desc.frameTime)) e.maximumDeltaTime = desc.frameTime;
+  e.randomSeed = desc.seed;
+  e.screenWidth = desc.screenWidth;
+  e.screenHeight = desc.screenHeight;
+  return e;
+}
+}  // namespace
+
+HeadlessApp::HeadlessApp(const HeadlessDesc& desc)
+    : log_(desc.echoLogToStderr ? &stderrSink_ : nullptr),
+      logScope_(log_),
+      engine_(MakeEngineDesc(desc)),
+      input_(&ScriptedInput::Install()),
+      frameTime_(desc.frameTime > 0 && std::isfinite(desc.frameTime) ? desc.frameTime : 1.0 / 60.0) {
+  if (frameTime_ != desc.frameTime) {
+    Debug::LogWarning("Headless: frame time " + std::to_string(desc.frameTime) +
+                      " s is not a positive number; using 1/60 s");
+  }
+  // Headless runs never read or write the player's real preferences.
+  if (desc.freshPreferences) PlayerPrefs::Install(nullptr);
+  if (desc.registerScenes) desc.registerScenes(engine_);
+}
+
+// The engine goes first (members are destroyed in reverse), so the OnDestroy hooks of the
+// scene still log into this app's sink.
+HeadlessApp::~HeadlessApp() = default;
+
+bool HeadlessApp::LoadScene(std::string_view name) {
+  const int before = engine_.sceneLoadCount();
+  engine_.LoadSceneImmediate(name);  // logs a warning itself when the name is unknown
+  return engine_.sceneLoadCount() != before;
+}
+
+void HeadlessApp::Frame() { engine_.Frame(frameTime_); }
+
+void HeadlessApp::RunFrames(long long count) {
+  for (long long i = 0; i < count; ++i) engine_.Frame(frameTime_);
+}
+
+long long HeadlessApp::FramesFor(double seconds) const {
+  if (!(seconds > 0)) return 0;
+  // The slack keeps 1 s at 1/60 s per frame at 60 frames, not 61.
+  return static_cast<long long>(std::ceil(seconds / frameTime_ - 1e-9));
+}
+
+long long HeadlessApp::RunFor(double seconds) {
+  const long long frames = FramesFor(seconds);
+  RunFrames(frames);
+  return frames;
+}
+
+}  // namespace egg::headless

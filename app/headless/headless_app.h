@@ -1,0 +1,63 @@
+// The game without a window: an Engine on a simulated clock, driven by scripted pointer
+// input, with every log line recorded (and echoed to standard error). The app's --headless
+// mode, the script runner and the tests that play scenes all boot one of these.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/core/log.h"
+#include "platform/input/scripted_input.h"
+#include "platform/scene/engine.h"
+
+namespace egg::headless {
+
+struct HeadlessDesc {
+  double frameTime = 1.0 / 60.0;  // seconds of simulated time per frame; > 0
+  uint32_t seed = 1;              // random seed of the engine
+  int screenWidth = 1080;         // pixels; a portrait phone
+  int screenHeight = 1920;
+  bool echoLogToStderr = true;    // also print each log line to standard error as it comes
+  bool freshPreferences = true;   // start from an empty in-memory preference store
+  // Registers the scenes that LoadScene may name (content's RegisterScenes for the game).
+  std::function<void(Engine&)> registerScenes;
+};
+
+class HeadlessApp {
+ public:
+  explicit HeadlessApp(const HeadlessDesc& desc = {});
+  ~HeadlessApp();
+  HeadlessApp(const HeadlessApp&) = delete;
+  HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+  Engine& engine() { return engine_; }
+  const Engine& engine() const { return engine_; }
+  // The scripted finger installed at start (valid while no other input backend is installed).
+  ScriptedInput& input() { return *input_; }
+  const RecordingLogSink& log() const { return log_; }
+  double frameTime() const { return frameTime_; }
+
+  // Loads scene `name` now, between two frames (where a deferred load would also happen).
+  // False, with a warning logged, when no scene of that name is registered.
+  bool LoadScene(std::string_view name);
+
+  // Runs one frame of frameTime() seconds.
+  void Frame();
+  void RunFrames(long long count);
+  // Runs as many frames as it takes to cover `seconds` of real time (rounded up to whole
+  // frames; 0 runs none) and returns how many ran.
+  long long RunFor(double seconds);
+  // Frames RunFor(seconds) would run.
+  long long FramesFor(double seconds) const;
+
+ private:
+  StderrLogSink stderrSink_;
+  RecordingLogSink log_;
+  ScopedLogSink logScope_;
+  Engine engine_;
+  ScriptedInput* input_;
+  double frameTime_;
+};
+
+}  // namespace egg::headless

@@ -1,0 +1,19 @@
+// Where a scene object appears on screen, so that scripts can tap objects by name.
+#pragma once
+
+#include <string>
+
+#include "platform/math/vec.h"
+
+namespace egg {
+class GameObject;
+}
+
+namespace egg::headless {
+
+// The pixel (origin bottom-left) at which the main camera sees `object`'s world position.
+// False, with `error` saying why ("is behind the camera", "there is no main camera", ...),
+// when that point cannot be tapped.
+bool ScreenPointOfObject(const GameObject& object, Vec2& point, std::string& error);
+
+}  // namespace egg::headless

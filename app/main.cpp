@@ -1,0 +1,162 @@
+// egg-boutique: the game's entry point. Only the headless mode exists so far: the game on a
+// simulated clock, driven by a script of taps and waits (see docs/headless-runner.md).
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "app/headless/dump.h"
+#include "app/headless/headless_app.h"
+#include "app/headless/script_runner.h"
+#include "content/scenes.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: egg-boutique [--headless] [--script FILE] [--scene NAME] [--frame-time SECONDS]\n"
+    "                    [--seed N] [--screen WIDTHxHEIGHT] [--help]\n"
+    "\n"
+    "  --headless            run without a window on a simulated clock (the only mode so far)\n"
+    "  --script FILE         run the commands in FILE ('-' reads standard input); without a\n"
+    "                        script, run one frame and print the state as JSON\n"
+    "  --scene NAME          scene to load first (default: sandbox)\n"
+    "  --frame-time SECONDS  simulated seconds per frame, 0 < SECONDS <= 1 (default: 1/60)\n"
+    "  --seed N              random seed, 0 to 4294967295 (default: 1)\n"
+    "  --screen WxH          screen size in pixels (default: 1080x1920)\n"
+    "  --help                print this and exit\n"
+    "\n"
+    "Script commands: docs/headless-runner.md, or a script containing `help`.\n"
+    "Exit status: 0 when the script passed, 1 when it failed, 2 for bad arguments.\n";
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::string script;
+  std::string scene = "sandbox";
+  double frameTime = 1.0 / 60.0;
+  unsigned long seed = 1;
+  long width = 1080;
+  long height = 1920;
+};
+
+int BadArgument(const std::string& message) {
+  std::fprintf(stderr, "egg-boutique: %s (try --help)\n", message.c_str());
+  return 2;
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && errno == 0 && std::isfinite(out);
+}
+
+bool ParseUnsigned(const std::string& text, unsigned long max, unsigned long& out) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (end != text.c_str() + text.size() || errno != 0 || v > max) return false;
+  out = static_cast<unsigned long>(v);
+  return true;
+}
+
+// Returns 0 to go on, or the exit status for a bad argument (2).
+int ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool hasValue = false;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    // The value of an option: after '=' or the next argument.
+    auto takeValue = [&]() {
+      if (hasValue) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      hasValue = true;
+      return true;
+    };
+    if (arg == "--headless" || arg == "--help" || arg == "-h") {
+      if (hasValue) return BadArgument(arg + " takes no value");
+      (arg == "--headless" ? o.headless : o.help) = true;
+    } else if (arg == "--script") {
+      if (!takeValue() || value.empty()) return BadArgument("--script needs a file name");
+      o.script = value;
+    } else if (arg == "--scene") {
+      if (!takeValue() || value.empty()) return BadArgument("--scene needs a scene name");
+      o.scene = value;
+    } else if (arg == "--frame-time") {
+      if (!takeValue()) return BadArgument("--frame-time needs a number of seconds");
+      if (!ParseDouble(value, o.frameTime) || !(o.frameTime > 0) || o.frameTime > 1) {
+        return BadArgument("--frame-time must be a number of seconds above 0 and at most 1, not '" + value + "'");
+      }
+    } else if (arg == "--seed") {
+      if (!takeValue()) return BadArgument("--seed needs a number");
+      if (!ParseUnsigned(value, 4294967295ul, o.seed)) {
+        return BadArgument("--seed must be a whole number from 0 to 4294967295, not '" + value + "'");
+      }
+    } else if (arg == "--screen") {
+      if (!takeValue()) return BadArgument("--screen needs a size such as 1080x1920");
+      size_t x = value.find('x');
+      unsigned long w = 0, h = 0;
+      if (x == std::string::npos || !ParseUnsigned(value.substr(0, x), 16384, w) ||
+          !ParseUnsigned(value.substr(x + 1), 16384, h) || w == 0 || h == 0) {
+        return BadArgument("--screen must be WIDTHxHEIGHT in pixels (1 to 16384 each), not '" + value + "'");
+      }
+      o.width = static_cast<long>(w);
+      o.height = static_cast<long>(h);
+    } else if (arg.rfind("-", 0) == 0) {
+      return BadArgument("unknown option '" + arg + "'");
+    } else {
+      return BadArgument("unexpected argument '" + arg + "'");
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (int status = ParseOptions(argc, argv, options); status != 0) return status;
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!options.headless) {
+    std::fprintf(stderr, "egg-boutique: the window is not built yet; running headless\n");
+  }
+
+  egg::headless::HeadlessDesc desc;
+  desc.frameTime = options.frameTime;
+  desc.seed = static_cast<uint32_t>(options.seed);
+  desc.screenWidth = static_cast<int>(options.width);
+  desc.screenHeight = static_cast<int>(options.height);
+  desc.registerScenes = egg::content::RegisterScenes;
+  egg::headless::HeadlessApp app(desc);
+  if (!app.LoadScene(options.scene)) {
+    return BadArgument("no scene named '" + options.scene + "'");
+  }
+
+  if (options.script.empty()) {
+    app.Frame();
+    std::cout << egg::headless::StateJson(app).Write() << "\n";
+    return 0;
+  }
+
+  egg::headless::ScriptRunner runner(app);
+  const bool passed = runner.RunFile(options.script);
+  const egg::TimeState& time = app.engine().time();
+  const std::string source = options.script == "-" ? "<stdin>" : options.script;
+  std::fprintf(stderr, "egg-boutique: %s %s after %llu frames, %.3f s simulated\n", source.c_str(),
+               passed ? "passed" : "FAILED", static_cast<unsigned long long>(time.frameCount),
+               time.unscaledTime);
+  return passed ? 0 : 1;
+}

@@ -1,0 +1,434 @@
+// The physics system: the registry of live colliders and bodies, the queries over it (a
+// bounds test first, then the exact shape), and the step that moves bodies and reports
+// trigger pairs as they start and stop overlapping.
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/scene/game_object.h"
+
+namespace egg {
+namespace {
+
+uint32_t LayerBit(const Collider& c) {
+  int layer = c.gameObject().layer;
+  return layer >= 0 && layer < 32 ? 1u << layer : 1u;  // an out-of-range layer reads as layer 0
+}
+
+bool Passes(const Collider& c, int layerMask, QueryTriggerInteraction triggers) {
+  if (triggers == QueryTriggerInteraction::ignore && c.isTrigger) return false;
+  return (static_cast<uint32_t>(layerMask) & LayerBit(c)) != 0;
+}
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+PhysicsSystem* SystemFor(const char* query) {
+  if (!Engine::Exists()) {
+    Debug::LogWarning(std::string(query) + ": no engine exists; create an egg::Engine first");
+    return nullptr;
+  }
+  return &Engine::Current().System<PhysicsSystem>();
+}
+
+// The ray with a unit direction, or false (with a warning) when it cannot hit anything.
+bool UnitRay(const Ray& ray, float maxDistance, const char* query, Ray& unit) {
+  unit = Ray(ray.origin, ray.direction);
+  if (!Finite(ray.origin) || !Finite(unit.direction) || unit.direction.SqrLength() == 0) {
+    Debug::LogWarning(std::string(query) + ": the ray needs a finite origin and a non-zero direction; nothing is hit");
+    return false;
+  }
+  if (!(maxDistance >= 0)) {
+    Debug::LogWarning(std::string(query) + ": maxDistance must be 0 or more (world units), got " +
+                      std::to_string(maxDistance) + "; nothing is hit");
+    return false;
+  }
+  return true;
+}
+
+bool SphereQueryValid(Vec3 center, float radius, const char* query) {
+  if (!Finite(center) || !(radius >= 0)) {
+    Debug::LogWarning(std::string(query) + ": the sphere needs a finite centre and a radius of 0 or more, got " +
+                      std::to_string(radius) + "; nothing overlaps");
+    return false;
+  }
+  return true;
+}
+
+// Calls f(SweptSphere) for each round piece of a sphere, capsule or edge; true when f did.
+template <class F>
+bool AnySwept(const Collider& c, F&& f) {
+  switch (c.shape()) {
+    case ColliderShape::sphere: {
+      const auto& s = static_cast<const SphereCollider&>(c);
+      Vec3 w = s.worldCenter();
+      return f(SweptSphere{w, w, s.worldRadius()});
+    }
+    case ColliderShape::capsule:
+      return f(static_cast<const CapsuleCollider&>(c).worldCapsule());
+    case ColliderShape::edge2D: {
+      const auto& e = static_cast<const EdgeCollider2D&>(c);
+      for (int i = 0; i < e.segmentCount(); ++i) {
+        if (f(e.worldSegment(i))) return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// Exact overlap of two shapes whose bounds already meet. A mesh against anything but a
+// sphere goes by the bounds alone.
+bool ShapesOverlap(const Collider& a, const Collider& b) {
+  ColliderShape sa = a.shape(), sb = b.shape();
+  if (sa == ColliderShape::mesh && sb == ColliderShape::sphere) {
+    const auto& s = static_cast<const SphereCollider&>(b);
+    return a.OverlapsSphere(s.worldCenter(), s.worldRadius());
+  }
+  if (sb == ColliderShape::mesh && sa == ColliderShape::sphere) return ShapesOverlap(b, a);
+  if (sa == ColliderShape::mesh || sb == ColliderShape::mesh) return true;
+  if (sa == ColliderShape::box && sb == ColliderShape::box) {
+    return geometry::BoxesOverlap(static_cast<const BoxCollider&>(a).worldBox(),
+                                  static_cast<const BoxCollider&>(b).worldBox());
+  }
+  if (sb == ColliderShape::box) return ShapesOverlap(b, a);
+  if (sa == ColliderShape::box) {
+    OrientedBox box = static_cast<const BoxCollider&>(a).worldBox();
+    return AnySwept(b, [&](const SweptSphere& s) { return geometry::SweptSphereBoxOverlap(s, box); });
+  }
+  return AnySwept(a, [&](const SweptSphere& s) {
+    return AnySwept(b, [&](const SweptSphere& t) { return geometry::SweptSpheresOverlap(s, t); });
+  });
+}
+
+// Trigger messages go to the collider's object and, like common engines, also to the object
+// of its rigidbody when that is an ancestor. Only active and enabled components hear them.
+void SendToSide(Collider& self, Collider& other, bool enter) {
+  // Nobody is told of pairs that end because the whole engine is going away.
+  if (Engine::Current().isShuttingDown()) return;
+  GameObject* targets[2] = {&self.gameObject(), nullptr};
+  if (Rigidbody* body = self.attachedRigidbody(); body != nullptr && &body->gameObject() != targets[0]) {
+    targets[1] = &body->gameObject();
+  }
+  Ref<Collider> selfRef(self), otherRef(other);
+  for (GameObject* g : targets) {
+    // While an object is being switched off its components are told one by one; the
+    // object's own flag is already down, so none of them hears of the pair ending.
+    if (g == nullptr || !g->activeInHierarchy()) continue;
+    // By index: a handler may add components.
+    for (size_t i = 0; i < g->components().size(); ++i) {
+      Component* c = g->components()[i].get();
+      if (!c->isActiveAndEnabled() || !c->receivesCallbacks()) continue;
+      if (enter) {
+        c->OnTriggerEnter(other);
+      } else {
+        c->OnTriggerExit(other);
+      }
+      if (!selfRef || !otherRef) return;
+    }
+  }
+}
+
+uint64_t PairKey(const Collider& a, const Collider& b) {
+  uint64_t x = a.id().index, y = b.id().index;
+  return x < y ? (x << 32) | y : (y << 32) | x;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Facade
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+  PhysicsSystem* system = SystemFor("Physics.Raycast");
+  Ray unit;
+  if (system == nullptr || !UnitRay(ray, maxDistance, "Physics.Raycast", unit)) return false;
+  return system->Raycast(unit, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
+  std::vector<RaycastHit> hits;
+  RaycastNonAlloc(ray, hits, maxDistance, layerMask, triggers);
+  return hits;
+}
+
+int Physics::RaycastNonAlloc(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance, int layerMask,
+                             QueryTriggerInteraction triggers) {
+  results.clear();
+  PhysicsSystem* system = SystemFor("Physics.RaycastAll");
+  Ray unit;
+  if (system == nullptr || !UnitRay(ray, maxDistance, "Physics.RaycastAll", unit)) return 0;
+  return system->RaycastAll(unit, results, maxDistance, layerMask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, int layerMask,
+                                              QueryTriggerInteraction triggers) {
+  std::vector<Collider*> out;
+  OverlapSphereNonAlloc(center, radius, out, layerMask, triggers);
+  return out;
+}
+
+int Physics::OverlapSphereNonAlloc(Vec3 center, float radius, std::vector<Collider*>& results, int layerMask,
+                                   QueryTriggerInteraction triggers) {
+  results.clear();
+  PhysicsSystem* system = SystemFor("Physics.OverlapSphere");
+  if (system == nullptr || !SphereQueryValid(center, radius, "Physics.OverlapSphere")) return 0;
+  return system->OverlapSphere(center, radius, results, layerMask, triggers);
+}
+
+Vec3 Physics::gravity() {
+  PhysicsSystem* system = SystemFor("Physics.gravity");
+  return system != nullptr ? system->gravity : Vec3{0, -9.81f, 0};
+}
+
+void Physics::SetGravity(Vec3 value) {
+  if (PhysicsSystem* system = SystemFor("Physics.SetGravity")) system->gravity = value;
+}
+
+bool Physics::queriesHitBackfaces() {
+  PhysicsSystem* system = SystemFor("Physics.queriesHitBackfaces");
+  return system != nullptr && system->queriesHitBackfaces;
+}
+
+void Physics::SetQueriesHitBackfaces(bool value) {
+  if (PhysicsSystem* system = SystemFor("Physics.SetQueriesHitBackfaces")) system->queriesHitBackfaces = value;
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+PhysicsSystem::~PhysicsSystem() {
+  // Normally empty by now (the engine destroys objects first); never leave a dangling slot.
+  for (Collider* c : colliders_) c->slot_.index = Collider::Slot::kNone;
+  for (Rigidbody* b : bodies_) b->slot_.index = Rigidbody::Slot::kNone;
+}
+
+bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                            QueryTriggerInteraction triggers) const {
+  float best = maxDistance;
+  bool found = false;
+  RaycastHit h;
+  for (Collider* c : colliders_) {
+    if (!Passes(*c, layerMask, triggers)) continue;
+    Bounds b = c->bounds();
+    float enter;
+    if (!geometry::RayAabb(ray.origin, ray.direction, b.min(), b.max(), best, enter)) continue;
+    if (!c->RaycastShape(ray, best, queriesHitBackfaces, h)) continue;
+    if (found && !(h.distance < best)) continue;  // equal distances: the first registered wins
+    h.collider = c;
+    hit = h;
+    best = h.distance;
+    found = true;
+  }
+  return found;
+}
+
+int PhysicsSystem::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance, int layerMask,
+                              QueryTriggerInteraction triggers) const {
+  results.clear();
+  RaycastHit h;
+  for (Collider* c : colliders_) {
+    if (!Passes(*c, layerMask, triggers)) continue;
+    Bounds b = c->bounds();
+    float enter;
+    if (!geometry::RayAabb(ray.origin, ray.direction, b.min(), b.max(), maxDistance, enter)) continue;
+    if (!c->RaycastShape(ray, maxDistance, queriesHitBackfaces, h)) continue;
+    h.collider = c;
+    results.push_back(h);
+  }
+  std::sort(results.begin(), results.end(),
+            [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+  return static_cast<int>(results.size());
+}
+
+int PhysicsSystem::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& results, int layerMask,
+                                 QueryTriggerInteraction triggers) const {
+  results.clear();
+  Bounds sphere{center, {radius, radius, radius}};
+  for (Collider* c : colliders_) {
+    if (!Passes(*c, layerMask, triggers)) continue;
+    if (!geometry::Overlap(sphere, c->bounds())) continue;
+    if (c->OverlapsSphere(center, radius)) results.push_back(c);
+  }
+  return static_cast<int>(results.size());
+}
+
+// ---------------------------------------------------------------------------
+// Registry
+
+void PhysicsSystem::Register(Collider& collider) {
+  if (collider.slot_.index != Collider::Slot::kNone) return;
+  collider.slot_.index = colliders_.size();
+  collider.slot_.bodyStep = 0;
+  colliders_.push_back(&collider);
+}
+
+void PhysicsSystem::Unregister(Collider& collider) {
+  size_t at = collider.slot_.index;
+  if (at == Collider::Slot::kNone || at >= colliders_.size() || colliders_[at] != &collider) return;
+  colliders_[at] = colliders_.back();
+  colliders_[at]->slot_.index = at;
+  colliders_.pop_back();
+  collider.slot_.index = Collider::Slot::kNone;
+  collider.slot_.body = nullptr;
+
+  // Its trigger pairs end now, while both colliders still exist to be named.
+  std::vector<Event> ended;
+  auto gone = std::remove_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
+    if (p.a != &collider && p.b != &collider) return false;
+    ended.push_back({Ref<Collider>(p.a), Ref<Collider>(p.b), p.key, p.told, false});
+    return true;
+  });
+  pairs_.erase(gone, pairs_.end());
+  for (const Event& e : ended) SendExit(e);
+}
+
+void PhysicsSystem::Register(Rigidbody& body) {
+  if (body.slot_.index != Rigidbody::Slot::kNone) return;
+  body.slot_.index = bodies_.size();
+  bodies_.push_back(&body);
+}
+
+void PhysicsSystem::Unregister(Rigidbody& body) {
+  size_t at = body.slot_.index;
+  if (at == Rigidbody::Slot::kNone || at >= bodies_.size() || bodies_[at] != &body) return;
+  bodies_[at] = bodies_.back();
+  bodies_[at]->slot_.index = at;
+  bodies_.pop_back();
+  body.slot_.index = Rigidbody::Slot::kNone;
+  // Pairs that needed this body end at the next step.
+}
+
+// ---------------------------------------------------------------------------
+// The step
+
+void PhysicsSystem::RunPhase(FramePhase phase) {
+  if (phase != FramePhase::physicsStep) return;
+  ++step_;
+  Integrate(static_cast<float>(Engine::Current().time().fixedDeltaTime));
+  UpdateTriggers();
+}
+
+void PhysicsSystem::Integrate(float dt) {
+  for (Rigidbody* body : bodies_) {
+    if (body->isKinematic) continue;
+    if (body->useGravity) body->velocity += gravity * dt;
+    if (body->velocity == Vec3{}) continue;
+    Transform& t = body->transform();
+    t.SetPosition(t.position() + body->velocity * dt);
+  }
+}
+
+Rigidbody* PhysicsSystem::BodyOf(Collider& collider) {
+  Collider::Slot& slot = collider.slot_;
+  if (slot.bodyStep != step_) {
+    slot.bodyStep = step_;
+    slot.body = nullptr;
+    for (Transform* t = &collider.transform(); t != nullptr; t = t->parent()) {
+      Rigidbody* body = t->gameObject().GetComponent<Rigidbody>();
+      if (body != nullptr && body->isActiveAndEnabled()) {
+        slot.body = body;
+        break;
+      }
+    }
+  }
+  return slot.body;
+}
+
+PhysicsSystem::Pair* PhysicsSystem::FindPair(uint64_t key) {
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+  return it != pairs_.end() && it->key == key ? &*it : nullptr;
+}
+
+void PhysicsSystem::UpdateTriggers() {
+  current_.clear();
+  triggers_.clear();
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    if (colliders_[i]->isTrigger) triggers_.push_back(i);
+  }
+  if (!triggers_.empty() && !bodies_.empty()) {
+    bounds_.resize(colliders_.size());
+    for (size_t i = 0; i < colliders_.size(); ++i) bounds_[i] = colliders_[i]->bounds();
+    for (size_t ti : triggers_) {
+      Collider* trigger = colliders_[ti];
+      for (size_t j = 0; j < colliders_.size(); ++j) {
+        Collider* other = colliders_[j];
+        // Two triggers meet once: from the earlier of the two in the list.
+        if (j == ti || (other->isTrigger && j < ti)) continue;
+        if (&other->gameObject() == &trigger->gameObject()) continue;
+        if (!geometry::Overlap(bounds_[ti], bounds_[j])) continue;
+        Rigidbody* bt = BodyOf(*trigger);
+        Rigidbody* bo = BodyOf(*other);
+        if (bt == bo) continue;  // no body at all, or two parts of one body
+        if (!ShapesOverlap(*trigger, *other)) continue;
+        bool triggerFirst = trigger->id().index < other->id().index;
+        current_.push_back({PairKey(*trigger, *other), triggerFirst ? trigger : other,
+                            triggerFirst ? other : trigger, 0});
+      }
+    }
+    std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  }
+
+  // Pairs only in the old list ended; pairs only in the new one began.
+  events_.clear();
+  size_t i = 0, j = 0;
+  while (i < pairs_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < pairs_.size() && pairs_[i].key < current_[j].key)) {
+      const Pair& p = pairs_[i++];
+      events_.push_back({Ref<Collider>(p.a), Ref<Collider>(p.b), p.key, p.told, false});
+    } else if (i == pairs_.size() || current_[j].key < pairs_[i].key) {
+      const Pair& p = current_[j++];
+      events_.push_back({Ref<Collider>(p.a), Ref<Collider>(p.b), p.key, 0, true});
+    } else {
+      current_[j++].told = pairs_[i++].told;
+    }
+  }
+  pairs_.swap(current_);
+  DispatchEvents();
+}
+
+void PhysicsSystem::DispatchEvents() {
+  // Handlers may disable colliders (ending pairs at once) or start new steps of nothing: each
+  // event checks that its pair still stands before every message.
+  for (size_t k = 0; k < events_.size(); ++k) {
+    Event e = events_[k];
+    if (!e.enter) {
+      SendExit(e);
+      continue;
+    }
+    for (int side = 0; side < 2; ++side) {
+      Collider* a = e.a.get();
+      Collider* b = e.b.get();
+      Pair* pair = FindPair(e.key);
+      if (a == nullptr || b == nullptr || pair == nullptr) break;
+      pair->told = static_cast<uint8_t>(pair->told | (1u << side));
+      if (side == 0) {
+        SendToSide(*a, *b, true);
+      } else {
+        SendToSide(*b, *a, true);
+      }
+    }
+  }
+  events_.clear();
+}
+
+void PhysicsSystem::SendExit(const Event& e) {
+  for (int side = 0; side < 2; ++side) {
+    if ((e.told & (1u << side)) == 0) continue;
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    if (a == nullptr || b == nullptr) return;
+    if (side == 0) {
+      SendToSide(*a, *b, false);
+    } else {
+      SendToSide(*b, *a, false);
+    }
+  }
+}
+
+}  // namespace egg

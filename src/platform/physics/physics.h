@@ -1,0 +1,113 @@
+// Physics queries (raycasts, sphere overlaps) and the physics step (rigidbody motion and
+// trigger events). The PhysicsSystem keeps the engine's live colliders and bodies; game code
+// goes through the Physics facade.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/math/vec.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+
+namespace egg {
+
+class Physics {
+ public:
+  static constexpr int kAllLayers = ~0;
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+  // Nearest hit along the ray within maxDistance (world units) among colliders whose layer
+  // bit (1 << layer) is in layerMask. Allocation-free. A zero direction logs and misses.
+  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity, int layerMask = kAllLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::collide);
+  // Every collider the ray hits (its nearest hit each), nearest first.
+  static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
+                                            int layerMask = kAllLayers,
+                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::collide);
+  // RaycastAll into `results` (cleared first), reusing its storage; returns the count.
+  static int RaycastNonAlloc(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance = kInfinity,
+                             int layerMask = kAllLayers,
+                             QueryTriggerInteraction triggers = QueryTriggerInteraction::collide);
+  // Colliders touching the sphere (world centre, radius in world units), in registration order.
+  static std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask = kAllLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::collide);
+  static int OverlapSphereNonAlloc(Vec3 center, float radius, std::vector<Collider*>& results,
+                                   int layerMask = kAllLayers,
+                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::collide);
+
+  // World units per second squared; (0, -9.81, 0) unless changed.
+  static Vec3 gravity();
+  static void SetGravity(Vec3 value);
+  // Whether mesh colliders are hit from behind their faces; false unless changed.
+  static bool queriesHitBackfaces();
+  static void SetQueriesHitBackfaces(bool value);
+};
+
+class PhysicsSystem final : public EngineSystem {
+ public:
+  Vec3 gravity{0, -9.81f, 0};       // world units per second squared
+  bool queriesHitBackfaces = false;  // mesh colliders hit from behind too
+
+  PhysicsSystem() = default;
+  ~PhysicsSystem() override;
+  PhysicsSystem(const PhysicsSystem&) = delete;
+  PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+  void RunPhase(FramePhase phase) override;
+
+  // The queries behind the Physics facade; `ray.direction` must be unit length.
+  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+               QueryTriggerInteraction triggers) const;
+  int RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance, int layerMask,
+                 QueryTriggerInteraction triggers) const;
+  int OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& results, int layerMask,
+                    QueryTriggerInteraction triggers) const;
+
+  // Colliders that count now (active and enabled), in no particular order.
+  const std::vector<Collider*>& colliders() const { return colliders_; }
+  // Pairs overlapping since their OnTriggerEnter, for tests and dumps.
+  size_t triggerPairCount() const { return pairs_.size(); }
+
+  // Called by the components as they start and stop counting.
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void Register(Rigidbody& body);
+  void Unregister(Rigidbody& body);
+
+ private:
+  struct Pair {
+    uint64_t key;
+    Collider* a;    // the one with the lower id index
+    Collider* b;
+    uint8_t told;   // bit 0: a's object got OnTriggerEnter; bit 1: b's did
+  };
+  struct Event {
+    Ref<Collider> a, b;
+    uint64_t key;
+    uint8_t told;  // exits: the sides that must hear of it
+    bool enter;
+  };
+
+  void Integrate(float deltaSeconds);
+  void UpdateTriggers();
+  Rigidbody* BodyOf(Collider& collider);
+  Pair* FindPair(uint64_t key);
+  void DispatchEvents();
+  void SendExit(const Event& event);
+
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  uint64_t step_ = 0;
+
+  // Trigger pairs, sorted by key; scratch lists reused by every step.
+  std::vector<Pair> pairs_;
+  std::vector<Pair> current_;
+  std::vector<Bounds> bounds_;
+  std::vector<size_t> triggers_;
+  std::vector<Event> events_;
+};
+
+}  // namespace egg

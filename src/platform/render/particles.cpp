@@ -1,0 +1,403 @@
+// ParticleSystem: emission over a cycle, shapes, ageing, gravity, ray-cast collisions and
+// their events; ParticleSystemManager runs them in the frame.
+#include "platform/render/particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
+
+namespace egg {
+namespace {
+
+// Slack for sums of frame times: 60 steps of 1/60 s count as one second.
+constexpr double kTimeSlack = 1e-6;
+// Moves shorter than this (world units) cast no ray.
+constexpr float kMinimumCastLength = 1e-6f;
+
+enum WarnFlag : uint32_t {
+  kWarnDuration = 1u << 0,
+  kWarnLifetime = 1u << 1,
+  kWarnRate = 1u << 2,
+  kWarnMaxParticles = 1u << 3,
+  kWarnBurst = 1u << 4,
+  kWarnAngle = 1u << 5,
+  kWarnRadius = 1u << 6,
+  kWarnSize = 1u << 7,
+  kWarnEmit = 1u << 8,
+};
+
+bool Finite(float v) { return std::isfinite(v); }
+
+Vec3 RandomUnitVector() {
+  float z = Random::Range(-1.0f, 1.0f);
+  float phi = Random::Range(0.0f, 2 * kPi);
+  float r = std::sqrt(std::max(0.0f, 1 - z * z));
+  return {r * std::cos(phi), r * std::sin(phi), z};
+}
+
+// Calls OnParticleCollision(argument) on `receiver`'s active components. Handles keep this
+// safe against callbacks that add, disable or destroy components and objects.
+void SendParticleCollision(GameObject& receiver, GameObject& argument) {
+  std::vector<Ref<Component>> targets;
+  targets.reserve(receiver.components().size());
+  for (const auto& c : receiver.components()) targets.emplace_back(c.get());
+  Ref<GameObject> arg(argument);
+  for (const auto& target : targets) {
+    Component* c = target.get();
+    GameObject* a = arg.get();
+    if (a == nullptr) return;
+    if (c != nullptr && c->isActiveAndEnabled() && c->receivesCallbacks()) c->OnParticleCollision(*a);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// ParticleSystem: control
+
+ParticleSystem::ParticleSystem(const ParticleSystem& other)
+    : Component(other), main(other.main), emission(other.emission), shape(other.shape), collision(other.collision) {}
+
+void ParticleSystem::Play() {
+  if (playing_ && emitting_) return;
+  time_ = 0;
+  emitDebt_ = 0;
+  playing_ = true;
+  emitting_ = true;
+}
+
+void ParticleSystem::Stop(ParticleStopBehavior behavior) {
+  emitting_ = false;
+  if (behavior == ParticleStopBehavior::stopEmittingAndClear) particles_.clear();
+  if (particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::Clear() {
+  particles_.clear();
+  if (!emitting_) playing_ = false;
+}
+
+void ParticleSystem::Emit(int count) {
+  if (count < 0) {
+    WarnOnce(kWarnEmit, "Emit(" + std::to_string(count) + ") needs a count of 0 or more; nothing emitted");
+    return;
+  }
+  EmitParticles(count);
+  if (!particles_.empty()) playing_ = true;
+}
+
+void ParticleSystem::OnEnable() {
+  Engine::Current().System<ParticleSystemManager>().Add(*this);
+  if (main.playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() {
+  if (auto* manager = Engine::Current().FindSystem<ParticleSystemManager>()) manager->Remove(*this);
+  // An effect switched off and on again (a pooled one, say) starts over.
+  playing_ = false;
+  emitting_ = false;
+  time_ = 0;
+  emitDebt_ = 0;
+  particles_.clear();
+  hits_.clear();
+}
+
+Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
+  return main.simulationSpace == ParticleSimulationSpace::local ? transform().TransformPoint(p.position)
+                                                                 : p.position;
+}
+
+int ParticleSystem::GetCollisionEvents(const GameObject& other, std::vector<ParticleCollisionEvent>& out) const {
+  out.clear();
+  for (const Hit& h : hits_) {
+    if (h.other.get() == &other) out.push_back(h.event);
+  }
+  return static_cast<int>(out.size());
+}
+
+void ParticleSystem::WarnOnce(uint32_t flag, const std::string& text) {
+  if ((warned_ & flag) != 0) return;
+  warned_ |= flag;
+  Debug::LogWarning("ParticleSystem on '" + name() + "': " + text);
+}
+
+// ---------------------------------------------------------------------------
+// ParticleSystem: simulation
+
+Vec3 ParticleSystem::GravityInSimulationSpace() const {
+  float modifier = Finite(main.gravityModifier) ? main.gravityModifier : 0.0f;
+  if (modifier == 0) return {};
+  Vec3 g = Physics::gravity() * modifier;
+  if (main.simulationSpace == ParticleSimulationSpace::local) g = transform().InverseTransformDirection(g);
+  return g;
+}
+
+void ParticleSystem::Step(float dt, const ParticleRaycastFunction* raycast) {
+  if (!(dt > 0)) return;
+  hits_.clear();
+  if (!playing_) return;
+  const bool local = main.simulationSpace == ParticleSimulationSpace::local;
+  const Vec3 gravity = GravityInSimulationSpace();
+  const int mask = collision.collidesWith;
+
+  size_t kept = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
+    p.age += dt;
+    if (p.age + static_cast<float>(kTimeSlack) >= p.lifetime) continue;
+    p.velocity += gravity * dt;
+    Vec3 next = p.position + p.velocity * dt;
+    if (raycast != nullptr) {
+      Vec3 from = local ? transform().TransformPoint(p.position) : p.position;
+      Vec3 to = local ? transform().TransformPoint(next) : next;
+      Vec3 move = to - from;
+      float length = move.Length();
+      ParticleRayHit hit;
+      if (length > kMinimumCastLength && (*raycast)(from, move / length, length, mask, hit) &&
+          hit.collider != nullptr) {
+        Vec3 worldVelocity = local ? transform().TransformVector(p.velocity) : p.velocity;
+        hits_.push_back({Ref<GameObject>(hit.collider->gameObject()),
+                         {hit.point, hit.normal, worldVelocity, Ref<Component>(hit.collider)}});
+        continue;  // a hit ends the particle
+      }
+    }
+    p.position = next;
+    particles_[kept++] = p;
+  }
+  particles_.resize(kept);
+
+  if (emitting_) AdvanceEmission(dt);
+  if (!emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::AdvanceEmission(double dt) {
+  double duration = main.duration;
+  if (!(duration >= kMinimumDuration)) {
+    WarnOnce(kWarnDuration, "duration " + std::to_string(main.duration) + " s is below " +
+                                std::to_string(kMinimumDuration) + " s; using that");
+    duration = kMinimumDuration;
+  }
+  double rate = emission.rateOverTime;
+  if (!(rate >= 0) || !std::isfinite(rate)) {
+    WarnOnce(kWarnRate, "rateOverTime " + std::to_string(emission.rateOverTime) +
+                            " must be 0 or more particles per second; using 0");
+    rate = 0;
+  }
+  // A step may cross the end of a cycle (or several short ones): emit cycle by cycle.
+  double remaining = dt;
+  for (int guard = 0; remaining > 0 && emitting_ && guard < 1000; ++guard) {
+    double start = time_;
+    double end = std::min(start + remaining, duration);
+    if (emission.enabled) {
+      emitDebt_ += rate * (end - start);
+      // Bounded so that a huge rate cannot overflow the count.
+      emitDebt_ = std::min(emitDebt_, static_cast<double>(std::max(main.maxParticles, 0)) + 1);
+      auto due = static_cast<int>(std::floor(emitDebt_ + kTimeSlack));
+      if (due > 0) {
+        emitDebt_ = std::max(0.0, emitDebt_ - due);
+        EmitParticles(due);
+      }
+      for (const ParticleBurst& burst : emission.bursts) {
+        if (burst.count < 0 || !(burst.time >= 0) || burst.time >= duration) {
+          WarnOnce(kWarnBurst, "a burst needs a count of 0 or more and a time in [0, duration); "
+                               "bursts outside that never fire");
+          continue;
+        }
+        if (burst.time >= start && burst.time < end) EmitParticles(burst.count);
+      }
+    }
+    remaining -= end - start;
+    time_ = end;
+    if (end + kTimeSlack >= duration) {
+      if (main.loop) {
+        time_ = 0;
+      } else {
+        emitting_ = false;
+      }
+    }
+  }
+}
+
+void ParticleSystem::EmitParticles(int count) {
+  int limit = main.maxParticles;
+  if (limit < 0) {
+    WarnOnce(kWarnMaxParticles, "maxParticles " + std::to_string(limit) + " must be 0 or more; using 0");
+    limit = 0;
+  }
+  int room = limit - particleCount();
+  count = std::min(count, room);
+  if (count <= 0) return;
+
+  float lifetime = main.startLifetime;
+  if (!(lifetime > 0) || !Finite(lifetime)) {
+    WarnOnce(kWarnLifetime, "startLifetime " + std::to_string(main.startLifetime) +
+                                " s must be above 0; particles die at once");
+    lifetime = 0;
+  }
+  float size = main.startSize;
+  if (!(size >= 0) || !Finite(size)) {
+    WarnOnce(kWarnSize, "startSize " + std::to_string(main.startSize) + " must be 0 or more; using 0");
+    size = 0;
+  }
+  float speed = Finite(main.startSpeed) ? main.startSpeed : 0.0f;
+  float angle = shape.angle;
+  if (!(angle >= 0 && angle <= 90)) {
+    WarnOnce(kWarnAngle, "shape angle " + std::to_string(shape.angle) + " degrees is outside 0..90; clamped");
+    angle = Finite(angle) ? Clamp(angle, 0, 90) : 0;
+  }
+  float radius = shape.radius;
+  if (!(radius >= 0) || !Finite(radius)) {
+    WarnOnce(kWarnRadius, "shape radius " + std::to_string(shape.radius) + " must be 0 or more; using 0");
+    radius = 0;
+  }
+
+  const bool world = main.simulationSpace == ParticleSimulationSpace::world;
+  particles_.reserve(particles_.size() + static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    Vec3 position, direction;
+    switch (shape.shapeType) {
+      case ParticleShapeType::cone: {
+        // A point on the base disc; the farther out, the more its direction leans out.
+        float phi = Random::Range(0.0f, 2 * kPi);
+        float reach = std::sqrt(Random::value());
+        float tilt = angle * reach * kDeg2Rad;
+        Vec3 outward{std::cos(phi), std::sin(phi), 0};
+        position = outward * (radius * reach);
+        direction = Vec3{outward.x * std::sin(tilt), outward.y * std::sin(tilt), std::cos(tilt)};
+        break;
+      }
+      case ParticleShapeType::sphere: {
+        direction = RandomUnitVector();
+        position = direction * (radius * std::cbrt(Random::value()));
+        break;
+      }
+      case ParticleShapeType::forward:
+        direction = Vec3::Forward();
+        break;
+    }
+    Particle p;
+    p.position = position;
+    p.velocity = direction * speed;
+    if (world) {
+      p.position = transform().TransformPoint(position);
+      p.velocity = transform().TransformDirection(direction) * speed;
+    }
+    p.color = main.startColor;
+    p.size = size;
+    p.lifetime = lifetime;
+    particles_.push_back(p);
+  }
+}
+
+void ParticleSystem::DeliverCollisionEvents() {
+  if (hits_.empty()) return;
+  // One call per object hit, in the order of the first hits; the receivers read the points.
+  std::vector<Ref<GameObject>> others;
+  for (const Hit& h : hits_) {
+    bool seen = false;
+    for (const auto& o : others) seen = seen || o.id() == h.other.id();
+    if (!seen) others.push_back(h.other);
+  }
+  Ref<GameObject> self(gameObject());
+  for (const auto& otherRef : others) {
+    if (GameObject* other = otherRef.get(); other != nullptr && self) SendParticleCollision(*self, *other);
+    if (GameObject* other = otherRef.get(); other != nullptr && self) SendParticleCollision(*other, *self);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// ParticleSystemRenderer
+
+Bounds ParticleSystemRenderer::bounds() const {
+  const ParticleSystem* system = GetComponent<ParticleSystem>();
+  if (system == nullptr || system->particles().empty()) return {transform().position(), {}};
+  Bounds b{system->WorldPosition(system->particles()[0]), {}};
+  for (const Particle& p : system->particles()) {
+    Vec3 c = system->WorldPosition(p);
+    Vec3 half = Vec3::One() * (p.size * 0.5f);
+    b.Encapsulate(c - half);
+    b.Encapsulate(c + half);
+  }
+  return b;
+}
+
+Bounds ParticleSystemRenderer::localBounds() const {
+  const ParticleSystem* system = GetComponent<ParticleSystem>();
+  if (system == nullptr || system->particles().empty()) return {};
+  const bool local = system->main.simulationSpace == ParticleSimulationSpace::local;
+  auto at = [&](const Particle& p) { return local ? p.position : transform().InverseTransformPoint(p.position); };
+  Bounds b{at(system->particles()[0]), {}};
+  for (const Particle& p : system->particles()) {
+    Vec3 half = Vec3::One() * (p.size * 0.5f);
+    b.Encapsulate(at(p) - half);
+    b.Encapsulate(at(p) + half);
+  }
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+// ParticleSystemManager
+
+ParticleSystemManager::ParticleSystemManager() {
+  // Particles are points that bounce off nothing: the collision module ignores triggers.
+  raycast_ = [](Vec3 origin, Vec3 direction, float maxDistance, int layerMask, ParticleRayHit& out) {
+    RaycastHit hit;
+    if (!Physics::Raycast(Ray(origin, direction), hit, maxDistance, layerMask, QueryTriggerInteraction::ignore)) {
+      return false;
+    }
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.distance = hit.distance;
+    out.collider = hit.collider;
+    return true;
+  };
+}
+
+void ParticleSystemManager::Add(ParticleSystem& system) {
+  for (const auto& s : systems_) {
+    if (s.id() == system.id()) return;
+  }
+  systems_.emplace_back(system);
+}
+
+void ParticleSystemManager::Remove(ParticleSystem& system) {
+  systems_.erase(std::remove_if(systems_.begin(), systems_.end(),
+                                [&](const Ref<ParticleSystem>& s) { return s.id() == system.id() || !s; }),
+                 systems_.end());
+}
+
+void ParticleSystemManager::OnSceneUnloaded() {
+  systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [](const Ref<ParticleSystem>& s) { return !s; }),
+                 systems_.end());
+}
+
+void ParticleSystemManager::RunPhase(FramePhase phase) {
+  if (phase != FramePhase::physicsStep && phase != FramePhase::lateSystems) return;
+  const bool physics = phase == FramePhase::physicsStep;
+  const float dt = Time::deltaTime();
+  // A snapshot: collision callbacks may switch emitters on and off.
+  std::vector<Ref<ParticleSystem>> snapshot = systems_;
+  for (const auto& ref : snapshot) {
+    ParticleSystem* system = ref.get();
+    if (system == nullptr || system->collision.enabled != physics) continue;
+    if (!physics) {
+      system->Step(dt, nullptr);
+      continue;
+    }
+    if (!raycast_ && !warnedNoRaycast_ && system->isPlaying()) {
+      warnedNoRaycast_ = true;
+      Debug::LogWarning("ParticleSystem on '" + system->name() +
+                        "': collisions are on but no collision query is installed "
+                        "(ParticleSystemManager::SetRaycast); particles pass through everything");
+    }
+    system->Step(dt, raycast_ ? &raycast_ : nullptr);
+    if (ParticleSystem* still = ref.get()) still->DeliverCollisionEvents();
+  }
+}
+
+}  // namespace egg

@@ -1,0 +1,70 @@
+// A device for tests and the headless runner: hears nothing, writes down every call the
+// engine makes, in order, with the clock at that moment, and keeps the listener's volume.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+
+namespace egg {
+
+enum class AudioEventKind {
+  play,            // a source's own voice started (Play, or enabling with playOnAwake)
+  oneShot,         // an overlapping one-shot started
+  stop,            // a source's voices were silenced (Stop, disabling, deactivating)
+  volume,          // a sounding source's volume changed (mute included)
+  pitch,           // a sounding source's pitch changed
+  loop,            // a sounding source's loop flag changed
+  mixer,           // a sounding source's output route changed
+  listenerVolume,  // the global volume changed
+};
+
+const char* AudioEventKindName(AudioEventKind kind);
+
+struct AudioEvent {
+  AudioEventKind kind = AudioEventKind::play;
+  double time = 0;          // game seconds (Time::time) when the call came; 0 without an engine
+  double realtime = 0;      // real seconds since start at that moment
+  ObjectId source;          // the AudioSource; none for listenerVolume
+  std::string sourceName;   // name of the source's object; empty for listenerVolume
+  std::string clipName;     // play / oneShot: the clip started; otherwise empty
+  float volume = 1;         // the voice's volume, or the listener's for listenerVolume
+  float pitch = 1;
+  bool loop = false;
+  std::string mixerName;    // the voice's output route; empty for the master mix
+};
+
+class RecordingAudioBackend final : public AudioBackend {
+ public:
+  void StartVoice(const AudioVoice& voice) override;
+  void StartOneShot(const AudioVoice& voice) override;
+  void StopVoices(const AudioVoice& voice) override;
+  void SetVolume(const AudioVoice& voice) override;
+  void SetPitch(const AudioVoice& voice) override;
+  void SetLoop(const AudioVoice& voice) override;
+  void SetMixer(const AudioVoice& voice) override;
+  void SetListenerVolume(float volume) override;
+
+  const std::vector<AudioEvent>& events() const { return events_; }
+  // Events of one kind, in order.
+  std::vector<AudioEvent> Events(AudioEventKind kind) const;
+  // Starts of `clipName`, own voices and one-shots alike, in order.
+  std::vector<AudioEvent> Plays(std::string_view clipName) const;
+  int PlayCount(std::string_view clipName) const;
+  // Names of every clip started, in order: {"pop", "splash", ...}.
+  std::vector<std::string> PlayedClipNames() const;
+  // The global volume as last set (1 until anything sets it).
+  float listenerVolume() const { return listenerVolume_; }
+  // Forgets the events; the listener's volume stays.
+  void Clear() { events_.clear(); }
+
+ private:
+  void Record(AudioEventKind kind, const AudioVoice& voice, bool withClip);
+
+  std::vector<AudioEvent> events_;
+  float listenerVolume_ = 1;
+};
+
+}  // namespace egg

@@ -1,0 +1,118 @@
+// Tests of the vibration switch: pulses pass only while it is on, Enable is felt as one
+// 20 ms pulse, the switch is process-wide (it outlives engines and scene loads), and bad
+// durations are refused with a warning.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/haptics/vibration.h"
+#include "platform/scene/engine.h"
+
+namespace egg {
+namespace {
+
+class VibrationTest : public ::testing::Test {
+ protected:
+  // Each test starts as the program does, with a recorder as the motor.
+  static RecordingVibrationBackend& FreshMotor() {
+    Vibration::Reset();
+    return Vibration::Install<RecordingVibrationBackend>();
+  }
+  void TearDown() override { Vibration::Reset(); }
+
+  RecordingLogSink log;
+  ScopedLogSink scopedLog{log};
+  RecordingVibrationBackend& motor = FreshMotor();
+};
+
+TEST_F(VibrationTest, PulsesPassWhileAllowedWhichIsTheStartState) {
+  EXPECT_TRUE(Vibration::IsEnabled());
+  Vibration::Vibrate(25);
+  Vibration::Vibrate(100);
+  Vibration::Vibrate(5);
+  EXPECT_EQ(motor.Durations(), (std::vector<int>{25, 100, 5}));
+}
+
+struct SwitchCase {
+  const char* label;
+  std::vector<char> steps;  // 'd' Disable, 'e' Enable, 'v' Vibrate(50)
+  std::vector<int> pulses;  // what reaches the motor
+  bool enabledAfter;
+};
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.label; }
+
+class VibrationSwitchTest : public VibrationTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(VibrationSwitchTest, OnlyAllowedPulsesAndEnablePulsesReachTheMotor) {
+  const SwitchCase& c = GetParam();
+  for (char step : c.steps) {
+    if (step == 'd') Vibration::Disable();
+    if (step == 'e') Vibration::Enable();
+    if (step == 'v') Vibration::Vibrate(50);
+  }
+  EXPECT_EQ(motor.Durations(), c.pulses);
+  EXPECT_EQ(Vibration::IsEnabled(), c.enabledAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, VibrationSwitchTest,
+    ::testing::Values(SwitchCase{"DisableSilences", {'d', 'v', 'v'}, {}, false},
+                      SwitchCase{"DisableTwiceThenEnableGivesOnePulse", {'d', 'd', 'e'}, {20}, true},
+                      SwitchCase{"EnableGivesItsPulseBeforeLaterOnes", {'d', 'v', 'e', 'v'}, {20, 50}, true},
+                      SwitchCase{"EnableWhileAllowedStillPulses", {'e', 'v'}, {20, 50}, true},
+                      SwitchCase{"DisableGivesNoPulse", {'v', 'd'}, {50}, false}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+TEST_F(VibrationTest, SwitchOutlivesScenesAndEngines) {
+  {
+    Engine engine;
+    engine.RegisterScene("game", [] {});
+    engine.LoadSceneImmediate("game");
+    Vibration::Disable();
+    engine.LoadScene("game");
+    engine.RunFrames(2);
+    Vibration::Vibrate(25);
+  }
+  Engine next;
+  Vibration::Vibrate(25);
+  EXPECT_FALSE(Vibration::IsEnabled()) << "only Enable or a new process turns it back on";
+  EXPECT_TRUE(motor.pulses().empty());
+}
+
+TEST_F(VibrationTest, PulsesCarryTheGameClock) {
+  Engine engine;
+  engine.RunFrames(30);
+  Vibration::Vibrate(25);
+  ASSERT_EQ(motor.pulses().size(), 1u);
+  EXPECT_NEAR(motor.pulses()[0].time, 0.5, 1e-6);
+  EXPECT_NEAR(motor.pulses()[0].realtime, 0.5, 1e-6);
+  EXPECT_EQ(motor.Count(25), 1);
+  EXPECT_EQ(motor.Count(20), 0);
+}
+
+TEST_F(VibrationTest, DurationsOfZeroOrLessAreRefusedWithAWarning) {
+  for (int bad : {0, -5}) Vibration::Vibrate(bad);
+  EXPECT_TRUE(motor.pulses().empty());
+  ASSERT_EQ(log.entries().size(), 2u);
+  EXPECT_EQ(log.entries()[1].level, LogLevel::warning);
+  EXPECT_TRUE(log.ContainsFragment("(got -5)"));
+}
+
+TEST_F(VibrationTest, ResetRestoresTheStartStateAndNullInstallIsSafe) {
+  Vibration::Disable();
+  Vibration::Reset();  // ends the fixture's recorder: `motor` is not used after this
+  EXPECT_TRUE(Vibration::IsEnabled());
+  Vibration::Install(nullptr);
+  Vibration::Vibrate(25);  // goes to the null motor
+  Vibration::Enable();
+  RecordingVibrationBackend& again = Vibration::Install<RecordingVibrationBackend>();
+  Vibration::Vibrate(5);
+  EXPECT_EQ(again.Durations(), std::vector<int>{5});
+  EXPECT_TRUE(log.entries().empty());
+}
+
+}  // namespace
+}  // namespace egg

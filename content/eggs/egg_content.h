@@ -1,0 +1,35 @@
+// The design-time content the level catalogue names: colour materials, the egg templates and
+// their four variants, mold sets, cover mold groups and top decorations, all registered by
+// name in the engine's ContentLibrary; and the loading of content/levels.json against it.
+#pragma once
+
+#include <string>
+
+#include "game/content_library.h"
+#include "game/egg_variation_data.h"
+
+namespace egg::content {
+
+// Layer of the molds and the cover halves: the colouring and spray steps' tap rays see it
+// (their containerLayer mask includes bit 1 << kPickLayer, as the colour containers' does).
+inline constexpr int kPickLayer = 8;
+
+// Builds every material, sprite and template below and registers it in `library`. Needs a live
+// Engine (templates are engine objects, kept outside the scene, surviving loads). Call once
+// per engine: a second call would find every name taken and build orphans.
+void RegisterEggContent(ContentLibrary& library);
+
+// The engine's content library, with the egg content registered on first use.
+ContentLibrary& EggContent();
+
+// content/levels.json in the source tree (found from this file's own path); a shipped build
+// passes its own path to LoadGameCatalogue instead.
+std::string SourceTreeCataloguePath();
+
+// Loads the catalogue at `path` against `library` (see docs/catalogue.md) and gives every
+// level that names no itemSprite a drawn two-tone picture of its target colours. On a fault
+// the result holds no variations and the error, which has been logged.
+LevelCatalogueResult LoadGameCatalogue(const ContentLibrary& library, int containerCount,
+                                       const std::string& path = SourceTreeCataloguePath());
+
+}  // namespace egg::content

@@ -1,0 +1,99 @@
+// Mold sets of the colouring step and cover mold groups of the spray step. Both are shells
+// around the egg outline of parts.h with their origin at the egg's centre, so that a mold
+// placed on an egg holder (or a cover half on its spray holder) wraps that half exactly.
+//
+// Mold set: a root that slides in along world x to 0 (it starts 12 to the right), with its
+// molds 1.5 either side of it: each tagged "mold" on kPickLayer, with a sphere collider, a
+// renderer that takes the dip colour, and an AttachableMold.
+// Cover group: a root that slides along world x to -1.25 (it starts 10 to the left, at the
+// height and depth of the egg's spray place), with two halves UpperPart and BottomPart tagged
+// "mold" on kPickLayer, which the spray gun paints.
+#include <memory>
+#include <string>
+
+#include "content/eggs/egg_content.h"
+#include "content/eggs/parts.h"
+#include "decorating/attachable_mold.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/transform.h"
+
+namespace egg::content::eggs {
+namespace {
+
+constexpr float kMoldGrowth = 1.08f;   // molds sit just outside the egg
+constexpr float kCoverGrowth = 1.18f;  // cover halves close around molds and egg alike
+constexpr float kTop = 10, kBottom = -10;  // heights beyond any egg, for slicing
+
+std::shared_ptr<Mesh> HalfShell(std::string name, bool upper, float growth, int stripes = 0) {
+  art::RevolveDesc desc;
+  desc.name = std::move(name);
+  const auto egg = art::ScaleProfile(BaseEggProfile(), growth, growth);
+  desc.profile = upper ? art::SliceProfile(egg, kTop, 0) : art::SliceProfile(egg, 0, kBottom);
+  desc.segments = 40;
+  if (stripes > 0) {
+    // Open every other band, so that the spray reaches the egg through the gaps.
+    const float span = 0.5f * kEggHeight * growth;
+    for (int i = 1; i < 2 * stripes; ++i) {
+      const float h = span * (1 - static_cast<float>(i) / static_cast<float>(2 * stripes));
+      desc.cuts.push_back(upper ? h : h - span);
+    }
+    for (int i = 1; i < 2 * stripes; i += 2) desc.skippedSubMeshes.push_back(i);
+  }
+  auto mesh = art::Revolve(desc);
+  art::MergeSubMeshes(*mesh);
+  return mesh;
+}
+
+GameObject& Mold(const ContentLibrary& library, GameObject& set, const char* name, MoldPos pos, Vec3 localPosition) {
+  const bool upper = pos == MoldPos::upper;
+  GameObject& g = MeshPart(set, name, HalfShell(std::string(name) + "Shell", upper, kMoldGrowth),
+                           {Mat(library, "MoldPlastic")}, localPosition);
+  g.tag = "mold";
+  g.layer = kPickLayer;
+  g.AddComponent<SphereCollider>([upper](SphereCollider& c) {
+    c.center = {0, upper ? 0.45f : -0.45f, 0};
+    c.radius = 0.8f;
+  });
+  g.AddComponent<AttachableMold>([pos](AttachableMold& m) { m.moldPos = pos; });
+  return g;
+}
+
+void MoldSet(ContentLibrary& library, const char* name, bool withUpper, bool withBottom) {
+  GameObject& set = NewTemplate(name, nullptr, {12, 0, 0});
+  // The shells rise above (upper) or hang below (bottom) their origin; offset them so that
+  // both show at the same height in the set.
+  if (withUpper) Mold(library, set, "UpperMold", MoldPos::upper, {-1.5f, -0.5f, 0});
+  if (withBottom) Mold(library, set, "BottomMold", MoldPos::bottom, {1.5f, 0.5f, 0});
+  library.AddTemplate(set);
+}
+
+GameObject& CoverHalf(const ContentLibrary& library, GameObject& group, const char* name, bool upper, int stripes) {
+  GameObject& g = MeshPart(group, name, HalfShell(std::string(name) + "Shell", upper, kCoverGrowth, stripes),
+                           {Mat(library, "CoverPlastic")}, {0, upper ? 0.3f : -0.3f, 0});
+  g.tag = "mold";
+  g.layer = kPickLayer;
+  g.AddComponent<BoxCollider>([upper](BoxCollider& c) {
+    c.center = {0, upper ? 0.6f : -0.6f, 0};
+    c.size = {1.9f, 1.2f, 1.9f};
+  });
+  return g;
+}
+
+void CoverGroup(ContentLibrary& library, const char* name, int stripes) {
+  GameObject& group = NewTemplate(name, nullptr, {-10, 4, -10});
+  CoverHalf(library, group, "UpperPart", true, stripes);
+  CoverHalf(library, group, "BottomPart", false, stripes);
+  library.AddTemplate(group);
+}
+
+}  // namespace
+
+void RegisterMoldTemplates(ContentLibrary& library) {
+  MoldSet(library, "MoldSet_UpperBottom", true, true);
+  MoldSet(library, "MoldSet_Upper", true, false);
+  MoldSet(library, "MoldSet_Bottom", false, true);
+  CoverGroup(library, "CoverMold_Plain", 0);
+  CoverGroup(library, "CoverMold_Stripes", 3);
+}
+
+}  // namespace egg::content::eggs

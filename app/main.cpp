@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
 
   if (options.script.empty()) {
     app.Frame();
-    std::cout << egg::headless::StateJson(app).Write() << "\n";
+    std::cout << egg::headless::DumpText(egg::headless::StateJson(app)) << "\n";
     return 0;
   }
 

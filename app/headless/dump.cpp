@@ -12,13 +12,10 @@ namespace {
 // Clocks to the nanosecond: the sum of many 1/60 s steps reads 2.166666667, not 2.1666666666666639.
 double Seconds(double t) { return std::round(t * 1e9) / 1e9; }
 
-Json Vec(Vec3 v) {
-  Json a = Json::Array();
-  a.Push(v.x);
-  a.Push(v.y);
-  a.Push(v.z);
-  return a;
-}
+// Short containers on one line keep an object's summary, or a position, readable at a glance.
+constexpr size_t kDumpInlineWidth = 200;
+
+Json Vec(Vec3 v) { return Json::Array{v.x, v.y, v.z}; }
 }  // namespace
 
 Json ObjectJson(const GameObject& object, bool withChildren) {
@@ -50,10 +47,7 @@ Json PointerJson() {
   p.Set("down", input.held());
   p.Set("pressed", input.pressedThisFrame());
   p.Set("released", input.releasedThisFrame());
-  Json position = Json::Array();
-  position.Push(input.position().x);
-  position.Push(input.position().y);
-  p.Set("position", std::move(position));
+  p.Set("position", Json::Array{input.position().x, input.position().y});
   p.Set("overUI", input.IsPointerOverUI());
   return p;
 }
@@ -67,10 +61,7 @@ Json StateJson(HeadlessApp& app, size_t logLines) {
   s.Set("frame", time.frameCount);
   s.Set("timeScale", time.timeScale);
   s.Set("scene", engine.activeSceneName());
-  Json screen = Json::Array();
-  screen.Push(engine.screenWidth());
-  screen.Push(engine.screenHeight());
-  s.Set("screen", std::move(screen));
+  s.Set("screen", Json::Array{engine.screenWidth(), engine.screenHeight()});
   Json objects = Json::Array();
   for (const GameObject* g : engine.AllObjects()) objects.Push(ObjectJson(*g, false));
   s.Set("objects", std::move(objects));
@@ -96,5 +87,7 @@ Json PrefsJson() {
   p.Set("unsaved", PlayerPrefs::HasUnsavedChanges());
   return p;
 }
+
+std::string DumpText(const Json& value) { return value.Dump(2, kDumpInlineWidth); }
 
 }  // namespace egg::headless

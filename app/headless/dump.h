@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "app/headless/headless_app.h"
-#include "app/headless/json.h"
+#include "platform/core/json.h"
 
 namespace egg::headless {
 
@@ -24,5 +25,9 @@ Json StateJson(HeadlessApp& app, size_t logLines = 20);
 
 // Every preference entry as {"key": value}, with "unsaved" telling whether Save() is due.
 Json PrefsJson();
+
+// The text the runner prints: two spaces per level, and any array or object whose one-line
+// form is at most 200 characters on that one line. ParseJson reads it back.
+std::string DumpText(const Json& value);
 
 }  // namespace egg::headless

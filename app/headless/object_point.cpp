@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/headless/json.h"
+#include "platform/core/json.h"
 #include "platform/physics/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"

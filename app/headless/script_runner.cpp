@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "app/headless/dump.h"
-#include "app/headless/json.h"
 #include "app/headless/object_point.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
@@ -398,7 +397,7 @@ void ScriptRunner::AddBuiltInCommands() {
       "dump", "[NAME]",
       [](CommandContext& c) {
         if (c.argCount() == 0) {
-          c.out() << StateJson(c.app()).Write() << "\n";
+          c.out() << DumpText(StateJson(c.app())) << "\n";
           return;
         }
         const GameObject* g = c.app().engine().Find(c.Arg(0));
@@ -411,7 +410,7 @@ void ScriptRunner::AddBuiltInCommands() {
           }
         }
         if (g == nullptr) return c.Fail("no object named " + Quoted(c.Arg(0)));
-        c.out() << ObjectJson(*g, true).Write() << "\n";
+        c.out() << DumpText(ObjectJson(*g, true)) << "\n";
       },
       "print the whole state as JSON, or one object (active first) with its children");
 
@@ -424,7 +423,7 @@ void ScriptRunner::AddBuiltInCommands() {
       },
       "print every log line so far");
 
-  AddCommand("prefs", "", [](CommandContext& c) { c.out() << PrefsJson().Write() << "\n"; },
+  AddCommand("prefs", "", [](CommandContext& c) { c.out() << DumpText(PrefsJson()) << "\n"; },
              "print the stored preferences as JSON");
 
   AddCommand(

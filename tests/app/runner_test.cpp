@@ -5,18 +5,51 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/headless/dump.h"
 #include "app/headless/headless_app.h"
-#include "app/headless/json.h"
 #include "app/headless/script_runner.h"
 #include "content/scenes.h"
+#include "platform/core/json.h"
 #include "platform/input/input.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/time.h"
 
 namespace egg::headless {
 namespace {
+
+// Reads a dump back; a dump that is not valid JSON fails the test with its text.
+Json ParseDump(const std::string& text) {
+  JsonParseResult r = ParseJson(text);
+  EXPECT_TRUE(r.ok) << r.error << "\n" << text;
+  return r.value;
+}
+
+// Follows object keys and array indexes; a missing step gives null, so a wrong dump fails an
+// expectation instead of crashing the test.
+const Json& At(const Json& j) { return j; }
+template <class... Rest>
+const Json& At(const Json& j, std::string_view key, Rest... rest);
+template <class... Rest>
+const Json& At(const Json& j, size_t index, Rest... rest);
+
+const Json& NullJson() {
+  static const Json null;
+  return null;
+}
+
+template <class... Rest>
+const Json& At(const Json& j, std::string_view key, Rest... rest) {
+  const Json* member = j.Find(key);
+  return member != nullptr ? At(*member, rest...) : NullJson();
+}
+
+template <class... Rest>
+const Json& At(const Json& j, size_t index, Rest... rest) {
+  const Json::Array& items = j.AsArray();
+  return index < items.size() ? At(items[index], rest...) : NullJson();
+}
 
 HeadlessDesc SandboxDesc() {
   HeadlessDesc d;
@@ -176,52 +209,51 @@ TEST_F(RunnerTest, TapObjectFailsClearlyWhenTheObjectCannotBeSeen) {
 
 TEST_F(RunnerTest, DumpIsValidJsonWithEveryObject) {
   ASSERT_TRUE(Run("frames 3\ntap-object Box\ndump\n")) << err.str();
-  std::string error;
-  const Json state = Json::Parse(out.str(), &error);
-  ASSERT_EQ(error, "") << out.str();
-  EXPECT_EQ(state["scene"].asString(), "sandbox");
-  EXPECT_EQ(state["frame"].asNumber(), 5);
-  EXPECT_NEAR(state["time"].asNumber(), 5.0 / 60.0, 1e-9);
-  EXPECT_EQ(state["pointer"]["down"].asBool(), false);
-  EXPECT_EQ(state["pointer"]["released"].asBool(), true);
+  const Json state = ParseDump(out.str());
+  EXPECT_NE(out.str().find("\n  \"screen\": [1080, 1920],\n"), std::string::npos) << "short lists stay on one line";
+  EXPECT_EQ(At(state, "scene").AsString(), "sandbox");
+  EXPECT_EQ(At(state, "frame").AsNumber(), 5);
+  EXPECT_NEAR(At(state, "time").AsNumber(), 5.0 / 60.0, 1e-9);
+  EXPECT_EQ(At(state, "pointer", "down").AsBool(true), false);
+  EXPECT_EQ(At(state, "pointer", "released").AsBool(), true);
 
   const Json* box = nullptr;
   const Json* gift = nullptr;
   std::vector<std::string> names;
-  for (const Json& o : state["objects"].items()) {
-    names.push_back(o["name"].asString());
-    if (o["name"].asString() == "Box") box = &o;
-    if (o["name"].asString() == "Gift") gift = &o;
+  for (const Json& o : At(state, "objects").AsArray()) {
+    names.push_back(At(o, "name").AsString());
+    if (At(o, "name").AsString() == "Box") box = &o;
+    if (At(o, "name").AsString() == "Gift") gift = &o;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Main Camera", "Floor", "Box", "Ball", "Spinner", "Gift", "Sandbox"}));
   ASSERT_NE(box, nullptr);
   ASSERT_NE(gift, nullptr);
-  EXPECT_EQ((*box)["position"][0].asNumber(), -1.2);
-  EXPECT_EQ((*box)["tag"].asString(), "Untagged");
-  EXPECT_EQ((*box)["layer"].asNumber(), 0);
+  EXPECT_EQ(At(*box, "position", 0).AsNumber(), -1.2) << "a float position dumps as its shortest decimal";
+  EXPECT_EQ(At(*box, "tag").AsString(), "Untagged");
+  EXPECT_EQ(At(*box, "layer").AsNumber(-1), 0);
   std::vector<std::string> components;
-  for (const Json& c : (*box)["components"].items()) components.push_back(c.asString());
+  for (const Json& c : At(*box, "components").AsArray()) components.push_back(c.AsString());
   EXPECT_EQ(components, (std::vector<std::string>{"Transform", "MeshFilter", "MeshRenderer", "BoxCollider"}));
-  EXPECT_FALSE((*gift)["active"].asBool());
+  EXPECT_FALSE(At(*gift, "active").AsBool(true));
 
-  const Json& log = state["log"];
+  const Json::Array& log = At(state, "log").AsArray();
   ASSERT_GT(log.size(), 0u);
-  EXPECT_EQ(log[log.size() - 1]["text"].asString(), "tapped Box");
+  EXPECT_EQ(At(log.back(), "text").AsString(), "tapped Box");
 }
 
 TEST_F(RunnerTest, DumpOfOneObjectIncludesItsChildren) {
   GameObject& child = app.engine().CreateGameObject("Ribbon", &app.engine().Find("Spinner")->transform());
   child.tag = "Finish";
   ASSERT_TRUE(Run("dump Spinner\n")) << err.str();
-  const Json spinner = Json::Parse(out.str());
-  EXPECT_EQ(spinner["name"].asString(), "Spinner");
-  ASSERT_EQ(spinner["children"].size(), 1u);
-  EXPECT_EQ(spinner["children"][0]["name"].asString(), "Ribbon");
-  EXPECT_EQ(spinner["children"][0]["parent"].asString(), "Spinner");
-  EXPECT_EQ(spinner["children"][0]["tag"].asString(), "Finish");
+  const Json spinner = ParseDump(out.str());
+  EXPECT_EQ(At(spinner, "name").AsString(), "Spinner");
+  ASSERT_EQ(At(spinner, "children").AsArray().size(), 1u);
+  EXPECT_EQ(At(spinner, "children", 0, "name").AsString(), "Ribbon");
+  EXPECT_EQ(At(spinner, "children", 0, "parent").AsString(), "Spinner");
+  EXPECT_EQ(At(spinner, "children", 0, "tag").AsString(), "Finish");
   out.str("");
   ASSERT_TRUE(Run("dump Gift\n")) << "inactive objects can be dumped by name";
-  EXPECT_FALSE(Json::Parse(out.str())["active"].asBool());
+  EXPECT_FALSE(At(ParseDump(out.str()), "active").AsBool(true));
   EXPECT_FALSE(Run("dump Nothing\n"));
   EXPECT_EQ(runner.error(), "script.txt:1: dump: no object named 'Nothing'");
 }
@@ -244,9 +276,9 @@ TEST_F(RunnerTest, LogAndPrefsPrintWhatHappened) {
   EXPECT_EQ(out.str(), "info: sandbox: one second passed\n");
   out.str("");
   ASSERT_TRUE(Run("prefs\n"));
-  const Json prefs = Json::Parse(out.str());
-  EXPECT_EQ(prefs["entries"].type(), Json::Type::object);
-  EXPECT_TRUE(prefs.Has("unsaved"));
+  const Json prefs = ParseDump(out.str());
+  EXPECT_EQ(At(prefs, "entries").type(), Json::Type::object) << "no entries is an empty object, not null";
+  EXPECT_TRUE(At(prefs, "unsaved").isBool());
 }
 
 TEST(HeadlessApp, LongFramesAreNotClampedLikeSlowRealOnes) {

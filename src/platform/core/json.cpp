@@ -93,7 +93,9 @@ class Parser {
       while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
       return pos_ > from;
     };
+    const size_t intStart = pos_;
     if (!digits()) return Fail("a number needs digits");
+    const size_t intEnd = pos_;
     if (pos_ < text_.size() && text_[pos_] == '.') {
       ++pos_;
       if (!digits()) return Fail("a number needs digits after the decimal point");
@@ -102,6 +104,11 @@ class Parser {
       ++pos_;
       if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
       if (!digits()) return Fail("a number needs digits in its exponent");
+    }
+    // Checked once the whole number is read, so a malformed fraction is reported first.
+    if (text_[intStart] == '0' && intEnd - intStart > 1) {
+      pos_ = intStart;
+      return Fail("leading zero in a number");
     }
     std::string token(text_.substr(start, pos_ - start));
     double d = std::strtod(token.c_str(), nullptr);
@@ -173,6 +180,8 @@ class Parser {
             if (!Hex4(low)) return false;
             if (low < 0xDC00 || low > 0xDFFF) return Fail("unpaired surrogate in a \\u escape");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            return Fail("unpaired surrogate in a \\u escape");
           }
           AppendUtf8(out, cp);
           break;
@@ -256,11 +265,105 @@ class Parser {
   std::string error_;
 };
 
+// Writes values through Json's public accessors; the layout rules live here only.
+class Writer {
+ public:
+  Writer(int indent, size_t inlineWidth) : indent_(indent), inlineWidth_(indent > 0 ? inlineWidth : 0) {}
+
+  void Write(const Json& v, int depth, std::string& out) const {
+    if (!v.isArray() && !v.isObject()) {
+      WriteScalar(v, out);
+      return;
+    }
+    const size_t count = v.isArray() ? v.AsArray().size() : v.AsObject().size();
+    if (count > 0 && inlineWidth_ > 0) {
+      std::string line;
+      if (WriteLine(v, line, inlineWidth_)) {
+        out += line;
+        return;
+      }
+    }
+    out += v.isArray() ? '[' : '{';
+    for (size_t i = 0; i < count; ++i) {
+      if (i > 0) out += ',';
+      NewLine(depth + 1, out);
+      if (v.isArray()) {
+        Write(v.AsArray()[i], depth + 1, out);
+      } else {
+        const auto& member = v.AsObject()[i];
+        out += JsonQuote(member.first);
+        out += indent_ > 0 ? ": " : ":";
+        Write(member.second, depth + 1, out);
+      }
+    }
+    if (count > 0) NewLine(depth, out);
+    out += v.isArray() ? ']' : '}';
+  }
+
+ private:
+  static void WriteScalar(const Json& v, std::string& out) {
+    switch (v.type()) {
+      case Json::Type::boolean: out += v.AsBool() ? "true" : "false"; break;
+      case Json::Type::number: out += JsonNumber(v.AsNumber()); break;
+      case Json::Type::string: out += JsonQuote(v.AsString()); break;
+      default: out += "null"; break;
+    }
+  }
+
+  // The one-line form with ", " and ": "; gives up as soon as `out` is longer than `limit`,
+  // so trying it at every level of a large value stays cheap.
+  static bool WriteLine(const Json& v, std::string& out, size_t limit) {
+    if (v.isArray()) {
+      out += '[';
+      bool first = true;
+      for (const Json& item : v.AsArray()) {
+        if (!first) out += ", ";
+        first = false;
+        if (!WriteLine(item, out, limit)) return false;
+      }
+      out += ']';
+    } else if (v.isObject()) {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, value] : v.AsObject()) {
+        if (!first) out += ", ";
+        first = false;
+        out += JsonQuote(key);
+        out += ": ";
+        if (!WriteLine(value, out, limit)) return false;
+      }
+      out += '}';
+    } else {
+      WriteScalar(v, out);
+    }
+    return out.size() <= limit;
+  }
+
+  void NewLine(int depth, std::string& out) const {
+    if (indent_ <= 0) return;
+    out += '\n';
+    out.append(static_cast<size_t>(indent_ * depth), ' ');
+  }
+
+  int indent_;
+  size_t inlineWidth_;
+};
+
 }  // namespace
 
 const char* Json::typeName() const {
   static const char* names[] = {"null", "boolean", "number", "string", "array", "object"};
   return names[value_.index()];
+}
+
+Json::Json(float f) : value_(static_cast<double>(f)) {
+  if (!std::isfinite(f)) return;
+  char buf[32];
+  for (int digits = 6; digits <= 9; ++digits) {  // 9 digits always read back the same float
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(buf, nullptr) == f) break;
+  }
+  value_ = std::strtod(buf, nullptr);
 }
 
 bool Json::AsBool(bool fallback) const { return isBool() ? std::get<bool>(value_) : fallback; }
@@ -318,60 +421,19 @@ std::string JsonQuote(std::string_view text) {
   return out + "\"";
 }
 
-std::string Json::Dump(int indent) const {
-  std::string out;
-  DumpTo(out, indent, 0);
-  return out;
+std::string JsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  if (value == 0) return "0";  // -0 too
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  if (std::strtod(buf, nullptr) != value) std::snprintf(buf, sizeof buf, "%.17g", value);
+  return buf;
 }
 
-void Json::DumpTo(std::string& out, int indent, int depth) const {
-  auto newline = [&](int d) {
-    if (indent <= 0) return;
-    out += '\n';
-    out.append(static_cast<size_t>(indent * d), ' ');
-  };
-  switch (type()) {
-    case Type::null: out += "null"; break;
-    case Type::boolean: out += std::get<bool>(value_) ? "true" : "false"; break;
-    case Type::number: {
-      double d = std::get<double>(value_);
-      char buf[32];
-      if (d == std::floor(d) && std::fabs(d) < 1e15) {
-        std::snprintf(buf, sizeof buf, "%.0f", d);
-      } else {
-        std::snprintf(buf, sizeof buf, "%.9g", d);
-      }
-      out += buf;
-      break;
-    }
-    case Type::string: out += JsonQuote(std::get<std::string>(value_)); break;
-    case Type::array: {
-      const auto& items = std::get<Array>(value_);
-      out += '[';
-      for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += ',';
-        newline(depth + 1);
-        items[i].DumpTo(out, indent, depth + 1);
-      }
-      if (!items.empty()) newline(depth);
-      out += ']';
-      break;
-    }
-    case Type::object: {
-      const auto& members = std::get<Object>(value_);
-      out += '{';
-      for (size_t i = 0; i < members.size(); ++i) {
-        if (i > 0) out += ',';
-        newline(depth + 1);
-        out += JsonQuote(members[i].first);
-        out += indent > 0 ? ": " : ":";
-        members[i].second.DumpTo(out, indent, depth + 1);
-      }
-      if (!members.empty()) newline(depth);
-      out += '}';
-      break;
-    }
-  }
+std::string Json::Dump(int indent, size_t inlineWidth) const {
+  std::string out;
+  Writer(indent, inlineWidth).Write(*this, 0, out);
+  return out;
 }
 
 JsonParseResult ParseJson(std::string_view text) { return Parser(text).Run(); }

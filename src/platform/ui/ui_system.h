@@ -1,0 +1,97 @@
+// Routes the pointer to the UI: finds the top-most graphic under it, turns press → release
+// over the same button into a click, drags sliders, answers Input::IsPointerOverUI(), and
+// keeps UI elements' Transforms in line with their RectTransforms.
+#pragma once
+
+#include <vector>
+
+#include "platform/math/vec.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+
+namespace egg {
+
+// Runs in FramePhase::input after the InputSystem: the UI system's constructor makes sure the
+// input system exists first, and systems run in the order they were created, so in every
+// frame the pointer is sampled before the UI reads it. Button listeners therefore run in the
+// input phase, before any Update of that frame.
+//
+// It is created by the first Canvas enabled (or by Engine::System<UiSystem>()), and installs
+// the input system's pointer-over-UI hook.
+class UiSystem final : public EngineSystem {
+ public:
+  UiSystem();
+
+  void RunPhase(FramePhase phase) override;
+  void OnSceneUnloaded() override;
+
+  // --- Hit tests (screen pixels, origin bottom-left) ---
+  // The top-most graphic that takes the pointer at the point, or nullptr: active and
+  // enabled, raycastTarget on, not under a canvas group that lets raycasts through, its
+  // rectangle containing the point; root canvases by draw order, later siblings and
+  // children over earlier ones and their parents.
+  Graphic* Raycast(Vec2 screenPixels) const;
+  // Every graphic that takes the pointer there, top-most first.
+  std::vector<Graphic*> RaycastAll(Vec2 screenPixels) const;
+  bool IsOverUI(Vec2 screenPixels) const { return Raycast(screenPixels) != nullptr; }
+  // Whether the pointer (its position, or its last one while up) was over a raycast target
+  // when this frame's input phase ran — before any button listener could hide it. This is
+  // what Input::IsPointerOverUI() answers.
+  bool IsPointerOverUI() const { return pointerOverUI_; }
+  // The control that a press at the point would reach: the first Button or Slider from the
+  // graphic hit up through its ancestors; nullptr if none.
+  Selectable* SelectableAt(Vec2 screenPixels) const;
+
+  // Root canvases that are active and enabled, bottom first (draw order).
+  std::vector<Canvas*> CanvasesInDrawOrder() const;
+  // The graphics of a canvas in draw order (active and enabled ones with a RectTransform).
+  std::vector<Graphic*> GraphicsInDrawOrder(const Canvas& canvas) const;
+
+  // --- Pointer events, as the input phase delivers them ---
+  void PointerDown(Vec2 screenPixels);
+  void PointerMove(Vec2 screenPixels);
+  void PointerUp(Vec2 screenPixels);
+  // The control the real pointer pressed and still holds, or nullptr.
+  Selectable* pressed() const { return pointer_.pressed.get(); }
+
+  // --- Helpers for tests and the headless runner ---
+  // The centre of the element in screen pixels.
+  static Vec2 ScreenCenterOf(const RectTransform& rect);
+  // A tap on the button's centre through the same hit test and press → release path as the
+  // pointer, at once and apart from the real pointer's state (a press the real pointer holds
+  // is not disturbed). True when the button's onClick ran; otherwise a warning says why not
+  // (covered by another element, inactive, not interactable, no graphic to hit). Game code
+  // that reads Input in Update does not see it: to tap as a player does, press and release
+  // a ScriptedInput at ScreenCenterOf over two frames.
+  static bool Click(Button& button);
+
+  // Writes the Transforms of every UI element from the layout (and takes in Transforms that
+  // were moved, see RectTransform). Run by the system in the input, tween and render phases.
+  void SyncTransforms();
+
+  // Registry of enabled canvases, kept by Canvas::OnEnable / OnDisable.
+  void Register(Canvas& canvas);
+  void Unregister(Canvas& canvas);
+  uint64_t NextCanvasSerial() { return ++canvasSerial_; }
+
+ private:
+  struct PointerState {
+    Ref<Selectable> pressed;
+    bool dragging = false;  // a slider follows the pointer
+  };
+  void Down(PointerState& state, Vec2 p);
+  void Move(PointerState& state, Vec2 p);
+  // True when a button was clicked.
+  bool Up(PointerState& state, Vec2 p);
+
+  std::vector<Ref<Canvas>> canvases_;
+  uint64_t canvasSerial_ = 0;
+  PointerState pointer_;
+  bool pointerOverUI_ = false;
+};
+
+}  // namespace egg

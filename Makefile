@@ -11,7 +11,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 CTEST ?= ctest
-SCRIPT ?= content/scripts/sample.txt
+SCRIPT ?= content/scripts/play.txt
 APP := build/release/app/egg-boutique
 BENCH_DIR := build/release/bench
 BENCH_ARGS ?=
@@ -55,7 +55,7 @@ play: build
 	  echo "error: $(APP) was not built: app/ does not define the egg-boutique target yet" >&2; exit 1; fi
 	@if [[ ! -f $(SCRIPT) ]]; then \
 	  echo "error: $(SCRIPT) does not exist yet: no sample script to play" >&2; exit 1; fi
-	$(call run,$(APP) --headless --script $(SCRIPT))
+	$(call run,$(APP) --headless --fresh --script $(SCRIPT))
 
 bench: build
 	$(call heading,Running benchmarks from $(BENCH_DIR))

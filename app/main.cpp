@@ -1,5 +1,6 @@
 // egg-boutique: the game's entry point. Only the headless mode exists so far: the game on a
 // simulated clock, driven by a script of taps and waits (see docs/headless-runner.md).
+// Progress is kept in the player's preference file unless --fresh or --prefs says otherwise.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,24 +9,29 @@
 #include <string>
 #include <string_view>
 
+#include "app/game/game_commands.h"
 #include "app/headless/dump.h"
 #include "app/headless/headless_app.h"
 #include "app/headless/script_runner.h"
 #include "content/scenes.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: egg-boutique [--headless] [--script FILE] [--scene NAME] [--frame-time SECONDS]\n"
-    "                    [--seed N] [--screen WIDTHxHEIGHT] [--help]\n"
+    "                    [--seed N] [--screen WIDTHxHEIGHT] [--prefs FILE | --fresh] [--help]\n"
     "\n"
     "  --headless            run without a window on a simulated clock (the only mode so far)\n"
     "  --script FILE         run the commands in FILE ('-' reads standard input); without a\n"
     "                        script, run one frame and print the state as JSON\n"
-    "  --scene NAME          scene to load first (default: sandbox)\n"
+    "  --scene NAME          scene to load first (default: game; 'sandbox' is the engine demo)\n"
     "  --frame-time SECONDS  simulated seconds per frame, 0 < SECONDS <= 1 (default: 1/60)\n"
     "  --seed N              random seed, 0 to 4294967295 (default: 1)\n"
     "  --screen WxH          screen size in pixels (default: 1080x1920)\n"
+    "  --prefs FILE          keep progress and settings in FILE (default: the player's own file\n"
+    "                        in $XDG_DATA_HOME/egg-boutique or ~/.local/share/egg-boutique)\n"
+    "  --fresh               start from empty preferences kept in memory only\n"
     "  --help                print this and exit\n"
     "\n"
     "Script commands: docs/headless-runner.md, or a script containing `help`.\n"
@@ -35,7 +41,9 @@ struct Options {
   bool headless = false;
   bool help = false;
   std::string script;
-  std::string scene = "sandbox";
+  std::string scene = "game";
+  std::string prefsFile;
+  bool fresh = false;
   double frameTime = 1.0 / 60.0;
   unsigned long seed = 1;
   long width = 1080;
@@ -92,6 +100,12 @@ int ParseOptions(int argc, char** argv, Options& o) {
     } else if (arg == "--scene") {
       if (!takeValue() || value.empty()) return BadArgument("--scene needs a scene name");
       o.scene = value;
+    } else if (arg == "--prefs") {
+      if (!takeValue() || value.empty()) return BadArgument("--prefs needs a file name");
+      o.prefsFile = value;
+    } else if (arg == "--fresh") {
+      if (hasValue) return BadArgument("--fresh takes no value");
+      o.fresh = true;
     } else if (arg == "--frame-time") {
       if (!takeValue()) return BadArgument("--frame-time needs a number of seconds");
       if (!ParseDouble(value, o.frameTime) || !(o.frameTime > 0) || o.frameTime > 1) {
@@ -130,6 +144,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (options.fresh && !options.prefsFile.empty()) return BadArgument("--prefs and --fresh exclude each other");
   if (!options.headless) {
     std::fprintf(stderr, "egg-boutique: the window is not built yet; running headless\n");
   }
@@ -140,18 +155,23 @@ int main(int argc, char** argv) {
   desc.screenWidth = static_cast<int>(options.width);
   desc.screenHeight = static_cast<int>(options.height);
   desc.registerScenes = egg::content::RegisterScenes;
+  desc.freshPreferences = options.fresh;
+  desc.preferencesFile = options.prefsFile;
   egg::headless::HeadlessApp app(desc);
   if (!app.LoadScene(options.scene)) {
     return BadArgument("no scene named '" + options.scene + "'");
   }
 
   if (options.script.empty()) {
-    app.Frame();
-    std::cout << egg::headless::DumpText(egg::headless::StateJson(app)) << "\n";
+    // A look at the scene after its first frames: the HUD of the game, or the whole state.
+    app.RunFrames(2);
+    const bool game = egg::UIManager::instance.get() != nullptr;
+    std::cout << egg::headless::DumpText(game ? egg::headless::HudJson() : egg::headless::StateJson(app)) << "\n";
     return 0;
   }
 
   egg::headless::ScriptRunner runner(app);
+  egg::headless::AddGameCommands(runner);
   const bool passed = runner.RunFile(options.script);
   const egg::TimeState& time = app.engine().time();
   const std::string source = options.script == "-" ? "<stdin>" : options.script;

@@ -7,7 +7,7 @@ class Engine;
 
 namespace egg::content {
 
-// Registers "sandbox" (and the game's scenes as they are written) with `engine`.
+// Registers "game" (the game scene) and "sandbox" (the engine demo) with `engine`.
 void RegisterScenes(Engine& engine);
 
 }  // namespace egg::content

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/audio/audio_system.h"
+#include "platform/prefs/file_store.h"
 #include "platform/prefs/preferences.h"
 
 namespace egg::headless {
@@ -24,19 +26,31 @@ HeadlessApp::HeadlessApp(const HeadlessDesc& desc)
       logScope_(log_),
       engine_(MakeEngineDesc(desc)),
       input_(&ScriptedInput::Install()),
+      sounds_(&AudioSystem::Install<RecordingAudioBackend>()),
+      vibrations_(nullptr),
       frameTime_(desc.frameTime > 0 && std::isfinite(desc.frameTime) ? desc.frameTime : 1.0 / 60.0) {
   if (frameTime_ != desc.frameTime) {
     Debug::LogWarning("Headless: frame time " + std::to_string(desc.frameTime) +
                       " s is not a positive number; using 1/60 s");
   }
-  // Headless runs never read or write the player's real preferences.
-  if (desc.freshPreferences) PlayerPrefs::Install(nullptr);
+  // A run starts like the program does: vibration allowed, and the chosen preferences.
+  Vibration::Reset();
+  vibrations_ = &Vibration::Install<RecordingVibrationBackend>();
+  if (desc.freshPreferences) {
+    PlayerPrefs::Install(nullptr);
+  } else {
+    PlayerPrefs::Install(std::make_unique<FilePreferenceStore>(
+        desc.preferencesFile.empty() ? DefaultPreferencesPath() : desc.preferencesFile));
+  }
   if (desc.registerScenes) desc.registerScenes(engine_);
 }
 
 // The engine goes first (members are destroyed in reverse), so the OnDestroy hooks of the
 // scene still log into this app's sink.
-HeadlessApp::~HeadlessApp() = default;
+HeadlessApp::~HeadlessApp() {
+  // The vibration plug-in outlives the run; leave it without this run's recorder.
+  Vibration::Reset();
+}
 
 bool HeadlessApp::LoadScene(std::string_view name) {
   const int before = engine_.sceneLoadCount();

@@ -7,7 +7,11 @@
 #include <functional>
 #include <string_view>
 
+#include <string>
+
+#include "platform/audio/recording_audio_backend.h"
 #include "platform/core/log.h"
+#include "platform/haptics/vibration.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/engine.h"
 
@@ -20,6 +24,9 @@ struct HeadlessDesc {
   int screenHeight = 1920;
   bool echoLogToStderr = true;    // also print each log line to standard error as it comes
   bool freshPreferences = true;   // start from an empty in-memory preference store
+  // With freshPreferences false: the preference file to use ("" = the player's own,
+  // DefaultPreferencesPath()).
+  std::string preferencesFile;
   // Registers the scenes that LoadScene may name (content's RegisterScenes for the game).
   std::function<void(Engine&)> registerScenes;
 };
@@ -36,6 +43,9 @@ class HeadlessApp {
   // The scripted finger installed at start (valid while no other input backend is installed).
   ScriptedInput& input() { return *input_; }
   const RecordingLogSink& log() const { return log_; }
+  // Every sound the game started and every vibration pulse, in order.
+  RecordingAudioBackend& sounds() { return *sounds_; }
+  RecordingVibrationBackend& vibrations() { return *vibrations_; }
   double frameTime() const { return frameTime_; }
 
   // Loads scene `name` now, between two frames (where a deferred load would also happen).
@@ -57,6 +67,8 @@ class HeadlessApp {
   ScopedLogSink logScope_;
   Engine engine_;
   ScriptedInput* input_;
+  RecordingAudioBackend* sounds_;
+  RecordingVibrationBackend* vibrations_;
   double frameTime_;
 };
 

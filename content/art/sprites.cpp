@@ -48,4 +48,43 @@ std::shared_ptr<Sprite> DrawTwoToneEgg(std::string name, Color top, Color bottom
                         static_cast<float>(size), std::move(name));
 }
 
+namespace {
+
+// Fills a texture from a signed distance (negative inside, in pixels) with one colour.
+template <class Distance>
+std::shared_ptr<Sprite> FillShape(std::string name, Color color, int width, int height, Distance distance) {
+  width = std::clamp(width, 1, 1024);
+  height = std::clamp(height, 1, 1024);
+  auto texture = std::make_shared<Texture2D>(width, height, name);
+  for (int py = 0; py < height; ++py) {
+    for (int px = 0; px < width; ++px) {
+      const float coverage = std::clamp(0.5f - distance(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f),
+                                        0.0f, 1.0f);
+      if (coverage <= 0) continue;
+      Color c = color;
+      c.a *= coverage;
+      texture->SetPixel(px, py, c);
+    }
+  }
+  return Sprite::Create(texture, PixelRect{0, 0, static_cast<float>(width), static_cast<float>(height)}, {0.5f, 0.5f},
+                        100, std::move(name));
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> DrawRoundedRect(std::string name, Color color, int width, int height, float radius) {
+  const float hw = static_cast<float>(width) * 0.5f, hh = static_cast<float>(height) * 0.5f;
+  const float r = std::clamp(radius, 0.0f, std::min(hw, hh));
+  return FillShape(std::move(name), color, width, height, [=](float x, float y) {
+    const float qx = std::fabs(x - hw) - (hw - r), qy = std::fabs(y - hh) - (hh - r);
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+  });
+}
+
+std::shared_ptr<Sprite> DrawDisc(std::string name, Color color, int size) {
+  const float c = static_cast<float>(size) * 0.5f;
+  return FillShape(std::move(name), color, size, size,
+                   [=](float x, float y) { return std::hypot(x - c, y - c) - (c - 1); });
+}
+
 }  // namespace egg::content::art

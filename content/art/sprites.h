@@ -14,4 +14,10 @@ namespace egg::content::art {
 // of a level until pictures are rendered from the target egg.
 std::shared_ptr<Sprite> DrawTwoToneEgg(std::string name, Color top, Color bottom, int size = 128);
 
+// A rounded rectangle `width` × `height` pixels of one colour with soft edges; corner radius
+// in pixels (half the shorter side makes a pill).
+std::shared_ptr<Sprite> DrawRoundedRect(std::string name, Color color, int width, int height, float radius);
+// A filled disc of one colour on a transparent square `size` pixels wide.
+std::shared_ptr<Sprite> DrawDisc(std::string name, Color color, int size = 64);
+
 }  // namespace egg::content::art

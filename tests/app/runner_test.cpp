@@ -334,7 +334,7 @@ TEST_F(RunnerTest, MissingScriptFileIsAnError) {
   EXPECT_EQ(runner.error(), "/nonexistent/dir/script.txt: cannot open the script");
 }
 
-// The script `make play` runs must keep passing.
+// The sandbox tour must keep passing.
 TEST_F(RunnerTest, SampleScriptPasses) {
   std::string here = __FILE__;
   const std::string root = here.substr(0, here.rfind("/tests/app/"));

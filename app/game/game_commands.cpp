@@ -1,0 +1,198 @@
+// The game's script commands, reading the scene through the registered managers.
+#include "app/game/game_commands.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "app/headless/dump.h"
+#include "decorating/egg.h"
+#include "effects/emoji_particles_manager.h"
+#include "game/game_manager.h"
+#include "game/level_manager.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
+#include "ui/ui_manager.h"
+#include "ui/win_panel.h"
+
+namespace egg::headless {
+namespace {
+
+const char* StageName(GameStages stage) {
+  switch (stage) {
+    case GameStages::coloringEgg: return "coloringEgg";
+    case GameStages::spray: return "spray";
+    case GameStages::decorations4: return "decorations4";
+  }
+  return "unknown";
+}
+
+// Seconds to the microsecond, so that 30 frames of 1/60 s read 0.5.
+double Seconds(double t) { return std::round(t * 1e6) / 1e6; }
+
+bool Shown(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
+
+// The button of the active object called `name`, or null.
+Button* FindButton(const std::string& name) {
+  for (Button* b : Engine::Current().FindObjectsOfType<Button>()) {
+    if (b->gameObject().name == name) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Json HudJson() {
+  Json hud;
+  UIManager* ui = UIManager::instance.get();
+  if (ui == nullptr) {
+    hud.Set("hud", nullptr);
+    return hud;
+  }
+  hud.Set("level", ui->levelNumberText ? Json(ui->levelNumberText->GetPlainText()) : Json());
+  Json coins = Json::Array{};
+  for (const auto& label : ui->coinsText) coins.Push(label ? Json(label->GetPlainText()) : Json());
+  hud.Set("coins", std::move(coins));
+  Json markers = Json::Array{};
+  for (const auto& image : ui->stateImages) {
+    const char* state = "waiting";
+    if (image && image->sprite && image->sprite == ui->completedSprite) state = "completed";
+    if (image && image->sprite && image->sprite == ui->inStateSprite) state = "inProgress";
+    markers.Push(state);
+  }
+  hud.Set("stages", std::move(markers));
+  hud.Set("nextButton", Shown(ui->nextButton));
+  hud.Set("inGame", Shown(ui->inGameHolder));
+  hud.Set("winPanel", ui->winPanel && ui->winPanel->gameObject().activeInHierarchy());
+  hud.Set("fade", ui->fadeImage && ui->fadeImage->gameObject().activeInHierarchy());
+  hud.Set("noAdText", Shown(ui->noAdText));
+  // Emoji bursts under way (their emitters still have particles in the air).
+  Json bursts = Json::Array{};
+  if (EmojiParticles_Manager* emoji = EmojiParticles_Manager::instance.get()) {
+    for (const auto* list : {&emoji->goodEmojiParticles, &emoji->badEmojiParticles}) {
+      for (const auto& p : *list) {
+        if (p && p->isPlaying()) bursts.Push(p->gameObject().name);
+      }
+    }
+  }
+  hud.Set("emojiBursts", std::move(bursts));
+  return hud;
+}
+
+void AddGameCommands(ScriptRunner& runner) {
+  runner.AddCommand(
+      "hud", "", [](CommandContext& c) { c.out() << DumpText(HudJson()) << "\n"; },
+      "print the HUD: level caption, coins, stage markers, shown panels");
+
+  runner.AddCommand(
+      "expect-hud", "FIELD VALUE...",
+      [](CommandContext& c) {
+        Json hud = HudJson();
+        const Json* field = hud.Find(c.Arg(0));
+        if (field == nullptr) return c.Fail("the HUD has no field '" + c.Arg(0) + "'");
+        std::string want = c.ArgsFrom(1);
+        // Strings as they are, lists as their items separated by spaces, the rest as JSON.
+        std::string have;
+        if (field->isString()) {
+          have = field->AsString();
+        } else if (field->isArray()) {
+          for (const Json& item : field->AsArray()) {
+            if (!have.empty()) have += ' ';
+            have += item.isString() ? item.AsString() : item.Dump();
+          }
+        } else {
+          have = field->Dump();
+        }
+        if (have != want) c.Fail("HUD " + c.Arg(0) + " is " + have + ", not " + want);
+      },
+      "fail unless the HUD field reads VALUE (a list: its items separated by spaces)");
+
+  runner.AddCommand(
+      "button", "NAME",
+      [](CommandContext& c) {
+        Button* b = FindButton(c.Arg(0));
+        if (b == nullptr) return c.Fail("no active button named '" + c.Arg(0) + "'");
+        if (!UiSystem::Click(*b)) c.Fail("the button '" + c.Arg(0) + "' did not take the tap (see the log)");
+      },
+      "tap the active HUD button NAME through the UI's hit test");
+
+  runner.AddCommand(
+      "next", "",
+      [](CommandContext& c) {
+        LevelManager* level = LevelManager::instance.get();
+        if (level == nullptr) return c.Fail("there is no stage machine in the scene");
+        level->OnNextButtonPressed();
+      },
+      "call the stage machine's Next directly, without the button");
+
+  runner.AddCommand(
+      "level", "",
+      [](CommandContext& c) {
+        Json j;
+        if (GameManager* gm = GameManager::instance.get()) {
+          j.Set("level", gm->currentLevel);
+          j.Set("coins", gm->currentCoinAmount);
+          j.Set("catalogueIndex", gm->currentLevelIndex);
+        }
+        if (LevelManager* lm = LevelManager::instance.get()) {
+          j.Set("stage", StageName(lm->currentStage));
+          j.Set("showHint", lm->showHint);
+          j.Set("variation", lm->eggVariationData != nullptr ? Json(lm->eggVariationData->name) : Json());
+          if (Egg* egg = lm->currentEgg.get()) {
+            j.Set("egg", egg->gameObject().name);
+            j.Set("upper", egg->GetSelectedTopMatName());
+            j.Set("lower", egg->GetSelectedBottomMatName());
+          }
+        }
+        c.out() << DumpText(j) << "\n";
+      },
+      "print the level: number, coins, catalogue entry, stage, the egg's slot colours");
+
+  runner.AddCommand(
+      "sounds", "",
+      [](CommandContext& c) {
+        Json list = Json::Array{};
+        for (const AudioEvent& e : c.app().sounds().events()) {
+          if (e.kind != AudioEventKind::play && e.kind != AudioEventKind::oneShot) continue;
+          Json item;
+          item.Set("time", Seconds(e.time));
+          item.Set("clip", e.clipName);
+          item.Set("source", e.sourceName);
+          list.Push(std::move(item));
+        }
+        c.out() << DumpText(list) << "\n";
+      },
+      "print every sound started so far: game time, clip, source");
+
+  runner.AddCommand(
+      "expect-sound", "NAME",
+      [](CommandContext& c) {
+        if (c.app().sounds().PlayCount(c.Arg(0)) == 0) c.Fail("no sound '" + c.Arg(0) + "' was played");
+      },
+      "fail unless the sound NAME was played");
+
+  runner.AddCommand(
+      "vibrations", "",
+      [](CommandContext& c) {
+        Json list = Json::Array{};
+        for (const auto& p : c.app().vibrations().pulses()) {
+          Json item;
+          item.Set("time", Seconds(p.time));
+          item.Set("ms", p.milliseconds);
+          list.Push(std::move(item));
+        }
+        c.out() << DumpText(list) << "\n";
+      },
+      "print every vibration pulse so far: game time and milliseconds");
+
+  runner.AddCommand(
+      "expect-vibration", "MS",
+      [](CommandContext& c) {
+        long long ms = 0;
+        if (!c.Integer(0, ms)) return;
+        if (c.app().vibrations().Count(static_cast<int>(ms)) == 0) c.Fail("no " + c.Arg(0) + " ms pulse happened");
+      },
+      "fail unless a pulse of MS milliseconds happened");
+}
+
+}  // namespace egg::headless

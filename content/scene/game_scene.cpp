@@ -1,0 +1,468 @@
+// The game scene. Objects are created in start-up order: the surviving managers (first load
+// only), the camera and the world, the play steps, the stage machine, the pool, the progress
+// manager, then the HUD. The numbers place things where the play steps expect them: the
+// egg starts at the origin on its stand, the pots stand in a row in front of it, and the
+// camera looks at both from above and behind.
+#include "content/scene/game_scene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio_manager_main.h"
+#include "audio/settings_holder.h"
+#include "content/art/meshes.h"
+#include "content/art/sprites.h"
+#include "content/audio/sound_bank.h"
+#include "content/eggs/egg_content.h"
+#include "content/scene/ui_builder.h"
+#include "decorating/color_container.h"
+#include "decorating/coloring_first_step.h"
+#include "decorating/decoration_step_manager.h"
+#include "decorating/splash_particle_effect.h"
+#include "decorating/spray_second_step.h"
+#include "effects/emoji_particles_manager.h"
+#include "effects/text_effect.h"
+#include "game/charcter_holder.h"
+#include "game/egg_basket_holder.h"
+#include "game/game_manager.h"
+#include "game/level_manager.h"
+#include "platform/ads/ad_config.h"
+#include "platform/ads/local_test_ad_network.h"
+#include "platform/core/log.h"
+#include "platform/physics/camera.h"
+#include "platform/physics/collider.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
+#include "pool/my_object_pool.h"
+#include "services/max_manager.h"
+#include "ui/refrence_image.h"
+#include "ui/ui_manager.h"
+#include "ui/win_panel.h"
+
+namespace egg::content {
+namespace {
+
+constexpr int kContainerCount = 4;
+constexpr float kContainerSpacing = 1.6f;  // world units between pot centres
+
+// The HUD's sprites, drawn once.
+struct HudSprites {
+  std::shared_ptr<Sprite> panel = art::DrawRoundedRect("Panel", {1, 1, 1, 0.92f}, 128, 128, 32);
+  std::shared_ptr<Sprite> pill = art::DrawRoundedRect("Pill", Color::White(), 128, 64, 32);
+  std::shared_ptr<Sprite> dot = art::DrawDisc("Dot", Color::White(), 64);
+  std::shared_ptr<Sprite> inState = art::DrawDisc("StageInProgress", {1.0f, 0.78f, 0.25f, 1}, 64);
+  std::shared_ptr<Sprite> completed = art::DrawDisc("StageCompleted", {0.35f, 0.8f, 0.45f, 1}, 64);
+  std::shared_ptr<Sprite> coin = art::DrawDisc("Coin", {1.0f, 0.82f, 0.2f, 1}, 64);
+  std::shared_ptr<Sprite> holderGrey = art::DrawRoundedRect("ToggleGrey", {0.7f, 0.7f, 0.72f, 1}, 128, 64, 32);
+  std::shared_ptr<Sprite> holderGreen = art::DrawRoundedRect("ToggleGreen", {0.35f, 0.8f, 0.45f, 1}, 128, 64, 32);
+  std::shared_ptr<Sprite> knobOn = art::DrawDisc("KnobOn", Color::White(), 56);
+  std::shared_ptr<Sprite> knobOff = art::DrawDisc("KnobOff", {0.92f, 0.92f, 0.92f, 1}, 56);
+};
+
+// Content that outlives scene loads: the catalogue, the scene's own templates and sprites.
+struct SceneAssets {
+  std::vector<EggVariationData> catalogue;
+  Ref<GameObject> splashTemplate;
+  TextEffectData phrases{{"Nice!", "Great!", "Lovely!", "Perfect!", "Wow!", "Sweet!"}};
+  std::shared_ptr<Material> potMaterial;
+  std::shared_ptr<Material> standMaterial;
+  AdSettings adSettings;
+  std::unique_ptr<HudSprites> sprites;
+};
+
+// A file of the content folder, found from this source file's place in the tree.
+std::string ContentFile(const std::string& name) {
+  std::string here = __FILE__;
+  size_t at = here.rfind("/scene/");
+  return (at == std::string::npos ? std::string("content") : here.substr(0, at)) + "/" + name;
+}
+
+SceneAssets& Assets() {
+  static SceneAssets assets;
+  return assets;
+}
+
+GameObject& Create(std::string name, Transform* parent = nullptr, Vec3 localPosition = {}) {
+  GameObject& g = Engine::Current().CreateGameObject(std::move(name), parent);
+  g.transform().SetLocalPosition(localPosition);
+  return g;
+}
+
+MeshRenderer& AddMesh(GameObject& g, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+  g.AddComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = std::move(mesh); });
+  return g.AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.SetSharedMaterials({std::move(material)}); });
+}
+
+ParticleSystem& AddBurst(GameObject& g, Color color, int count, bool playOnAwake = false) {
+  return g.AddComponent<ParticleSystem>([&](ParticleSystem& p) {
+    p.main.playOnAwake = playOnAwake;
+    p.main.loop = false;
+    p.main.duration = 0.5f;
+    p.main.startLifetime = 0.8f;
+    p.main.startSpeed = 4;
+    p.main.startSize = 0.2f;
+    p.main.startColor = color;
+    p.main.gravityModifier = 1;
+    p.emission.rateOverTime = 0;
+    p.emission.bursts = {{0, count}};
+  });
+}
+
+// --- The two managers that survive loads ------------------------------------------------
+
+void AuthorAudioManager() {
+  if (AudioManagerMain::instance) return;  // the first load's manager is still playing
+  GameObject& g = Create("AudioManager");
+  const SoundBank& sounds = GameSounds();
+  GameObject& music = Create("Music", &g.transform());
+  AudioSource& musicSource = music.AddComponent<AudioSource>([&](AudioSource& s) {
+    s.clip = sounds.music;
+    s.loop = true;
+    s.playOnAwake = true;
+    s.volume = 0.5f;
+  });
+  GameObject& effects = Create("Effects", &g.transform());
+  AudioSource& effectsSource = effects.AddComponent<AudioSource>([](AudioSource& s) { s.playOnAwake = false; });
+  g.AddComponent<AudioManagerMain>([&](AudioManagerMain& m) {
+    for (const auto& [name, clip] : sounds.singles) m.soundClips.push_back({clip, name, 1, nullptr});
+    m.clipsRandom.push_back({sounds.thanks, "thank", 1, nullptr});
+    m.effectsSource = effectsSource;
+    m.musicSource = musicSource;
+    m.normalMixer = AudioMixerGroup::Create("Music");
+    m.lowMixer = AudioMixerGroup::Create("MusicLow");
+  });
+}
+
+void AuthorAdManager(GameObject& canvas) {
+  if (MaxManager::ins) return;  // the first load's manager keeps the SDK and the loaded ads
+  GameObject& g = Create("AdManager");
+  // The mediation debugger opens from a small corner button, as in test builds.
+  Button& debugger = UiButton(canvas, "MediationDebuggerButton", {{0, 0}, {40, 40}, {60, 60}},
+                              art::DrawDisc("DebugDot", {1, 1, 1, 0.15f}, 32), [] {});
+  g.AddComponent<MaxManager>([&](MaxManager& m) {
+    m.Configure(Assets().adSettings);
+    m.mediationDebuggerButton = debugger;
+  });
+}
+
+// --- The world --------------------------------------------------------------------------
+
+Camera& AuthorCamera() {
+  GameObject& g = Create("Main Camera", nullptr, {0, 5.5f, -11});
+  g.tag = "MainCamera";
+  g.transform().SetEulerAngles({18, 0, 0});
+  return g.AddComponent<Camera>([](Camera& c) { c.fieldOfView = 55; });
+}
+
+std::vector<Ref<ColorContainer>> AuthorContainers(GameObject& holder) {
+  std::vector<Ref<ColorContainer>> containers;
+  const SceneAssets& assets = Assets();
+  for (int i = 0; i < kContainerCount; ++i) {
+    float x = (static_cast<float>(i) - (kContainerCount - 1) * 0.5f) * kContainerSpacing;
+    GameObject& pot = Create("ColorContainer" + std::to_string(i), &holder.transform(), {x, 0, 0});
+    pot.tag = "container";
+    pot.layer = kContainerLayer;
+    pot.AddComponent<BoxCollider>([](BoxCollider& b) {
+      b.size = {1.3f, 1.2f, 1.3f};
+      b.center = {0, 0.6f, 0};
+    });
+    AddMesh(pot, art::Box("Pot", {1.2f, 1.0f, 1.2f}, {0, 0.5f, 0}), assets.potMaterial);
+    GameObject& paint = Create("Paint", &pot.transform(), {0, 1.01f, 0});
+    MeshRenderer& surface = AddMesh(paint, art::Box("PaintSurface", {1.0f, 0.04f, 1.0f}), assets.potMaterial);
+    GameObject& splashAt = Create("SplashPoint", &pot.transform(), {0, 1.1f, 0});
+    containers.emplace_back(pot.AddComponent<ColorContainer>([&](ColorContainer& c) {
+      c.colorRender = surface;
+      c.particlePlayPos = &splashAt.transform();
+    }));
+  }
+  return containers;
+}
+
+struct Steps {
+  Ref<ColoringFirstStep> coloring;
+  Ref<SpraySecondStep> spray;
+  Ref<DecorationStep_Manager> decoration;
+};
+
+Steps AuthorSteps(Camera& camera, GameObject& stand, GameObject& waitPos, GameObject& containerHolder) {
+  Steps steps;
+  GameObject& g = Create("Steps");
+  steps.coloring = g.AddComponent<ColoringFirstStep>([&](ColoringFirstStep& s) {
+    s.mainCamera = camera;
+    s.containerLayer = 1 << kContainerLayer;
+    s.waitPos1 = &waitPos.transform();
+    s.eggHolder = &stand.transform();
+    s.colorContainerHolder = &containerHolder.transform();
+  });
+  steps.spray = g.AddComponent<SpraySecondStep>([&](SpraySecondStep& s) {
+    s.mainCamera = camera;
+    s.containerLayer = 1 << kContainerLayer;
+    s.castDistance = 9;
+  });
+  steps.decoration = g.AddComponent<DecorationStep_Manager>();
+  return steps;
+}
+
+void AuthorPool() {
+  GameObject& g = Create("ObjectPool");
+  g.AddComponent<MyObjectPool>([](MyObjectPool& pool) { pool.pools.push_back({0, Assets().splashTemplate, 4}); });
+}
+
+// --- The HUD ----------------------------------------------------------------------------
+
+
+const Color kInk{0.25f, 0.17f, 0.3f, 1};
+const Color kHudPink{1.0f, 0.55f, 0.7f, 1};
+
+// A settings toggle in its on look; returns the background and the knob.
+std::pair<Ref<Image>, Ref<Image>> AuthorToggle(GameObject& panel, std::string name, float y, const HudSprites& s,
+                                               std::function<void()> onPress) {
+  UiText(panel, name + "Label", {{0.5f, 0.5f}, {-90, y}, {220, 60}}, name, 40, kInk);
+  Button& toggle = UiButton(panel, name + "Toggle", {{0.5f, 0.5f}, {110, y}, {140, 70}}, s.holderGreen,
+                            std::move(onPress));
+  Image& knob = UiImage(toggle.gameObject(), name + "Knob", {{0.5f, 0.5f}, {35, 0}, {60, 60}}, s.knobOn);
+  knob.raycastTarget = false;
+  return {Ref<Image>(toggle.gameObject().GetComponent<Image>()), Ref<Image>(knob)};
+}
+
+void AuthorSettings(GameObject& canvas, const HudSprites& s) {
+  GameObject& root = UiStretched(canvas, "Settings");
+  SettingsHolder& settings = root.AddComponent<SettingsHolder>([&](SettingsHolder& h) {
+    h.holderGrey = s.holderGrey;
+    h.holderGreen = s.holderGreen;
+    h.activeSprite = s.knobOn;
+    h.notActiveSprite = s.knobOff;
+  });
+  Ref<SettingsHolder> holder = settings;
+  UiButton(root, "SettingsButton", {{0, 1}, {90, -90}, {110, 110}}, s.dot,
+           [holder] { if (holder) holder->OnSettingsButtonPressed(); }, kHudPink);
+  Image& panel = UiImage(root, "SettingsPanel", {{0, 1}, {260, -400}, {440, 480}}, s.panel);
+  GameObject& p = panel.gameObject();
+  auto [sfxBg, sfxKnob] = AuthorToggle(p, "Sound", 150, s, [holder] { if (holder) holder->OnSFXSoundButtonPressed(); });
+  auto [musicBg, musicKnob] = AuthorToggle(p, "Music", 60, s, [holder] { if (holder) holder->OnMusicButtonPressed(); });
+  auto [vibBg, vibKnob] = AuthorToggle(p, "Vibrate", -30, s, [holder] { if (holder) holder->OnVibrateButtonPressed(); });
+  UiButton(p, "ReloadButton", {{0.5f, 0.5f}, {-95, -150}, {170, 80}}, s.pill,
+           [holder] { if (holder) holder->OnReloadButtonPressed(); }, kHudPink);
+  UiButton(p, "LevelsButton", {{0.5f, 0.5f}, {95, -150}, {170, 80}}, s.pill,
+           [holder] { if (holder) holder->OnLevelSelectionButtonPressed(); }, kHudPink);
+  settings.buttonsHolder = p;
+  settings.volumeImage = sfxBg;
+  settings.volumeStateImage = sfxKnob;
+  settings.musicImage = musicBg;
+  settings.musicStateImage = musicKnob;
+  settings.vibrateImage = vibBg;
+  settings.vibrateStateImage = vibKnob;
+  p.SetActive(false);
+}
+
+std::vector<Ref<ParticleSystem>> AuthorEmojis(GameObject& parent, const std::string& prefix,
+                                               const std::vector<Color>& colors) {
+  std::vector<Ref<ParticleSystem>> list;
+  for (size_t i = 0; i < colors.size(); ++i) {
+    GameObject& g = UiElement(parent, prefix + std::to_string(i), {{0.5f, 0.5f}, {0, 0}, {100, 100}});
+    list.emplace_back(AddBurst(g, colors[i], 12));
+  }
+  return list;
+}
+
+void AuthorFeedback(GameObject& canvas, Camera& camera) {
+  GameObject& emojiRoot = UiStretched(canvas, "Emojis");
+  emojiRoot.AddComponent<EmojiParticles_Manager>([&](EmojiParticles_Manager& m) {
+    m.goodEmojiParticles = AuthorEmojis(emojiRoot, "GoodEmoji", {{1, 0.8f, 0.2f, 1}, {1, 0.5f, 0.7f, 1}, {0.5f, 0.9f, 0.5f, 1}});
+    m.badEmojiParticles = AuthorEmojis(emojiRoot, "BadEmoji", {{0.5f, 0.5f, 0.6f, 1}, {0.9f, 0.3f, 0.3f, 1}});
+  });
+
+  GameObject& textRoot = Create("TextEffectCanvas");
+  Canvas& textCanvas = textRoot.AddComponent<Canvas>([&](Canvas& c) {
+    c.renderMode = CanvasRenderMode::screenSpaceCamera;
+    c.worldCamera = camera;
+    c.sortingOrder = 5;
+  });
+  textRoot.AddComponent<CanvasScaler>();
+  GameObject& holder = UiElement(textRoot, "TextHolder", {{0.5f, 0.5f}, {0, 0}, {600, 160}});
+  Text& label = UiText(holder, "EffectText", {{0.5f, 0.5f}, {0, 0}, {600, 160}}, "", 96, kHudPink);
+  GameObject& bg = UiElement(holder, "WordsBurst", {{0.5f, 0.5f}, {0, 0}, {100, 100}});
+  ParticleSystem& burst = AddBurst(bg, {1, 1, 1, 1}, 16);
+  textRoot.AddComponent<TextEffect>([&](TextEffect& t) {
+    t.canvas = textCanvas;
+    t.effectText = label;
+    t.holder = holder.GetComponent<RectTransform>();
+    t.textEffectData = &Assets().phrases;
+    t.wordsBgParticles = {Ref<ParticleSystem>(burst)};
+  });
+  holder.SetActive(false);
+}
+
+void AuthorHud(GameObject& canvas, const HudSprites& s) {
+  GameObject& hudRoot = UiStretched(canvas, "HUD");
+  UIManager& ui = hudRoot.AddComponent<UIManager>([&](UIManager& m) {
+    m.inStateSprite = s.inState;
+    m.completedSprite = s.completed;
+  });
+
+  GameObject& inGame = UiStretched(hudRoot, "InGame");
+  ui.inGameHolder = inGame;
+  // Top bar: level caption in the middle, coins on the right.
+  ui.levelNumberText = UiText(inGame, "LevelText", {{0.5f, 1}, {0, -90}, {420, 90}}, "LEVEL 1", 64, kInk);
+  UiImage(inGame, "CoinIcon", {{1, 1}, {-230, -90}, {70, 70}}, s.coin);
+  ui.coinsText.emplace_back(UiText(inGame, "CoinsText", {{1, 1}, {-120, -90}, {160, 80}}, "0", 56, kInk));
+  // Stage markers under the caption.
+  for (int i = 0; i < 3; ++i) {
+    Image& marker = UiImage(inGame, "Stage" + std::to_string(i), {{0.5f, 1}, {(i - 1) * 110.0f, -185}, {60, 60}},
+                            s.dot, {0.85f, 0.85f, 0.88f, 1});
+    ui.stateImages.emplace_back(marker);
+  }
+  // The reference picture, top left under the settings button.
+  Image& reference = UiImage(inGame, "RefrenceImage", {{0, 1}, {150, -330}, {220, 220}}, nullptr);
+  reference.preserveAspect = true;
+  ui.refrenceImage = reference.gameObject().AddComponent<RefrenceImage>([&](RefrenceImage& r) { r.refImage = reference; });
+  // Progress bar and tracker (shown by later steps).
+  Image& bar = UiImage(inGame, "ProgressBar", {{0.5f, 1}, {0, -250}, {500, 24}}, s.pill, kHudPink);
+  bar.type = ImageType::filled;
+  bar.fillMethod = FillMethod::horizontal;
+  bar.fillAmount = 0;
+  ui.sliderImage = bar;
+  GameObject& tracker = UiElement(inGame, "ProgressTracker", {{0.5f, 1}, {0, -320}, {200, 80}});
+  Image& trackerFill = UiImage(tracker, "TrackerFill", {{0.5f, 0.5f}, {0, 0}, {200, 80}}, s.pill, kHudPink);
+  trackerFill.type = ImageType::filled;
+  trackerFill.fillMethod = FillMethod::horizontal;
+  ui.counterFillImage = trackerFill;
+  ui.remainProgressText = UiText(tracker, "RemainText", {{0.5f, 0.5f}, {0, 0}, {200, 80}}, "0", 48, kInk);
+  tracker.SetActive(false);
+  // Next: shown by the steps, hidden by its own press so each showing gives one press.
+  Ref<GameObject> nextRef;
+  Button& next = UiButton(inGame, "NextButton", {{0.5f, 0}, {0, 260}, {380, 140}}, s.pill,
+                          [&nextRef] {}, kHudPink);
+  nextRef = next.gameObject();
+  next.onClick.RemoveAllListeners();
+  next.onClick.AddListener([nextRef] {
+    if (GameObject* g = nextRef.get()) g->SetActive(false);
+    if (LevelManager* level = LevelManager::instance.get()) level->OnNextButtonPressed();
+  });
+  UiText(next.gameObject(), "NextLabel", {{0.5f, 0.5f}, {0, 0}, {380, 140}}, "NEXT", 64, Color::White());
+  next.gameObject().SetActive(false);
+  ui.nextButton = next.gameObject();
+  // Skip, bottom right.
+  UiButton(inGame, "SkipButton", {{1, 0}, {-110, 110}, {160, 80}}, s.pill,
+           [] { if (UIManager* m = UIManager::instance.get()) m->OnSkipButtonPressed(); }, {0.8f, 0.8f, 0.85f, 1});
+  ui.matchText = UiText(inGame, "MatchText", {{0.5f, 1}, {0, -420}, {600, 70}}, "Match the picture!", 44, kInk)
+                     .gameObject();
+  GameObject& arrows = UiElement(inGame, "BottomArrows", {{0.5f, 0}, {0, 120}, {600, 120}});
+  arrows.SetActive(false);
+  ui.bottomArrows = arrows;
+  GameObject& hand = UiImage(inGame, "SecondHand", {{0.5f, 0.5f}, {0, 0}, {140, 140}}, s.dot, {1, 1, 1, 0.9f})
+                         .gameObject();
+  hand.SetActive(false);
+  ui.secondHandHolder = hand;
+
+  // Panels over the play HUD.
+  GameObject& levels = UiImage(hudRoot, "LevelSelection", {{0.5f, 0.5f}, {0, 0}, {900, 1200}}, s.panel).gameObject();
+  levels.SetActive(false);
+  ui.levelSelectionHolder = levels;
+  GameObject& noAd = UiText(hudRoot, "NoAdText", {{0.5f, 0.5f}, {0, 200}, {700, 100}}, "No ad available", 52, kInk)
+                         .gameObject();
+  noAd.SetActive(false);
+  ui.noAdText = noAd;
+  GameObject& win = UiImage(hudRoot, "WinPanel", {{0.5f, 0.5f}, {0, 0}, {900, 1100}}, s.panel).gameObject();
+  ui.winPanel = win.AddComponent<WinPanel>();
+  win.SetActive(false);
+  Image& fade = UiImage(hudRoot, "Fade", {{0.5f, 0.5f}, {0, 0}, {4000, 4000}}, nullptr, Color::Clear());
+  fade.raycastTarget = false;
+  fade.gameObject().SetActive(false);
+  ui.fadeImage = fade;
+}
+
+}  // namespace
+
+void AuthorGameScene() {
+  SceneAssets& assets = Assets();
+  GameObject& canvas = Create("Canvas");
+  canvas.AddComponent<Canvas>();
+  canvas.AddComponent<CanvasScaler>();
+
+  AuthorAudioManager();
+  AuthorAdManager(canvas);
+
+  Camera& camera = AuthorCamera();
+  GameObject& levelHolder = Create("LevelHolder");
+  GameObject& spawn = Create("EggSpawnPos", nullptr, {0, 1.0f, 0});
+  GameObject& stand = Create("EggStand", nullptr, {0, 0, 0});
+  AddMesh(stand, art::Box("Stand", {1.2f, 0.4f, 1.2f}, {0, 0.2f, 0}), assets.standMaterial);
+  GameObject& waitPos = Create("EggWaitPos", nullptr, {0, 2.6f, 0});
+  GameObject& containerHolder = Create("ColorContainers", nullptr, {0, -1.5f, -2.5f});
+  std::vector<Ref<ColorContainer>> containers = AuthorContainers(containerHolder);
+  Steps steps = AuthorSteps(camera, stand, waitPos, containerHolder);
+
+  GameObject& finale = Create("Finale", nullptr, {12, 0, 8});
+  GameObject& basket = Create("EggBasket", &finale.transform());
+  EggBasketHolder& basketHolder = basket.AddComponent<EggBasketHolder>();
+  for (int i = 0; i < 3; ++i) {
+    GameObject& place = Create("EggPlace" + std::to_string(i), &basket.transform(), {(i - 1) * 0.6f, 0.3f, 0});
+    basketHolder.eggsPosition.emplace_back(&place.transform());
+  }
+  GameObject& doorFrame = Create("DoorFrame", &finale.transform(), {0, 0, 6});
+  GameObject& door = Create("Door", &doorFrame.transform());
+  GameObject& customer = Create("Customer", &finale.transform(), {0, 0, 8});
+  CharcterHolder& charcter = customer.AddComponent<CharcterHolder>();
+  GameObject& endFx = Create("EndParticles", &finale.transform(), {0, 2, 0});
+  ParticleSystem& endParticles = AddBurst(endFx, {1, 0.85f, 0.3f, 1}, 40);
+  GameObject& showerFx = Create("ShowerParticles", &camera.transform(), {0, 3, 6});
+  ParticleSystem& showerParticles = AddBurst(showerFx, {1, 0.6f, 0.8f, 1}, 80);
+
+  GameObject& levelObject = Create("LevelManager");
+  levelObject.AddComponent<LevelManager>([&](LevelManager& m) {
+    m.mainCamera = camera;
+    m.eggBasket = basketHolder;
+    m.charcterHolder = charcter;
+    m.doorTransform = &door.transform();
+    m.coloringFirstStep = steps.coloring;
+    m.spraySecondStep = steps.spray;
+    m.decorationStep = steps.decoration;
+    m.endParticles = endParticles;
+    m.showerParticles = showerParticles;
+  });
+
+  AuthorPool();
+
+  GameObject& gameObject = Create("GameManager");
+  gameObject.AddComponent<GameManager>([&](GameManager& m) {
+    m.levelHolder = &levelHolder.transform();
+    m.eggSpawnPos = &spawn.transform();
+    m.eggVariationDatas = assets.catalogue;
+    m.colorContainers = containers;
+  });
+
+  const HudSprites& sprites = *assets.sprites;
+  AuthorHud(canvas, sprites);
+  AuthorSettings(canvas, sprites);
+  AuthorFeedback(canvas, camera);
+}
+
+void RegisterGameScene(Engine& engine) {
+  SceneAssets& assets = Assets();
+  ContentLibrary& library = EggContent();
+  LevelCatalogueResult catalogue = LoadGameCatalogue(library, kContainerCount);
+  assets.catalogue = catalogue.ok ? std::move(catalogue.variations) : std::vector<EggVariationData>{};
+  // The ad settings (SDK key, ad units, the local test network's behaviour); a bad file is
+  // reported and the built-in test settings are used.
+  AdConfigResult ads = LoadAdConfig(ContentFile("ads.json"));
+  assets.adSettings = ads.settings;
+  Ads::Install<LocalTestAdNetwork>(ads.settings.testNetwork);
+  if (!assets.sprites) assets.sprites = std::make_unique<HudSprites>();
+  assets.potMaterial = std::make_shared<Material>("PotGlaze", ShaderKind::lit);
+  assets.potMaterial->color = {0.95f, 0.93f, 0.9f, 1};
+  assets.standMaterial = std::make_shared<Material>("Stand", ShaderKind::lit);
+  assets.standMaterial->color = {0.85f, 0.7f, 0.55f, 1};
+
+  // The splash of pool slot 0: a template outside the scene, copied by the pool.
+  GameObject& splash = engine.CreateTemplate("Splash");
+  GameObject& drops = engine.CreateTemplate("Drops", &splash.transform());
+  ParticleSystem& particles = AddBurst(drops, Color::White(), 24);
+  splash.AddComponent<SplashParticleEffect>([&](SplashParticleEffect& s) { s.particles = {Ref<ParticleSystem>(particles)}; });
+  assets.splashTemplate = splash;
+
+  engine.RegisterScene(kGameSceneName, AuthorGameScene);
+}
+
+}  // namespace egg::content

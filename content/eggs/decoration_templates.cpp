@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/eggs/parts.h"
+#include "content/scene/layout.h"
 #include "platform/scene/transform.h"
 
 namespace egg::content::eggs {
@@ -12,7 +13,7 @@ namespace {
 
 using art::ProfilePoint;
 
-const Vec3 kSweepStart{1.5f, 7.0f, -7.5f};
+const Vec3 kSweepStart = layout::kDecorationStart;
 
 GameObject& Decoration(ContentLibrary& library, const char* name, std::shared_ptr<Mesh> mesh,
                        std::vector<std::shared_ptr<Material>> materials) {

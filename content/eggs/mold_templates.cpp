@@ -13,6 +13,7 @@
 
 #include "content/eggs/egg_content.h"
 #include "content/eggs/parts.h"
+#include "content/scene/layout.h"
 #include "decorating/attachable_mold.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/transform.h"
@@ -59,7 +60,7 @@ GameObject& Mold(const ContentLibrary& library, GameObject& set, const char* nam
 }
 
 void MoldSet(ContentLibrary& library, const char* name, bool withUpper, bool withBottom) {
-  GameObject& set = NewTemplate(name, nullptr, {12, 0, 0});
+  GameObject& set = NewTemplate(name, nullptr, layout::kMoldSetStart);
   // The shells rise above (upper) or hang below (bottom) their origin; offset them so that
   // both show at the same height in the set.
   if (withUpper) Mold(library, set, "UpperMold", MoldPos::upper, {-1.5f, -0.5f, 0});
@@ -80,7 +81,7 @@ GameObject& CoverHalf(const ContentLibrary& library, GameObject& group, const ch
 }
 
 void CoverGroup(ContentLibrary& library, const char* name, int stripes) {
-  GameObject& group = NewTemplate(name, nullptr, {-10, 4, -10});
+  GameObject& group = NewTemplate(name, nullptr, layout::kCoverGroupStart);
   CoverHalf(library, group, "UpperPart", true, stripes);
   CoverHalf(library, group, "BottomPart", false, stripes);
   library.AddTemplate(group);

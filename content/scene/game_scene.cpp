@@ -1,8 +1,6 @@
 // The game scene. Objects are created in start-up order: the surviving managers (first load
 // only), the camera and the world, the play steps, the stage machine, the pool, the progress
-// manager, then the HUD. The numbers place things where the play steps expect them: the
-// egg starts at the origin on its stand, the pots stand in a row in front of it, and the
-// camera looks at both from above and behind.
+// manager, then the HUD. Where the world's objects stand is in layout.h.
 #include "content/scene/game_scene.h"
 
 #include <memory>
@@ -15,6 +13,7 @@
 #include "content/art/sprites.h"
 #include "content/audio/sound_bank.h"
 #include "content/eggs/egg_content.h"
+#include "content/scene/layout.h"
 #include "content/scene/ui_builder.h"
 #include "decorating/color_container.h"
 #include "decorating/coloring_first_step.h"
@@ -43,8 +42,7 @@
 namespace egg::content {
 namespace {
 
-constexpr int kContainerCount = 4;
-constexpr float kContainerSpacing = 1.6f;  // world units between pot centres
+constexpr int kContainerCount = layout::kPotCount;
 
 // The HUD's sprites, drawn once.
 struct HudSprites {
@@ -149,28 +147,30 @@ void AuthorAdManager(GameObject& canvas) {
 // --- The world --------------------------------------------------------------------------
 
 Camera& AuthorCamera() {
-  GameObject& g = Create("Main Camera", nullptr, {0, 5.5f, -11});
+  GameObject& g = Create("Main Camera", nullptr, layout::kCameraPosition);
   g.tag = "MainCamera";
-  g.transform().SetEulerAngles({18, 0, 0});
-  return g.AddComponent<Camera>([](Camera& c) { c.fieldOfView = 55; });
+  g.transform().SetEulerAngles(layout::kCameraEuler);
+  return g.AddComponent<Camera>([](Camera& c) { c.fieldOfView = layout::kCameraFieldOfView; });
 }
 
 std::vector<Ref<ColorContainer>> AuthorContainers(GameObject& holder) {
   std::vector<Ref<ColorContainer>> containers;
   const SceneAssets& assets = Assets();
   for (int i = 0; i < kContainerCount; ++i) {
-    float x = (static_cast<float>(i) - (kContainerCount - 1) * 0.5f) * kContainerSpacing;
+    // Pot 0 is on the screen's left (world +x, the camera looks along −z).
+    float x = ((kContainerCount - 1) * 0.5f - static_cast<float>(i)) * layout::kPotSpacing;
+    // The pot's origin is its rim, where the egg lands before it sinks into the paint.
     GameObject& pot = Create("ColorContainer" + std::to_string(i), &holder.transform(), {x, 0, 0});
     pot.tag = "container";
     pot.layer = kContainerLayer;
     pot.AddComponent<BoxCollider>([](BoxCollider& b) {
-      b.size = {1.3f, 1.2f, 1.3f};
-      b.center = {0, 0.6f, 0};
+      b.size = {1.4f, 1.3f, 1.4f};
+      b.center = {0, -0.45f, 0};
     });
-    AddMesh(pot, art::Box("Pot", {1.2f, 1.0f, 1.2f}, {0, 0.5f, 0}), assets.potMaterial);
-    GameObject& paint = Create("Paint", &pot.transform(), {0, 1.01f, 0});
+    AddMesh(pot, art::Box("Pot", {1.2f, 1.0f, 1.2f}, {0, -0.5f, 0}), assets.potMaterial);
+    GameObject& paint = Create("Paint", &pot.transform(), {0, -0.08f, 0});
     MeshRenderer& surface = AddMesh(paint, art::Box("PaintSurface", {1.0f, 0.04f, 1.0f}), assets.potMaterial);
-    GameObject& splashAt = Create("SplashPoint", &pot.transform(), {0, 1.1f, 0});
+    GameObject& splashAt = Create("SplashPoint", &pot.transform(), {0, 0.05f, 0});
     containers.emplace_back(pot.AddComponent<ColorContainer>([&](ColorContainer& c) {
       c.colorRender = surface;
       c.particlePlayPos = &splashAt.transform();
@@ -307,9 +307,9 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
   ui.levelNumberText = UiText(inGame, "LevelText", {{0.5f, 1}, {0, -90}, {420, 90}}, "LEVEL 1", 64, kInk);
   UiImage(inGame, "CoinIcon", {{1, 1}, {-230, -90}, {70, 70}}, s.coin);
   ui.coinsText.emplace_back(UiText(inGame, "CoinsText", {{1, 1}, {-120, -90}, {160, 80}}, "0", 56, kInk));
-  // Stage markers under the caption.
+  // Stage markers under the coins, clear of the egg, which rises to the top in the spray step.
   for (int i = 0; i < 3; ++i) {
-    Image& marker = UiImage(inGame, "Stage" + std::to_string(i), {{0.5f, 1}, {(i - 1) * 110.0f, -185}, {60, 60}},
+    Image& marker = UiImage(inGame, "Stage" + std::to_string(i), {{1, 1}, {-260 + i * 90.0f, -175}, {60, 60}},
                             s.dot, {0.85f, 0.85f, 0.88f, 1});
     ui.stateImages.emplace_back(marker);
   }
@@ -386,11 +386,11 @@ void AuthorGameScene() {
 
   Camera& camera = AuthorCamera();
   GameObject& levelHolder = Create("LevelHolder");
-  GameObject& spawn = Create("EggSpawnPos", nullptr, {0, 1.0f, 0});
-  GameObject& stand = Create("EggStand", nullptr, {0, 0, 0});
-  AddMesh(stand, art::Box("Stand", {1.2f, 0.4f, 1.2f}, {0, 0.2f, 0}), assets.standMaterial);
-  GameObject& waitPos = Create("EggWaitPos", nullptr, {0, 2.6f, 0});
-  GameObject& containerHolder = Create("ColorContainers", nullptr, {0, -1.5f, -2.5f});
+  GameObject& spawn = Create("EggSpawnPos", nullptr, layout::kEggSpawn);
+  GameObject& stand = Create("EggStand", nullptr, layout::kStand);
+  AddMesh(stand, art::Box("Stand", {1.2f, 0.4f, 1.2f}, {0, -0.2f, 0}), assets.standMaterial);
+  GameObject& waitPos = Create("EggWaitPos", nullptr, layout::kWaitPos);
+  GameObject& containerHolder = Create("ColorContainers", nullptr, layout::kPotRow);
   std::vector<Ref<ColorContainer>> containers = AuthorContainers(containerHolder);
   Steps steps = AuthorSteps(camera, stand, waitPos, containerHolder);
 

@@ -1,0 +1,35 @@
+// Where things stand in the game scene, in world units. The camera looks along −z from above
+// and behind the play area (so world +x is the screen's left); the colouring happens low and
+// near, the spray higher and farther, the decoration after the camera has tilted up. The
+// play steps move the egg and the groups to fixed world points (x −7, 0, 17, −15 for the
+// stand, the mold set and the pots; (0, 4, −10) and (0, 7.5, −7.5) for the egg; x −1.25 and 0
+// for the cover group and the gun), and these places are chosen around them.
+#pragma once
+
+#include "platform/math/vec.h"
+
+namespace egg::content::layout {
+
+// Camera: the view of the three play steps, portrait, vertical field of view in degrees.
+inline constexpr Vec3 kCameraPosition{0, 8, 6};
+inline constexpr Vec3 kCameraEuler{24, 180, 0};
+inline constexpr float kCameraFieldOfView = 55;
+
+// Colouring: the egg on its stand, the pots in a row in front of it.
+inline constexpr Vec3 kEggSpawn{0, 3.2f, -5};      // the egg's root at level start
+inline constexpr Vec3 kStand{0, 2.0f, -5};         // the stand's top under the egg
+inline constexpr Vec3 kWaitPos{0, 3.6f, -5};       // where the egg waits between dips
+inline constexpr Vec3 kPotRow{0, 1.8f, -2.5f};     // the pots' holder; the pot rims are at its height
+inline constexpr float kPotSpacing = 1.6f;         // between pot centres
+inline constexpr int kPotCount = 4;
+// The mold set arrives from x 12 to x 0 at this height and depth (molds 1.5 to either side).
+inline constexpr Vec3 kMoldSetStart{12, 3.6f, -5};
+
+// Spray: the cover group waits off to the side at the egg's height after colouring.
+inline constexpr Vec3 kCoverGroupStart{-10, 4, -10};
+inline constexpr Vec3 kGunStart{10, 7, -4};        // off screen; slides to x 0 when the covers close
+
+// Decoration: the top decoration starts at one end of its sweep above the egg.
+inline constexpr Vec3 kDecorationStart{1.5f, 7, -7.5f};
+
+}  // namespace egg::content::layout

@@ -9,6 +9,7 @@
 #include "effects/emoji_particles_manager.h"
 #include "game/game_manager.h"
 #include "game/level_manager.h"
+#include "platform/prefs/preferences.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
@@ -115,6 +116,16 @@ void AddGameCommands(ScriptRunner& runner) {
         if (!UiSystem::Click(*b)) c.Fail("the button '" + c.Arg(0) + "' did not take the tap (see the log)");
       },
       "tap the active HUD button NAME through the UI's hit test");
+
+  runner.AddCommand(
+      "set-pref", "KEY VALUE",
+      [](CommandContext& c) {
+        long long value = 0;
+        if (!c.Integer(1, value)) return;
+        PlayerPrefs::SetInt(c.Arg(0), static_cast<int>(value));
+        PlayerPrefs::Save();
+      },
+      "store VALUE under KEY and save, as the game does (a later `load game` reads it)");
 
   runner.AddCommand(
       "next", "",

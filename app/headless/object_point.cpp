@@ -1,4 +1,5 @@
-// Projecting an object's world position through the main camera.
+// The screen point of an object: a UI element's centre, or a scene object's world position
+// through the main camera.
 #include "app/headless/object_point.h"
 
 #include <cmath>
@@ -7,10 +8,16 @@
 #include "platform/physics/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
+#include "platform/ui/rect_transform.h"
 
 namespace egg::headless {
 
 bool ScreenPointOfObject(const GameObject& object, Vec2& point, std::string& error) {
+  // A UI element is where its rectangle is drawn: the centre of it, in pixels.
+  if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
+    point = rect->ScreenCenter();
+    return true;
+  }
   Camera* camera = Camera::main();
   if (camera == nullptr) {
     error = "cannot be located: there is no active camera tagged MainCamera";

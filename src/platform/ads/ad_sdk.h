@@ -22,6 +22,7 @@
 #include "platform/core/json.h"
 #include "platform/math/vec.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/event.h"
 #include "platform/scene/object.h"
 
 namespace egg {
@@ -93,9 +94,9 @@ const char* AdCallbackName(AdCallback callback);
 // bound through a weak handle (skipped once the component is destroyed, so a handler never
 // outlives its manager). Each registration is also written to the owning AdCallbacks' order.
 template <class... Args>
-class AdEvent {
+class AdEvent : public Event<Args...> {
  public:
-  using ListenerId = uint32_t;
+  using ListenerId = typename Event<Args...>::ListenerId;
 
   AdEvent() = default;
   AdEvent(AdCallback kind, std::vector<AdCallback>* registrations) : kind_(kind), registrations_(registrations) {}
@@ -103,58 +104,21 @@ class AdEvent {
   AdEvent& operator=(const AdEvent&) = delete;
 
   ListenerId AddListener(std::function<void(Args...)> listener) {
-    Listener l;
-    l.function = std::move(listener);
-    return Add(std::move(l));
+    return Recorded(Event<Args...>::AddListener(std::move(listener)));
   }
   template <class T>
   ListenerId AddListener(T& target, void (T::*method)(Args...)) {
-    Listener l;
-    l.target = Ref<Object>(static_cast<Object&>(target));
-    l.method = [method](Object& o, Args... args) { (static_cast<T&>(o).*method)(args...); };
-    return Add(std::move(l));
-  }
-  void RemoveListener(ListenerId id) {
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-      if (it->id == id) {
-        listeners_.erase(it);
-        return;
-      }
-    }
-  }
-  size_t listenerCount() const { return listeners_.size(); }
-
-  // Calls the handlers in the order they were added; handlers added by a handler wait for
-  // the next Invoke.
-  void Invoke(Args... args) const {
-    const std::vector<Listener> snapshot = listeners_;
-    for (const Listener& l : snapshot) {
-      if (l.function) {
-        l.function(args...);
-      } else if (l.method) {
-        if (Object* o = l.target.get()) l.method(*o, args...);
-      }
-    }
+    return Recorded(Event<Args...>::AddListener(target, method));
   }
 
  private:
-  struct Listener {
-    ListenerId id = 0;
-    std::function<void(Args...)> function;
-    Ref<Object> target;
-    std::function<void(Object&, Args...)> method;
-  };
-  ListenerId Add(Listener l) {
-    l.id = ++lastId_;
-    listeners_.push_back(std::move(l));
+  ListenerId Recorded(ListenerId id) {
     if (registrations_ != nullptr) registrations_->push_back(kind_);
-    return lastId_;
+    return id;
   }
 
   AdCallback kind_ = AdCallback::loaded;
   std::vector<AdCallback>* registrations_ = nullptr;
-  std::vector<Listener> listeners_;
-  ListenerId lastId_ = 0;
 };
 
 // The callback lists of one ad format. Every handler gets the ad unit first.

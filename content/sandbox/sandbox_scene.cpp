@@ -6,7 +6,7 @@
 #include <string>
 
 #include "content/sandbox/sandbox_components.h"
-#include "content/sandbox/shapes.h"
+#include "content/art/meshes.h"
 #include "platform/physics/camera.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
@@ -32,8 +32,8 @@ GameObject& Prop(const std::string& name, std::shared_ptr<Mesh> mesh, Color colo
 
 void AuthorScene() {
   Engine& engine = Engine::Current();
-  const auto cube = MakeCube();
-  const auto sphere = MakeSphere();
+  const auto cube = art::Box("Cube", {1, 1, 1});
+  const auto sphere = art::Sphere("Sphere", 0.5f);
 
   GameObject& camera = engine.CreateGameObject("Main Camera");
   camera.tag = "MainCamera";

@@ -331,10 +331,8 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
   ui.remainProgressText = UiText(tracker, "RemainText", {{0.5f, 0.5f}, {0, 0}, {200, 80}}, "0", 48, kInk);
   tracker.SetActive(false);
   // Next: shown by the steps, hidden by its own press so each showing gives one press.
-  Ref<GameObject> nextRef;
-  Button& next = UiButton(inGame, "NextButton", {{0.5f, 0}, {0, 260}, {380, 140}}, s.pill,
-                          [&nextRef] {}, kHudPink);
-  nextRef = next.gameObject();
+  Button& next = UiButton(inGame, "NextButton", {{0.5f, 0}, {0, 260}, {380, 140}}, s.pill, {}, kHudPink);
+  Ref<GameObject> nextRef = next.gameObject();
   next.onClick.RemoveAllListeners();
   next.onClick.AddListener([nextRef] {
     if (GameObject* g = nextRef.get()) g->SetActive(false);

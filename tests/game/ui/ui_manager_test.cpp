@@ -140,6 +140,9 @@ TEST_F(HudTest, ReferencePictureTakesTheLevelsSpriteAtNormalSize) {
   auto picture = testing::NamedSprite("level 7");
   ui().ChangeRefrenceImage(picture);
   EXPECT_EQ(hud.referenceImage->sprite, picture);
+  // The picture introduces itself (grows and shrinks) and settles at its normal size.
+  EXPECT_TRUE(hud.reference->isAnimating);
+  engine.RunFor(2.0, kFrame);
   EXPECT_EQ(hud.reference->transform().localScale(), Vec3::One());
 }
 

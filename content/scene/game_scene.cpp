@@ -35,7 +35,10 @@
 #include "platform/ui/canvas.h"
 #include "pool/my_object_pool.h"
 #include "services/max_manager.h"
+#include "ui/hint_animate_canvas.h"
 #include "ui/refrence_image.h"
+#include "ui/second_hint_image.h"
+#include "ui/swipe_hint_image.h"
 #include "ui/ui_manager.h"
 #include "ui/win_panel.h"
 
@@ -56,6 +59,7 @@ struct HudSprites {
   std::shared_ptr<Sprite> holderGreen = art::DrawRoundedRect("ToggleGreen", {0.35f, 0.8f, 0.45f, 1}, 128, 64, 32);
   std::shared_ptr<Sprite> knobOn = art::DrawDisc("KnobOn", Color::White(), 56);
   std::shared_ptr<Sprite> knobOff = art::DrawDisc("KnobOff", {0.92f, 0.92f, 0.92f, 1}, 56);
+  std::shared_ptr<Sprite> hand = art::DrawDisc("Hand", {1, 0.9f, 0.8f, 1}, 96);
 };
 
 // Content that outlives scene loads: the catalogue, the scene's own templates and sprites.
@@ -313,10 +317,14 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
                             s.dot, {0.85f, 0.85f, 0.88f, 1});
     ui.stateImages.emplace_back(marker);
   }
-  // The reference picture, top left under the settings button.
-  Image& reference = UiImage(inGame, "RefrenceImage", {{0, 1}, {150, -330}, {220, 220}}, nullptr);
+  // The reference picture, top left under the settings button; it grows into the screen
+  // from its top-left corner when tapped.
+  Image& reference = UiImage(inGame, "RefrenceImage", {{0, 1}, {40, -220}, {220, 220}}, nullptr);
+  reference.rectTransform()->pivot = {0, 1};
   reference.preserveAspect = true;
-  ui.refrenceImage = reference.gameObject().AddComponent<RefrenceImage>([&](RefrenceImage& r) { r.refImage = reference; });
+  RefrenceImage& picture = reference.gameObject().AddComponent<RefrenceImage>([&](RefrenceImage& r) { r.refImage = reference; });
+  ui.refrenceImage = picture;
+  reference.gameObject().AddComponent<Button>([&](Button& b) { b.onClick.AddListener(picture, &RefrenceImage::OnImagePressed); });
   // Progress bar and tracker (shown by later steps).
   Image& bar = UiImage(inGame, "ProgressBar", {{0.5f, 1}, {0, -250}, {500, 24}}, s.pill, kHudPink);
   bar.type = ImageType::filled;
@@ -349,10 +357,27 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
   GameObject& arrows = UiElement(inGame, "BottomArrows", {{0.5f, 0}, {0, 120}, {600, 120}});
   arrows.SetActive(false);
   ui.bottomArrows = arrows;
-  GameObject& hand = UiImage(inGame, "SecondHand", {{0.5f, 0.5f}, {0, 0}, {140, 140}}, s.dot, {1, 1, 1, 0.9f})
-                         .gameObject();
-  hand.SetActive(false);
-  ui.secondHandHolder = hand;
+  // The second hand: an empty holder that the HUD shows; its hand sweeps left and right.
+  GameObject& secondHolder = UiElement(inGame, "SecondHand", {{0.5f, 0.5f}, {0, 0}, {140, 140}});
+  GameObject& secondHand = UiElement(secondHolder, "SecondHintHand", {{0.5f, 0.5f}, {0, 0}, {140, 140}});
+  Image& secondImage = UiImage(secondHand, "SecondHandImage", {{0.5f, 0.5f}, {25, -50}, {140, 140}}, s.hand, Color::Clear());
+  secondImage.raycastTarget = false;
+  secondHand.AddComponent<SecondHintImage>([&](SecondHintImage& h) { h.targetImgRect = secondImage; });
+  secondHolder.SetActive(false);
+  ui.secondHandHolder = secondHolder;
+
+  // The tutorial hand, last so that it draws over the Next button; it never takes a tap.
+  GameObject& hand = UiElement(inGame, "SwipeHintHand", {{0.5f, 0.5f}, {0, 0}, {160, 160}});
+  CanvasGroup& handGroup = hand.AddComponent<CanvasGroup>([](CanvasGroup& g) {
+    g.blocksRaycasts = false;
+    g.interactable = false;
+  });
+  hand.AddComponent<HintAnimateCanvas>([&](HintAnimateCanvas& h) { h.canvasGroup = handGroup; });
+  Image& handImage = UiImage(hand, "HandImage", {{0.5f, 0.5f}, {25, -50}, {140, 140}}, s.hand, Color::Clear());
+  handImage.raycastTarget = false;
+  handImage.preserveAspect = true;
+  hand.AddComponent<SwipeHintImage>([&](SwipeHintImage& h) { h.targetImgRect = handImage; });
+  handImage.gameObject().SetActive(false);
 
   // Panels over the play HUD.
   GameObject& levels = UiImage(hudRoot, "LevelSelection", {{0.5f, 0.5f}, {0, 0}, {900, 1200}}, s.panel).gameObject();

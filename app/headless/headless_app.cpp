@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/prefs/file_store.h"
 #include "platform/prefs/preferences.h"
@@ -28,6 +29,7 @@ HeadlessApp::HeadlessApp(const HeadlessDesc& desc)
       input_(&ScriptedInput::Install()),
       sounds_(&AudioSystem::Install<RecordingAudioBackend>()),
       vibrations_(nullptr),
+      analytics_(nullptr),
       frameTime_(desc.frameTime > 0 && std::isfinite(desc.frameTime) ? desc.frameTime : 1.0 / 60.0) {
   if (frameTime_ != desc.frameTime) {
     Debug::LogWarning("Headless: frame time " + std::to_string(desc.frameTime) +
@@ -36,6 +38,7 @@ HeadlessApp::HeadlessApp(const HeadlessDesc& desc)
   // A run starts like the program does: vibration allowed, and the chosen preferences.
   Vibration::Reset();
   vibrations_ = &Vibration::Install<RecordingVibrationBackend>();
+  analytics_ = &Analytics::Install<RecordingAnalyticsSdk>();
   if (desc.freshPreferences) {
     PlayerPrefs::Install(nullptr);
   } else {
@@ -48,8 +51,10 @@ HeadlessApp::HeadlessApp(const HeadlessDesc& desc)
 // The engine goes first (members are destroyed in reverse), so the OnDestroy hooks of the
 // scene still log into this app's sink.
 HeadlessApp::~HeadlessApp() {
-  // The vibration plug-in outlives the run; leave it without this run's recorder.
+  // The vibration plug-in and the analytics SDK outlive the run; leave them without this
+  // run's recorders.
   Vibration::Reset();
+  Analytics::Install(nullptr);
 }
 
 bool HeadlessApp::LoadScene(std::string_view name) {

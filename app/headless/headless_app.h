@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/analytics/recording_analytics_sdk.h"
 #include "platform/audio/recording_audio_backend.h"
 #include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
@@ -46,6 +47,8 @@ class HeadlessApp {
   // Every sound the game started and every vibration pulse, in order.
   RecordingAudioBackend& sounds() { return *sounds_; }
   RecordingVibrationBackend& vibrations() { return *vibrations_; }
+  // Analytics events (recorded, never written to the player's folder in a headless run).
+  RecordingAnalyticsSdk& analytics() { return *analytics_; }
   double frameTime() const { return frameTime_; }
 
   // Loads scene `name` now, between two frames (where a deferred load would also happen).
@@ -69,6 +72,7 @@ class HeadlessApp {
   ScriptedInput* input_;
   RecordingAudioBackend* sounds_;
   RecordingVibrationBackend* vibrations_;
+  RecordingAnalyticsSdk* analytics_;
   double frameTime_;
 };
 

@@ -34,6 +34,7 @@
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "pool/my_object_pool.h"
+#include "services/game_analytics_manager.h"
 #include "services/max_manager.h"
 #include "ui/hint_animate_canvas.h"
 #include "ui/refrence_image.h"
@@ -146,6 +147,13 @@ void AuthorAdManager(GameObject& canvas) {
     m.Configure(Assets().adSettings);
     m.mediationDebuggerButton = debugger;
   });
+}
+
+void AuthorAnalyticsManager() {
+  if (GameAnalyticsManager::instance) return;  // the first load's manager has sent the launch
+  GameObject& g = Create("GameAnalyticsManager");
+  g.AddComponent<GameAnalyticsManager>();
+  Engine::Current().DontDestroyOnLoad(g);
 }
 
 // --- The world --------------------------------------------------------------------------
@@ -406,6 +414,7 @@ void AuthorGameScene() {
 
   AuthorAudioManager();
   AuthorAdManager(canvas);
+  AuthorAnalyticsManager();
 
   Camera& camera = AuthorCamera();
   GameObject& levelHolder = Create("LevelHolder");

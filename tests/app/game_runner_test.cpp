@@ -46,6 +46,12 @@ TEST_F(GameRunnerTest, PlayScriptDrivesTheThreeStages) {
   EXPECT_EQ(app.vibrations().Count(50), 3);
 }
 
+TEST_F(GameRunnerTest, TheLaunchIsReportedOncePerRunAcrossReloads) {
+  EXPECT_TRUE(runner.Run("frames 2\nload game\nframes 2\nload game\nframes 2\n")) << runner.error();
+  EXPECT_EQ(app.analytics().Count(ProgressionStatus::start, "Game Launched"), 1);
+  EXPECT_GE(app.analytics().initializeCount(), 1);
+}
+
 TEST_F(GameRunnerTest, ButtonCommandTapsTheHudAndFailsOnAHiddenOne) {
   EXPECT_FALSE(runner.Run("frames 2\nbutton NextButton\n"));
   EXPECT_NE(runner.error().find("no active button named 'NextButton'"), std::string::npos);

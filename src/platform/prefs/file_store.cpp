@@ -8,11 +8,11 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/data_folder.h"
 #include "platform/core/log.h"
 
 namespace egg {
@@ -39,11 +39,6 @@ std::string Excerpt(std::string_view text) {
 bool Exists(const std::string& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 enum class ReadResult { ok, missing, failed };
@@ -166,23 +161,14 @@ std::string ParentFolder(const std::string& path) {
 
 // mkdir -p. On failure `problem` says which folder and why.
 bool MakeFolders(const std::string& folder, std::string& problem) {
-  std::size_t slash = 0;
-  do {
-    slash = folder.find('/', slash + 1);
-    const std::string prefix = folder.substr(0, slash);
-    // Folders that exist are skipped rather than mkdir'ed: on a read-only or foreign
-    // parent mkdir may report EACCES or EROFS instead of EEXIST.
-    if (IsFolder(prefix)) continue;
-    if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
-      problem = "cannot create folder " + Quoted(prefix) + " (" + ErrnoText(errno) + ")";
-      return false;
-    }
-  } while (slash != std::string::npos);
-  if (!IsFolder(folder)) {
-    problem = Quoted(folder) + " is not a usable folder";
-    return false;
+  FolderProblem failure;
+  if (egg::MakeFolders(folder, failure)) return true;
+  if (failure.error != 0) {
+    problem = "cannot create folder " + Quoted(failure.folder) + " (" + ErrnoText(failure.error) + ")";
+  } else {
+    problem = Quoted(failure.folder) + " is not a usable folder";
   }
-  return true;
+  return false;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -302,23 +288,12 @@ bool FilePreferenceStore::Save(const PreferenceEntries& entries) {
 }
 
 std::string DefaultPreferencesPath() {
-  std::string base;
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  // A relative XDG_DATA_HOME is invalid by the XDG rules and must be ignored.
-  if (dataHome != nullptr && dataHome[0] == '/') {
-    base = dataHome;
-  } else if (home != nullptr && home[0] != '\0') {
-    base = home;
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    base += "/.local/share";
-  } else {
+  bool inWorkingFolder = false;
+  const std::string folder = DataFolder(&inWorkingFolder);
+  if (inWorkingFolder) {
     Debug::Log("prefs: neither XDG_DATA_HOME nor HOME is set; keeping preferences in the working folder");
-    base = ".";
   }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  if (base == "/") base.clear();
-  return base + "/egg-boutique/preferences.txt";
+  return folder + "/preferences.txt";
 }
 
 }  // namespace egg

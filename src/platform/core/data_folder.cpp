@@ -1,0 +1,61 @@
+// The game's data folder by the XDG rules, and creating it with its parents.
+#include "platform/core/data_folder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace egg {
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string DataFolder(bool* inWorkingFolder) {
+  std::string base;
+  bool fallback = false;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  // A relative XDG_DATA_HOME is invalid by the XDG rules and must be ignored.
+  if (dataHome != nullptr && dataHome[0] == '/') {
+    base = dataHome;
+  } else if (home != nullptr && home[0] != '\0') {
+    base = home;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    base += "/.local/share";
+  } else {
+    base = ".";
+    fallback = true;
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (base == "/") base.clear();
+  if (inWorkingFolder != nullptr) *inWorkingFolder = fallback;
+  return base + "/egg-boutique";
+}
+
+bool MakeFolders(const std::string& folder, FolderProblem& problem) {
+  std::size_t slash = 0;
+  do {
+    slash = folder.find('/', slash + 1);
+    const std::string prefix = folder.substr(0, slash);
+    // Folders that exist are skipped rather than mkdir'ed: on a read-only or foreign
+    // parent mkdir may report EACCES or EROFS instead of EEXIST.
+    if (IsFolder(prefix)) continue;
+    if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
+      problem = {prefix, errno};
+      return false;
+    }
+  } while (slash != std::string::npos);
+  if (!IsFolder(folder)) {
+    problem = {folder, 0};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace egg

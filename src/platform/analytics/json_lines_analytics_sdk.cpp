@@ -220,7 +220,7 @@ std::string FormatUtcTimestamp(double unixSeconds) {
   const long long month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
   const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
 
-  char text[96];  // room for any long long the compiler imagines, not just the real 24 characters
+  char text[192];  // room for seven of any long long the compiler imagines, not just the real 24 characters
   std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ", year, month, day,
                 msOfDay / 3600000, msOfDay / 60000 % 60, msOfDay / 1000 % 60, msOfDay % 1000);
   return text;

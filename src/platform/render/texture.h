@@ -42,6 +42,8 @@ class Texture2D {
 
   // Rows bottom to top, 4 bytes (r, g, b, a) per pixel: what the renderer uploads.
   const std::vector<uint8_t>& data() const { return pixels_; }
+  // The RGBA8 rows for writing many texels at once; call MarkChanged() once when done.
+  uint8_t* MutablePixels() { return pixels_.data(); }
   // Replaces every pixel; `rgba` must hold width × height × 4 bytes, otherwise it is refused
   // with a warning and the image stays as it was.
   bool SetData(const std::vector<uint8_t>& rgba);

@@ -1,0 +1,455 @@
+// PaintCanvas: installing the paint texture on the renderer's own materials, and stamping a
+// brush into the texels of the triangles around a world point.
+#include "platform/paint/paint_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/paint/texel_raster.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
+
+namespace egg {
+namespace {
+
+// Triangles facing further than this from the one nearest the stamp (cosine of 120°) are
+// the other side of a thin part, not the surface being painted.
+constexpr float kFacingLimit = -0.5f;
+
+std::string Number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+float Channel(float v) { return std::isnan(v) ? 0.0f : Clamp01(v); }
+
+// A texel coordinate as an index kept inside [lo, hi], whatever its size (NaN gives lo).
+int Index(float v, int lo, int hi) {
+  if (!(v > static_cast<float>(lo))) return lo;
+  if (v >= static_cast<float>(hi)) return hi;
+  return static_cast<int>(v);
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void PutTexel(uint8_t* texel, Color c) {
+  const float channels[4] = {c.r, c.g, c.b, c.a};
+  for (int k = 0; k < 4; ++k) {
+    float v = Channel(channels[k]);
+    texel[k] = static_cast<uint8_t>(v * 255.0f + 0.5f);
+  }
+}
+
+// What a material slot looks like, to be baked into the paint texture.
+struct Look {
+  std::shared_ptr<Texture2D> texture;
+  Vec2 scale{1, 1}, offset{0, 0};
+  Color color = Color::White();
+
+  explicit Look(const Material& m)
+      : texture(m.mainTexture), scale(m.mainTextureScale), offset(m.mainTextureOffset), color(m.color) {}
+  Color At(float u, float v) const {
+    Color c = texture ? texture->GetPixelBilinear(u * scale.x + offset.x, v * scale.y + offset.y) : Color::White();
+    return Multiply(c, color);
+  }
+};
+
+void FillFromLook(Texture2D& out, const Look& look) {
+  if (!look.texture) {
+    out.Fill(look.color);
+    return;
+  }
+  const int w = out.width(), h = out.height();
+  const Texture2D& src = *look.texture;
+  bool sameTexels = src.width() == w && src.height() == h && look.scale == Vec2{1, 1} && look.offset == Vec2{0, 0};
+  uint8_t* px = WritablePixels(out);
+  if (sameTexels && look.color == Color::White()) {
+    std::memcpy(px, src.data().data(), src.data().size());
+    return;
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      Color c = sameTexels ? Multiply(src.GetPixel(x, y), look.color)
+                           : look.At((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                                     (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
+      PutTexel(px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4, c);
+    }
+  }
+}
+
+// The texels of sub-mesh `subMesh`'s triangles take that slot's look.
+void RasterLook(Texture2D& out, const PaintMesh& geometry, int subMesh, const Look& look) {
+  const int w = out.width(), h = out.height();
+  const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+  uint8_t* px = WritablePixels(out);
+  for (const MeshBvh::Triangle& t : geometry.tree().triangles()) {
+    if (geometry.SubMeshOf(t.index) != subMesh) continue;
+    const PaintMesh::TriangleUv& uv = geometry.uvOf(t);
+    TexelTriangle tri;
+    auto inTexels = [&](Vec2 p) { return Vec2{p.x * size.x, p.y * size.y}; };
+    if (!tri.Setup(inTexels(uv.uv[0]), inTexels(uv.uv[1]), inTexels(uv.uv[2]), uv.borderEdges)) continue;
+    int x0, y0, x1, y1;
+    if (!tri.TexelRange(w, h, x0, y0, x1, y1)) continue;
+    for (int y = y0; y <= y1; ++y) {
+      float cy = static_cast<float>(y) + 0.5f;
+      int lo = x0, hi = x1;
+      if (!tri.RowSpan(cy, lo, hi)) continue;
+      uint8_t* texel = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(lo)) * 4;
+      for (int x = lo; x <= hi; ++x, texel += 4) {
+        PutTexel(texel, look.At((static_cast<float>(x) + 0.5f) / size.x, cy / size.y));
+      }
+    }
+  }
+}
+
+// A brush ready to stamp: its cover by squared distance (as a fraction of the squared
+// radius), tabulated once per stamp so that texels need no square root.
+struct StampBrush {
+  static constexpr int kSteps = 256;
+
+  Vec3 center;     // world units
+  float radius;    // world units
+  float rgb[3];
+  bool hard;       // the same cover everywhere inside the radius
+  float cover[kSteps + 2];
+
+  StampBrush(const PaintBrush& brush, Vec3 point)
+      : center(point), radius(brush.radius), rgb{brush.color.r, brush.color.g, brush.color.b},
+        hard(brush.hardness >= 1) {
+    const float strength = brush.color.a * brush.opacity;
+    for (int k = 0; k <= kSteps; ++k) {
+      float distance = std::sqrt(static_cast<float>(k) / kSteps);
+      cover[k] = hard ? strength : strength * BrushFalloff(distance, brush.hardness);
+    }
+    cover[kSteps] = hard ? strength : 0;
+    cover[kSteps + 1] = cover[kSteps];
+  }
+  // `q` = squared distance / squared radius, in [0, 1).
+  float CoverAt(float q) const {
+    if (hard) return cover[0];
+    float t = q * kSteps;
+    int k = static_cast<int>(t);
+    return cover[k] + (cover[k + 1] - cover[k]) * (t - static_cast<float>(k));
+  }
+};
+
+// Blends the brush into the texels `w` owns within the radius; true when any took paint.
+bool StampTriangle(uint8_t* px, int width, int height, const PaintMesh::WorldTriangle& w, const StampBrush& brush) {
+  const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
+  const Vec2 ta{w.uv->uv[0].x * size.x, w.uv->uv[0].y * size.y};
+  const Vec2 tb{w.uv->uv[1].x * size.x, w.uv->uv[1].y * size.y};
+  const Vec2 tc{w.uv->uv[2].x * size.x, w.uv->uv[2].y * size.y};
+  TexelTriangle tri;
+  if (!tri.Setup(ta, tb, tc, w.uv->borderEdges)) return false;  // no area in the texture
+  int xMin, yMin, xMax, yMax;
+  if (!tri.TexelRange(width, height, xMin, yMin, xMax, yMax)) return false;
+
+  // The affine map from texel coordinates to world points on the triangle's plane:
+  // world(x, y) = a + wx · (x - ta.x) + wy · (y - ta.y).
+  const Vec2 e1{tb.x - ta.x, tb.y - ta.y}, e2{tc.x - ta.x, tc.y - ta.y};
+  const float det = e1.x * e2.y - e2.x * e1.y;
+  const Vec3 E1 = w.b - w.a, E2 = w.c - w.a;
+  const Vec3 wx = (E1 * e2.y - E2 * e1.y) / det;
+  const Vec3 wy = (E2 * e1.x - E1 * e2.x) / det;
+  const float gxx = Dot(wx, wx), gxy = Dot(wx, wy), gyy = Dot(wy, wy);
+  const float detG = gxx * gyy - gxy * gxy;
+  if (!(detG > 1e-12f * gxx * gyy) || !(gxx > 0)) return false;  // flattened by the transform
+
+  // Where the brush sphere cuts the plane: an ellipse in texels around the foot of the centre.
+  const Vec3 q0 = w.a - brush.center;  // from the centre to the world point at ta
+  const float gx = -Dot(wx, q0), gy = -Dot(wy, q0);
+  const float dx = (gyy * gx - gxy * gy) / detG, dy = (gxx * gy - gxy * gx) / detG;
+  const Vec3 foot = q0 + wx * dx + wy * dy;
+  const float r2 = brush.radius * brush.radius;
+  const float rho2 = r2 - foot.SqrLength();
+  if (!(rho2 > 0)) return false;
+  const float hx = std::sqrt(rho2 * gyy / detG), hy = std::sqrt(rho2 * gxx / detG);
+  const float cx = ta.x + dx, cy = ta.y + dy;
+  xMin = std::max(xMin, Index(std::ceil(cx - hx - 0.5f), -1, width));
+  xMax = std::min(xMax, Index(std::floor(cx + hx - 0.5f), -1, width));
+  yMin = std::max(yMin, Index(std::ceil(cy - hy - 0.5f), -1, height));
+  yMax = std::min(yMax, Index(std::floor(cy + hy - 0.5f), -1, height));
+
+  bool touched = false;
+  const float invR2 = 1 / r2, invGxx = 1 / gxx;
+  for (int y = yMin; y <= yMax; ++y) {
+    const float fy = static_cast<float>(y) + 0.5f;
+    // From the centre to texel (i, y) is row + wx · i; the texels within the radius solve
+    // gxx·i² + 2b·i + c < 0.
+    const Vec3 row = q0 + wx * (0.5f - ta.x) + wy * (fy - ta.y);
+    const float b = Dot(row, wx), c = row.SqrLength() - r2;
+    const float disc = b * b - gxx * c;
+    if (!(disc > 0)) continue;
+    const float root = std::sqrt(disc);
+    int lo = std::max(xMin, Index(std::ceil((-b - root) * invGxx), -1, width));
+    int hi = std::min(xMax, Index(std::floor((-b + root) * invGxx), -1, width));
+    if (lo > hi || !tri.RowSpan(fy, lo, hi)) continue;
+    uint8_t* texel = px + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(lo)) * 4;
+    Vec3 offset = row + wx * static_cast<float>(lo);
+    for (int x = lo; x <= hi; ++x, texel += 4, offset += wx) {
+      const float q = offset.SqrLength() * invR2;
+      if (!(q < 1)) continue;  // the row's ends, where rounding left the disc
+      const float cover = brush.CoverAt(q);
+      if (!(cover > 0)) continue;
+      BlendTexel(texel, brush.rgb, cover);
+      touched = true;
+    }
+  }
+  return touched;
+}
+
+// Material slots the canvas paints: one per sub-mesh that has a slot, at least one.
+int PaintedSlots(const MeshRenderer& renderer, const Mesh* mesh) {
+  int slots = std::max(1, renderer.materialCount());
+  int subMeshes = mesh != nullptr ? mesh->subMeshCount() : 0;
+  return subMeshes > 0 ? std::min(slots, subMeshes) : 1;
+}
+
+const Mesh* MeshOf(const Component& c) {
+  const MeshFilter* filter = c.GetComponent<MeshFilter>();
+  return filter != nullptr ? filter->sharedMesh.get() : nullptr;
+}
+
+}  // namespace
+
+PaintCanvas::PaintCanvas(const PaintCanvas& other)
+    : Component(other),
+      textureWidth(other.textureWidth),
+      textureHeight(other.textureHeight),
+      geometry_(other.geometry_),
+      geometryMesh_(other.geometryMesh_),
+      geometryVersion_(other.geometryVersion_) {}
+
+void PaintCanvas::Awake() {
+  Geometry();  // so that a mesh the canvas cannot paint is reported when the scene loads
+  Sync();
+}
+
+std::string PaintCanvas::Where() const { return "PaintCanvas on '" + name() + "'"; }
+
+void PaintCanvas::WarnOnce(Warning which, const std::string& text) {
+  if ((warned_ & which) != 0) return;
+  warned_ |= which;
+  Debug::LogWarning(text);
+}
+
+// ---------------------------------------------------------------------------
+// The texture on the renderer
+
+const PaintMesh* PaintCanvas::Geometry() {
+  const MeshFilter* filter = GetComponent<MeshFilter>();
+  std::shared_ptr<Mesh> mesh = filter != nullptr ? filter->sharedMesh : nullptr;
+  if (!mesh) {
+    WarnOnce(kNoMesh, Where() + ": no MeshFilter with a mesh on the object; nothing is painted");
+    return nullptr;
+  }
+  bool rebuild = !geometry_ || geometryMesh_ != mesh || geometryVersion_ != mesh->version() ||
+                 geometry_->vertexCount() != mesh->vertices.size() || geometry_->uvCount() != mesh->uv.size() ||
+                 geometry_->triangleCount() != mesh->triangleCount();
+  if (rebuild) {
+    geometry_ = PaintMesh::Build(*mesh);
+    geometryMesh_ = mesh;
+    geometryVersion_ = mesh->version();
+    warned_ &= ~static_cast<uint32_t>(kNoMesh | kNoUv);  // a new mesh is worth a new report
+  }
+  if (!geometry_->hasUv()) {
+    WarnOnce(kNoUv, Where() + ": mesh '" + mesh->name + "' has no texture coordinates (it needs one uv per vertex; it has " +
+                        std::to_string(mesh->uv.size()) + " for " + std::to_string(mesh->vertices.size()) +
+                        " vertices); nothing is painted on it");
+    return nullptr;
+  }
+  return geometry_.get();
+}
+
+void PaintCanvas::Sync() {
+  int w = std::clamp(textureWidth, 1, Texture2D::kMaxSize), h = std::clamp(textureHeight, 1, Texture2D::kMaxSize);
+  if (w != textureWidth || h != textureHeight) {
+    WarnOnce(kBadSize, Where() + ": texture size " + std::to_string(textureWidth) + "x" + std::to_string(textureHeight) +
+                           " is outside 1.." + std::to_string(Texture2D::kMaxSize) + " pixels; using " +
+                           std::to_string(w) + "x" + std::to_string(h));
+  }
+  MeshRenderer* renderer = GetComponent<MeshRenderer>();
+  if (texture_ && texture_->width() == w && texture_->height() == h &&
+      (renderer == nullptr || ShownBy(renderer, PaintedSlots(*renderer, MeshOf(*this))))) {
+    return;
+  }
+  Install(renderer, w, h);
+}
+
+bool PaintCanvas::ShownBy(const MeshRenderer* renderer, int slots) const {
+  const auto& list = renderer->sharedMaterials();
+  if (materials_.size() != static_cast<size_t>(slots) || list.size() < materials_.size()) return false;
+  for (size_t s = 0; s < materials_.size(); ++s) {
+    if (list[s] != materials_[s] || list[s]->mainTexture != texture_) return false;
+  }
+  return true;
+}
+
+void PaintCanvas::Install(MeshRenderer* renderer, int width, int height) {
+  auto fresh = std::make_shared<Texture2D>(width, height, name() + " (Paint)");
+  if (renderer == nullptr) {
+    WarnOnce(kNoRenderer, Where() + ": no MeshRenderer on the object; the paint texture is not shown");
+    fresh->Fill(Color::White());
+    texture_ = fresh;
+    materials_.clear();
+    return;
+  }
+  const int slots = PaintedSlots(*renderer, MeshOf(*this));
+  if (renderer->materialCount() == 0) renderer->material();  // a default one, with the renderer's warning
+
+  // The renderer's own copies; one it was handed as its own may be shared with another
+  // renderer (say the egg's copy given the egg's materials), so that one is copied again.
+  std::vector<bool> owned;
+  for (int s = 0; s < renderer->materialCount(); ++s) owned.push_back(renderer->OwnsMaterial(s));
+  std::vector<std::shared_ptr<Material>> list = renderer->materials();
+  bool replaced = false;
+  for (size_t s = 0; s < static_cast<size_t>(slots); ++s) {
+    bool ours = std::find(materials_.begin(), materials_.end(), list[s]) != materials_.end();
+    if (owned[s] && !ours) {
+      list[s] = Material::CreateInstanceOf(*list[s]);
+      replaced = true;
+    }
+  }
+  if (replaced) renderer->SetMaterials(list);
+
+  // Bake the slots' looks (the old paint too, where a slot still shows it), then let the
+  // texture alone show them.
+  std::vector<Look> looks;
+  for (size_t s = 0; s < static_cast<size_t>(slots); ++s) looks.emplace_back(*list[s]);
+  FillFromLook(*fresh, looks[0]);
+  if (slots > 1) {
+    if (const PaintMesh* geometry = Geometry()) {
+      for (int s = 1; s < slots; ++s) RasterLook(*fresh, *geometry, s, looks[static_cast<size_t>(s)]);
+    }
+  }
+  fresh->MarkChanged();
+  for (size_t s = 0; s < static_cast<size_t>(slots); ++s) {
+    Material& m = *list[s];
+    m.mainTexture = fresh;
+    m.color = Color::White();
+    m.mainTextureScale = {1, 1};
+    m.mainTextureOffset = {0, 0};
+  }
+  materials_.assign(list.begin(), list.begin() + slots);
+  texture_ = fresh;
+}
+
+std::shared_ptr<Texture2D> PaintCanvas::texture() {
+  Sync();
+  return texture_;
+}
+
+float PaintCanvas::Coverage(Color color, float tolerance) { return PaintCoverage(*texture(), color, tolerance); }
+
+int PaintCanvas::PaintedTriangleLimit(const PaintMesh& geometry) const {
+  return geometry.FirstTriangleOf(materials_.empty() ? std::numeric_limits<int>::max()
+                                                     : static_cast<int>(materials_.size()));
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+bool PaintCanvas::CheckBrush(const PaintBrush& brush, PaintBrush& checked) {
+  if (!(std::isfinite(brush.radius) && brush.radius > 0)) {
+    WarnOnce(kBadBrush, Where() + ": brush radius " + Number(brush.radius) +
+                            " is not a positive number of world units; nothing is painted");
+    return false;
+  }
+  checked = brush;
+  checked.color = {Channel(brush.color.r), Channel(brush.color.g), Channel(brush.color.b), Channel(brush.color.a)};
+  auto fraction = [](float v) { return std::isnan(v) ? 1.0f : Clamp01(v); };
+  checked.hardness = fraction(brush.hardness);
+  checked.opacity = fraction(brush.opacity);
+  if (checked.hardness != brush.hardness || checked.opacity != brush.opacity) {
+    WarnOnce(kBrushRange, Where() + ": brush hardness " + Number(brush.hardness) + " and opacity " +
+                              Number(brush.opacity) + " must lie in 0..1; using " + Number(checked.hardness) +
+                              " and " + Number(checked.opacity));
+  }
+  return true;
+}
+
+bool PaintCanvas::CheckPoint(Vec3 p) {
+  if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) return true;
+  WarnOnce(kBadPoint, Where() + ": paint point (" + Number(p.x) + ", " + Number(p.y) + ", " + Number(p.z) +
+                          ") is not finite; nothing is painted");
+  return false;
+}
+
+bool PaintCanvas::Stamp(const PaintMesh& geometry, const PaintBrush& brush, Vec3 point) {
+  const Mat4& toWorld = transform().localToWorldMatrix();
+  const Mat4 toLocal = toWorld.Inverse();
+  nearby_.clear();
+  geometry.CollectNear(toWorld, toLocal, point, brush.radius, PaintedTriangleLimit(geometry), nearby_);
+  if (nearby_.empty()) return false;
+
+  const PaintMesh::WorldTriangle* nearest = &nearby_[0];
+  for (const auto& w : nearby_) {
+    if (w.sqrDistance < nearest->sqrDistance) nearest = &w;
+  }
+  const Vec3 facing = Cross(nearest->b - nearest->a, nearest->c - nearest->a).Normalized();
+
+  const StampBrush stamp(brush, point);
+  Texture2D& texture = *texture_;
+  uint8_t* px = WritablePixels(texture);
+  bool touched = false;
+  for (const auto& w : nearby_) {
+    if (Dot(Cross(w.b - w.a, w.c - w.a).Normalized(), facing) < kFacingLimit) continue;
+    touched = StampTriangle(px, texture.width(), texture.height(), w, stamp) || touched;
+  }
+  if (touched) texture.MarkChanged();
+  return touched;
+}
+
+bool PaintCanvas::PaintAtPoint(const PaintBrush& brush, Vec3 worldPoint) {
+  PaintBrush checked;
+  if (!CheckPoint(worldPoint) || !CheckBrush(brush, checked)) return false;
+  const PaintMesh* geometry = Geometry();
+  if (geometry == nullptr) return false;
+  Sync();
+  return Stamp(*geometry, checked, worldPoint);
+}
+
+bool PaintCanvas::FindNearestSurfacePoint(Vec3 worldPoint, float maxDistance, Vec3& surfacePoint) {
+  if (!CheckPoint(worldPoint)) return false;
+  if (std::isnan(maxDistance) || maxDistance < 0) {
+    WarnOnce(kBadDistance, Where() + ": search distance " + Number(maxDistance) +
+                               " is not a number of world units >= 0; nothing is found");
+    return false;
+  }
+  const PaintMesh* geometry = Geometry();
+  if (geometry == nullptr) return false;
+  Sync();
+  const Mat4& toWorld = transform().localToWorldMatrix();
+  PaintMesh::WorldTriangle nearest;
+  if (!geometry->FindNearest(toWorld, toWorld.Inverse(), worldPoint, maxDistance, PaintedTriangleLimit(*geometry),
+                             nearest)) {
+    return false;
+  }
+  surfacePoint = nearest.closest;
+  return true;
+}
+
+bool PaintCanvas::PaintAtNearestSurface(const PaintBrush& brush, Vec3 worldPoint, float maxDistance) {
+  PaintBrush checked;
+  if (!CheckPoint(worldPoint) || !CheckBrush(brush, checked)) return false;
+  Vec3 surface;
+  if (!FindNearestSurfacePoint(worldPoint, maxDistance, surface)) return false;
+  return Stamp(*geometry_, checked, surface);
+}
+
+bool PaintCanvas::PaintAtHit(const PaintBrush& brush, const RaycastHit& hit) {
+  // A hit on this object's own mesh is on the surface already; any other collider (a box
+  // around the mesh, a simpler collision mesh) only comes near it.
+  const auto* meshCollider = dynamic_cast<const MeshCollider*>(hit.collider);
+  const MeshFilter* filter = GetComponent<MeshFilter>();
+  bool onSurface = meshCollider != nullptr && filter != nullptr && &meshCollider->gameObject() == &gameObject() &&
+                   meshCollider->sharedMesh == filter->sharedMesh;
+  return onSurface ? PaintAtPoint(brush, hit.point) : PaintAtNearestSurface(brush, hit.point);
+}
+
+}  // namespace egg

@@ -1,0 +1,149 @@
+// Building the paint data of a mesh (chart borders from shared texture-space edges) and the
+// nearest-surface and near-triangle searches over its tree.
+#include "platform/paint/paint_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/physics/geometry.h"
+
+namespace egg {
+namespace {
+
+// A texture coordinate as bits; -0 counts as 0 so that both spellings meet.
+uint64_t UvKey(Vec2 uv) {
+  float x = uv.x + 0.0f, y = uv.y + 0.0f;
+  uint32_t bx, by;
+  std::memcpy(&bx, &x, sizeof bx);
+  std::memcpy(&by, &y, sizeof by);
+  return (static_cast<uint64_t>(bx) << 32) | by;
+}
+
+struct EdgeKey {
+  uint64_t lo, hi;  // the two end points' keys, lo <= hi
+  uint32_t triangle;
+  uint8_t edge;
+  bool operator<(const EdgeKey& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+  bool SameEdge(const EdgeKey& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+float SqrDistanceToBox(Vec3 p, const Bounds& box) {
+  Vec3 lo = box.min(), hi = box.max();
+  auto gap = [](float v, float a, float b) { return v < a ? a - v : (v > b ? v - b : 0.0f); };
+  float dx = gap(p.x, lo.x, hi.x), dy = gap(p.y, lo.y, hi.y), dz = gap(p.z, lo.z, hi.z);
+  return dx * dx + dy * dy + dz * dz;
+}
+
+}  // namespace
+
+std::shared_ptr<const PaintMesh> PaintMesh::Build(const Mesh& mesh) {
+  auto data = std::make_shared<PaintMesh>();
+  data->tree_ = MeshBvh::Build(mesh);
+  data->uvCount_ = mesh.uv.size();
+  data->hasUv_ = !mesh.uv.empty() && mesh.uv.size() == mesh.vertices.size();
+
+  int start = 0;
+  for (const auto& sub : mesh.subMeshes) {
+    data->subMeshStarts_.push_back(start);
+    start += static_cast<int>(sub.size() / 3);
+  }
+  data->subMeshStarts_.push_back(start);
+  if (!data->hasUv_) return data;
+
+  const auto& triangles = data->tree_->triangles();
+  data->uvs_.resize(triangles.size());
+  std::vector<EdgeKey> edges;
+  edges.reserve(triangles.size() * 3);
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    const MeshBvh::Triangle& t = triangles[i];
+    TriangleUv& uv = data->uvs_[i];
+    uv.uv[0] = mesh.uv[t.ia];
+    uv.uv[1] = mesh.uv[t.ib];
+    uv.uv[2] = mesh.uv[t.ic];
+    uv.borderEdges = 0;
+    for (uint8_t k = 0; k < 3; ++k) {
+      uint64_t p = UvKey(uv.uv[k]), q = UvKey(uv.uv[(k + 1) % 3]);
+      edges.push_back({std::min(p, q), std::max(p, q), static_cast<uint32_t>(i), k});
+    }
+  }
+  // An edge that no other triangle has in the texture outlines a chart: the stamp runs a
+  // texel past it into the gutter.
+  std::sort(edges.begin(), edges.end());
+  for (size_t i = 0; i < edges.size();) {
+    size_t j = i + 1;
+    while (j < edges.size() && edges[j].SameEdge(edges[i])) ++j;
+    if (j - i == 1) data->uvs_[edges[i].triangle].borderEdges |= static_cast<uint8_t>(1u << edges[i].edge);
+    i = j;
+  }
+  return data;
+}
+
+int PaintMesh::FirstTriangleOf(int subMesh) const {
+  int last = static_cast<int>(subMeshStarts_.size()) - 1;
+  return subMeshStarts_[static_cast<size_t>(std::clamp(subMesh, 0, last))];
+}
+
+int PaintMesh::SubMeshOf(int triangleIndex) const {
+  auto it = std::upper_bound(subMeshStarts_.begin(), subMeshStarts_.end(), triangleIndex);
+  return static_cast<int>(it - subMeshStarts_.begin()) - 1;
+}
+
+template <class Visit>
+void PaintMesh::VisitNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float reach, int triangleLimit,
+                          Visit&& visit) const {
+  Bounds local = geometry::TransformBounds(toLocal, {point, {reach, reach, reach}});
+  tree_->VisitOverlapping(local.min(), local.max(), [&](const MeshBvh::Triangle& t) {
+    if (t.index >= triangleLimit) return false;
+    WorldTriangle w;
+    w.triangle = &t;
+    w.uv = hasUv_ ? &uvOf(t) : nullptr;
+    w.a = toWorld.MultiplyPoint(t.a);
+    w.b = toWorld.MultiplyPoint(t.a + t.e1);
+    w.c = toWorld.MultiplyPoint(t.a + t.e2);
+    w.closest = geometry::ClosestPointOnTriangle(point, w.a, w.b, w.c);
+    w.sqrDistance = (w.closest - point).SqrLength();
+    visit(w);
+    return false;
+  });
+}
+
+bool PaintMesh::FindNearest(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float maxDistance, int triangleLimit,
+                            WorldTriangle& nearest) const {
+  if (tree_->empty() || !(maxDistance >= 0)) return false;
+  Bounds world = geometry::TransformBounds(toWorld, tree_->bounds());
+  float toBox = std::sqrt(SqrDistanceToBox(point, world));
+  if (toBox > maxDistance) return false;
+  // Beyond toBox + the box's diagonal every triangle is in reach, so no search goes further.
+  float diagonal = 2 * world.extents.Length();
+  float limit = std::min(maxDistance, toBox + diagonal);
+  // Grow the search cube from a small start: a triangle closer than the cube's half-size
+  // overlaps it, so the first cube that yields a hit within its half-size holds the nearest.
+  float reach = std::min(limit, std::max({toBox, diagonal / 64, 1e-6f}));
+  for (;;) {
+    float best = reach * reach;
+    bool found = false;
+    VisitNear(toWorld, toLocal, point, reach, triangleLimit, [&](const WorldTriangle& w) {
+      if (w.sqrDistance > best) return;
+      // Equal distances (a shared edge) keep the lower triangle index, so results are stable.
+      if (found && w.sqrDistance == best && w.triangle->index > nearest.triangle->index) return;
+      best = w.sqrDistance;
+      nearest = w;
+      found = true;
+    });
+    if (found) return true;
+    if (reach >= limit) return false;
+    reach = std::min(reach * 2, limit);
+  }
+}
+
+void PaintMesh::CollectNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float radius, int triangleLimit,
+                            std::vector<WorldTriangle>& out) const {
+  if (tree_->empty() || !(radius > 0)) return;
+  float r2 = radius * radius;
+  VisitNear(toWorld, toLocal, point, radius, triangleLimit, [&](const WorldTriangle& w) {
+    if (w.sqrDistance < r2) out.push_back(w);
+  });
+}
+
+}  // namespace egg

@@ -1,0 +1,73 @@
+// What a canvas needs of its mesh to paint it: the triangle tree for finding the surface
+// near a world point, each triangle's texture coordinates, and which triangle edges outline
+// a chart of the texture. Built once per mesh (and version); copies of a canvas share it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math/vec.h"
+#include "platform/physics/mesh_bvh.h"
+#include "platform/render/mesh.h"
+
+namespace egg {
+
+class PaintMesh {
+ public:
+  struct TriangleUv {
+    Vec2 uv[3];           // texture coordinates of corners a, b, c, in [0, 1]
+    uint8_t borderEdges;  // bit k: edge k → (k + 1) % 3 has no other triangle beside it in the texture
+  };
+
+  // A triangle near a query point, in world units.
+  struct WorldTriangle {
+    const MeshBvh::Triangle* triangle = nullptr;
+    const TriangleUv* uv = nullptr;
+    Vec3 a, b, c;           // corners, world units
+    Vec3 closest;           // the point of the triangle nearest to the query point
+    float sqrDistance = 0;  // from the query point to `closest`, world units squared
+  };
+
+  // Triangles with vertex indices out of range or without area are left out (the tree warns
+  // about the first kind). Without one uv per vertex, hasUv() is false and nothing paints.
+  static std::shared_ptr<const PaintMesh> Build(const Mesh& mesh);
+
+  bool hasUv() const { return hasUv_; }
+  const MeshBvh& tree() const { return *tree_; }
+  const TriangleUv& uvOf(const MeshBvh::Triangle& t) const {
+    return uvs_[static_cast<size_t>(&t - tree_->triangles().data())];
+  }
+  // Triangles of sub-meshes 0 .. subMesh - 1 (indices below it belong to them), as
+  // Mesh::TriangleVertices counts.
+  int FirstTriangleOf(int subMesh) const;
+  int SubMeshOf(int triangleIndex) const;
+  // What the data was built from, to tell when the mesh changed.
+  size_t vertexCount() const { return tree_->vertexCount(); }
+  size_t uvCount() const { return uvCount_; }
+  int triangleCount() const { return tree_->sourceTriangleCount(); }
+
+  // The nearest point to `point` (world units) on the triangles with index below
+  // `triangleLimit`, within `maxDistance` world units; false when there is none.
+  bool FindNearest(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float maxDistance, int triangleLimit,
+                   WorldTriangle& nearest) const;
+  // Appends the triangles with index below `triangleLimit` that come closer than `radius`
+  // (world units) to `point`.
+  void CollectNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float radius, int triangleLimit,
+                   std::vector<WorldTriangle>& out) const;
+
+ private:
+  // Calls visit(WorldTriangle&) for every triangle below the limit whose bounds meet the
+  // world cube of half-size `reach` around `point`.
+  template <class Visit>
+  void VisitNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float reach, int triangleLimit,
+                 Visit&& visit) const;
+
+  std::shared_ptr<const MeshBvh> tree_;
+  std::vector<TriangleUv> uvs_;  // in the tree's triangle order
+  std::vector<int> subMeshStarts_;  // first triangle index of each sub-mesh, then the total
+  size_t uvCount_ = 0;
+  bool hasUv_ = false;
+};
+
+}  // namespace egg

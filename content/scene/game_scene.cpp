@@ -137,11 +137,14 @@ void AuthorAudioManager() {
   });
 }
 
-void AuthorAdManager(GameObject& canvas) {
+void AuthorAdManager() {
   if (MaxManager::ins) return;  // the first load's manager keeps the SDK and the loaded ads
+  // The manager survives loads, so it carries its own small canvas for the mediation
+  // debugger's button (a faint dot in the bottom-left corner, as in test builds).
   GameObject& g = Create("AdManager");
-  // The mediation debugger opens from a small corner button, as in test builds.
-  Button& debugger = UiButton(canvas, "MediationDebuggerButton", {{0, 0}, {40, 40}, {60, 60}},
+  g.AddComponent<Canvas>([](Canvas& c) { c.sortingOrder = 20; });
+  g.AddComponent<CanvasScaler>();
+  Button& debugger = UiButton(g, "MediationDebuggerButton", {{0, 0}, {40, 40}, {60, 60}},
                               art::DrawDisc("DebugDot", {1, 1, 1, 0.15f}, 32), [] {});
   g.AddComponent<MaxManager>([&](MaxManager& m) {
     m.Configure(Assets().adSettings);
@@ -413,7 +416,7 @@ void AuthorGameScene() {
   canvas.AddComponent<CanvasScaler>();
 
   AuthorAudioManager();
-  AuthorAdManager(canvas);
+  AuthorAdManager();
   AuthorAnalyticsManager();
 
   Camera& camera = AuthorCamera();

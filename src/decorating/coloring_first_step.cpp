@@ -195,7 +195,9 @@ Sequence ColoringFirstStep::GotoColorContaner(std::shared_ptr<Material> value, R
   } else {
     LogStep("the colour container has no particlePlayPos, so the dip makes no splash");
   }
-  if (Egg* egg = currentEgg.get()) {
+  // A dip still running after Next colours the egg but no longer moves it: the close is
+  // taking the egg to the spray place.
+  if (Egg* egg = currentEgg.get(); egg != nullptr && !stepStopped) {
     Transform& t = egg->transform();
     DOMove(t, t.position() - kUp * kSinkDepth, kSinkSeconds);
   }
@@ -205,7 +207,7 @@ Sequence ColoringFirstStep::GotoColorContaner(std::shared_ptr<Material> value, R
   if (Egg* egg = currentEgg.get()) {
     egg->ChangeColorOfEgg(value);
     Transform& t = egg->transform();
-    DOMove(t, t.position() + kUp * kRiseHeight, kRiseSeconds);
+    if (!stepStopped) DOMove(t, t.position() + kUp * kRiseHeight, kRiseSeconds);
   } else {
     LogStep("the egg is gone, so the dip colours nothing");
   }
@@ -338,6 +340,7 @@ Sequence ColoringFirstStep::SafeWait() {
 
   egg = currentEgg.get();
   if (egg != nullptr) {
+    DOKill(egg->transform());  // a dip's jump still in flight would pull the egg back
     DOMove(egg->transform(), kSprayPlace, kEggToSpraySeconds);
   } else {
     LogStep("there is no egg to take to the spray place");

@@ -41,6 +41,29 @@ Button* FindButton(const std::string& name) {
   return nullptr;
 }
 
+// The HUD field as the expectations compare it: strings as they are, lists as their items
+// separated by spaces, the rest as JSON; false with `error` set when there is no such field.
+bool HudFieldText(const std::string& name, std::string& text, std::string& error) {
+  Json hud = HudJson();
+  const Json* field = hud.Find(name);
+  if (field == nullptr) {
+    error = "the HUD has no field '" + name + "'";
+    return false;
+  }
+  text.clear();
+  if (field->isString()) {
+    text = field->AsString();
+  } else if (field->isArray()) {
+    for (const Json& item : field->AsArray()) {
+      if (!text.empty()) text += ' ';
+      text += item.isString() ? item.AsString() : item.Dump();
+    }
+  } else {
+    text = field->Dump();
+  }
+  return true;
+}
+
 }  // namespace
 
 Json HudJson() {
@@ -88,25 +111,28 @@ void AddGameCommands(ScriptRunner& runner) {
   runner.AddCommand(
       "expect-hud", "FIELD VALUE...",
       [](CommandContext& c) {
-        Json hud = HudJson();
-        const Json* field = hud.Find(c.Arg(0));
-        if (field == nullptr) return c.Fail("the HUD has no field '" + c.Arg(0) + "'");
-        std::string want = c.ArgsFrom(1);
-        // Strings as they are, lists as their items separated by spaces, the rest as JSON.
-        std::string have;
-        if (field->isString()) {
-          have = field->AsString();
-        } else if (field->isArray()) {
-          for (const Json& item : field->AsArray()) {
-            if (!have.empty()) have += ' ';
-            have += item.isString() ? item.AsString() : item.Dump();
-          }
-        } else {
-          have = field->Dump();
-        }
-        if (have != want) c.Fail("HUD " + c.Arg(0) + " is " + have + ", not " + want);
+        std::string have, error;
+        if (!HudFieldText(c.Arg(0), have, error)) return c.Fail(error);
+        if (have != c.ArgsFrom(1)) c.Fail("HUD " + c.Arg(0) + " is " + have + ", not " + c.ArgsFrom(1));
       },
       "fail unless the HUD field reads VALUE (a list: its items separated by spaces)");
+
+  runner.AddCommand(
+      "wait-hud", "FIELD VALUE SECONDS",
+      [](CommandContext& c) {
+        double seconds = 0;
+        if (!c.Number(2, seconds)) return;
+        std::string have, error;
+        const long long frames = c.app().FramesFor(seconds);
+        for (long long i = 0;; ++i) {
+          if (!HudFieldText(c.Arg(0), have, error)) return c.Fail(error);
+          if (have == c.Arg(1)) return;
+          if (i >= frames) break;
+          c.app().Frame();
+        }
+        c.Fail("HUD " + c.Arg(0) + " was still " + have + ", not " + c.Arg(1) + ", after " + c.Arg(2) + " s");
+      },
+      "run frames until the HUD field reads VALUE (e.g. `wait-hud nextButton true 5`), failing after SECONDS");
 
   runner.AddCommand(
       "button", "NAME",

@@ -36,9 +36,12 @@
 #include "pool/my_object_pool.h"
 #include "services/game_analytics_manager.h"
 #include "services/max_manager.h"
+#include "ui/coins_collect_spawner.h"
+#include "ui/fortune_wheel_slider_image.h"
 #include "ui/hint_animate_canvas.h"
 #include "ui/refrence_image.h"
 #include "ui/second_hint_image.h"
+#include "ui/spawner.h"
 #include "ui/swipe_hint_image.h"
 #include "ui/ui_manager.h"
 #include "ui/win_panel.h"
@@ -67,6 +70,7 @@ struct HudSprites {
 struct SceneAssets {
   std::vector<EggVariationData> catalogue;
   Ref<GameObject> splashTemplate;
+  Ref<GameObject> coinTemplate;
   TextEffectData phrases{{"Nice!", "Great!", "Lovely!", "Perfect!", "Wow!", "Sweet!"}};
   std::shared_ptr<Material> potMaterial;
   std::shared_ptr<Material> standMaterial;
@@ -309,6 +313,72 @@ void AuthorFeedback(GameObject& canvas, Camera& camera) {
   holder.SetActive(false);
 }
 
+// The level-complete panel: the rating counted up, the coins earned, the reward slider, the
+// two buttons and the coin flight to the balance.
+void AuthorWinPanel(GameObject& hudRoot, UIManager& ui, const HudSprites& s) {
+  const Color light{0.9f, 0.9f, 0.93f, 1};
+  const Color green{0.35f, 0.8f, 0.45f, 1};
+  GameObject& win = UiImage(hudRoot, "WinPanel", {{0.5f, 0.5f}, {0, 0}, {900, 1100}}, s.panel).gameObject();
+  Image& totalCoins = UiImage(win, "TotalCoinsIcon", {{0.5f, 1}, {0, -80}, {90, 90}}, s.coin);
+  Text& progress = UiText(win, "ProgressText", {{0.5f, 0.5f}, {0, 330}, {500, 130}}, "0%", 110, kInk);
+  Image& barBack = UiImage(win, "ProgressBarBack", {{0.5f, 0.5f}, {0, 210}, {700, 50}}, s.pill, light);
+  Image& bar = UiImage(barBack.gameObject(), "ProgressBar", {{0.5f, 0.5f}, {0, 0}, {700, 50}}, s.pill, kHudPink);
+  bar.type = ImageType::filled;
+  bar.fillMethod = FillMethod::horizontal;
+  bar.fillAmount = 0;
+  UiImage(win, "EarnedCoinIcon", {{0.5f, 0.5f}, {-80, 90}, {90, 90}}, s.coin);
+  Text& earned = UiText(win, "EarnedCoinsText", {{0.5f, 0.5f}, {50, 90}, {200, 100}}, "0", 80, kInk);
+  Text& enough = UiText(win, "IsEnoughText", {{0.5f, 0.5f}, {0, 0}, {700, 70}}, "0 is enough", 44, kInk);
+
+  Image& wheelBack = UiImage(win, "FortuneWheelSlider", {{0.5f, 0.5f}, {0, -110}, {400, 50}}, s.pill, light);
+  Image& pointer = UiImage(wheelBack.gameObject(), "Pointer", {{0.5f, 0.5f}, {0, 50}, {50, 50}}, s.dot, kHudPink);
+  pointer.raycastTarget = false;
+  FortuneWheelSliderImage& wheel = wheelBack.gameObject().AddComponent<FortuneWheelSliderImage>(
+      [&](FortuneWheelSliderImage& w) { w.rectTransform = pointer.rectTransform(); });
+  Slider& slider = wheelBack.gameObject().AddComponent<Slider>([&](Slider& sl) {
+    sl.onValueChanged.AddListener(wheel, &FortuneWheelSliderImage::OnWheelSliderValueChanged);
+  });
+  ui.fortuneWheelSlider = slider;
+
+  GameObject& buttons = UiElement(win, "NextLevelButtonsHolder", {{0.5f, 0.5f}, {0, -360}, {900, 340}});
+  WinPanel& panel = win.AddComponent<WinPanel>();
+  Ref<WinPanel> panelRef = panel;
+  Button& twice = UiButton(buttons, "DoubleCoinsButton", {{0.5f, 0.5f}, {0, 80}, {560, 140}}, s.pill,
+                           [panelRef] { if (panelRef) panelRef->OnDoubleCoinsButtonPressed(); }, green);
+  UiText(twice.gameObject(), "DoubleCoinsLabel", {{0.5f, 0.5f}, {0, 0}, {560, 140}}, "x2 COINS", 56, Color::White());
+  Button& next = UiButton(buttons, "NextLevelButton", {{0.5f, 0.5f}, {0, -90}, {400, 120}}, s.pill,
+                          [panelRef] { if (panelRef) panelRef->OnNextLevelButtonPressed(); }, kHudPink);
+  UiText(next.gameObject(), "NextLevelLabel", {{0.5f, 0.5f}, {0, 0}, {400, 120}}, "NEXT", 56, Color::White());
+
+  GameObject& coinsHolder = UiStretched(win, "CoinsHolder");
+  GameObject& coinsStart = UiElement(coinsHolder, "CoinsPointStart", {{0.5f, 0.5f}, {-80, 90}, {10, 10}});
+  GameObject& flight = UiElement(win, "CollectCoins", {{0.5f, 0.5f}, {0, 0}, {10, 10}});
+  flight.AddComponent<CoinsCollectSpawner>([&](CoinsCollectSpawner& c) {
+    c.pointStart = coinsStart.GetComponent<RectTransform>();
+    c.pointEnd = totalCoins.rectTransform();
+    c.parent = coinsHolder;
+    c.numberOfCoins = 10;
+    c.TimeSpwaning = 0.5f;
+    c.TimeFlying = 1;
+    c.SpawnDistance = 80;
+    c.RandSpeed = true;
+    c.speedOfCoinRotation = 180;
+    c.JumpPower = 150;
+    c.numberOfJumps = 1;
+    c.coin = Assets().coinTemplate;
+  });
+  flight.SetActive(false);
+
+  panel.collectCoins = flight;
+  panel.nextLevelButtonsHolder = buttons;
+  panel.progressText = progress;
+  panel.progresssSlider = bar;
+  panel.earnedCoinsText = earned;
+  panel.isEnouphText = enough;
+  ui.winPanel = panel;
+  win.SetActive(false);
+}
+
 void AuthorHud(GameObject& canvas, const HudSprites& s) {
   GameObject& hudRoot = UiStretched(canvas, "HUD");
   UIManager& ui = hudRoot.AddComponent<UIManager>([&](UIManager& m) {
@@ -398,9 +468,7 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
                          .gameObject();
   noAd.SetActive(false);
   ui.noAdText = noAd;
-  GameObject& win = UiImage(hudRoot, "WinPanel", {{0.5f, 0.5f}, {0, 0}, {900, 1100}}, s.panel).gameObject();
-  ui.winPanel = win.AddComponent<WinPanel>();
-  win.SetActive(false);
+  AuthorWinPanel(hudRoot, ui, s);
   Image& fade = UiImage(hudRoot, "Fade", {{0.5f, 0.5f}, {0, 0}, {4000, 4000}}, nullptr, Color::Clear());
   fade.raycastTarget = false;
   fade.gameObject().SetActive(false);
@@ -496,6 +564,16 @@ void RegisterGameScene(Engine& engine) {
   ParticleSystem& particles = AddBurst(drops, Color::White(), 24);
   splash.AddComponent<SplashParticleEffect>([&](SplashParticleEffect& s) { s.particles = {Ref<ParticleSystem>(particles)}; });
   assets.splashTemplate = splash;
+
+  // A coin of the win panel's flight to the balance; it never takes a tap.
+  GameObject& coin = engine.CreateTemplate("Coin");
+  coin.AddComponent<RectTransform>([](RectTransform& r) { r.sizeDelta = {64, 64}; });
+  coin.AddComponent<Image>([&](Image& image) {
+    image.sprite = assets.sprites->coin;
+    image.raycastTarget = false;
+  });
+  coin.AddComponent<Spawner>();
+  assets.coinTemplate = coin;
 
   engine.RegisterScene(kGameSceneName, AuthorGameScene);
 }

@@ -26,7 +26,10 @@ using Lines = std::vector<std::string>;
 
 constexpr double kFrame = 0.25;  // seconds; exact in binary, so retry deadlines land on frames
 constexpr const char* kKey = "test-sdk-key-SECRET-7f3a";
-constexpr const char* kWinPanelLine = "WinPanel: double coins granted, next level";
+// The win panel here has its buttons but no coin flight, and the scene has no audio manager:
+// taking the double reward says so in these two lines, which show that the reward reached it.
+constexpr const char* kWinPanelLine = "WinPanel: collectCoins is not set, so no coins fly";
+constexpr const char* kWinPanelSoundLine = "WinPanel: no AudioManagerMain is registered, so \"coin\" is not played";
 
 AdSettings TestSettings() {
   AdSettings settings;
@@ -53,7 +56,9 @@ class MaxManagerTest : public ::testing::Test {
       m.Configure(TestSettings());
       m.mediationDebuggerButton = withButton ? &debugButton : nullptr;
     });
-    engine.CreateGameObject("WinPanel").AddComponent<WinPanel>();
+    GameObject& panel = engine.CreateGameObject("WinPanel");
+    GameObject& buttons = engine.CreateGameObject("Buttons", &panel.transform());
+    panel.AddComponent<WinPanel>([&](WinPanel& p) { p.nextLevelButtonsHolder = buttons; });
   }
 
   // The first frame starts the SDK; the initialised callback arrives on the next one.
@@ -438,7 +443,7 @@ TEST_F(MaxManagerTest, ARewardedAdForDoubleCoinsCallsTheWinPanelOnceThenReloadsO
   sdk.ClearCalls();
   engine.Frame(kFrame);
   EXPECT_EQ(LogLines(), (Lines{"Rewarded ad displayed", "Rewarded ad revenue paid", "Rewarded ad received reward",
-                               kWinPanelLine, "Rewarded ad dismissed", "rewarded Loading..."}));
+                               kWinPanelLine, kWinPanelSoundLine, "Rewarded ad dismissed", "rewarded Loading..."}));
   EXPECT_EQ(sdk.CallTexts(), (Lines{"Rewarded.Load(test-rewarded)"}));
 }
 
@@ -549,7 +554,7 @@ TEST_F(MaxManagerTest, WithTheLocalTestNetworkALevelsAdsRunEndToEnd) {
   engine.RunFor(6, kFrame);
   EXPECT_EQ(LogLines(), (Lines{"Hide Banner", "rewarded Showing...", "Banner ad revenue paid", "Rewarded ad displayed",
                                "Rewarded ad revenue paid", "Rewarded ad received reward", kWinPanelLine,
-                               "Rewarded ad dismissed", "rewarded Loading..."}));
+                               kWinPanelSoundLine, "Rewarded ad dismissed", "rewarded Loading..."}));
   engine.RunFor(0.5, kFrame);
   EXPECT_TRUE(network.IsRewardedAdReady("test-rewarded"));
 }

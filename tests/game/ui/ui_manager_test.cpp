@@ -32,14 +32,13 @@ using testing::HudSprites;
 // before and after a deadline cannot flip on rounding.
 constexpr double kFrame = 1.0 / 64;
 
-// The percentages the win panel received, in order.
-std::vector<float> ReceivedPercents(const RecordingLogSink& log) {
-  static const std::string prefix = "WinPanel: SetProgreesVale ";
-  std::vector<float> out;
-  for (const auto& e : log.entries()) {
-    if (e.text.rfind(prefix, 0) == 0) out.push_back(std::stof(e.text.substr(prefix.size())));
-  }
-  return out;
+// The percentage the registered win panel was last handed, as a list: empty before the
+// first. The panel keeps only the last one, so the log is not needed; each check here
+// expects at most one hand-over since the panel opened.
+std::vector<float> ReceivedPercents(const RecordingLogSink& /*log*/) {
+  const WinPanel* panel = WinPanel::ins.get();
+  if (panel == nullptr || !panel->ReceivedPercent()) return {};
+  return {*panel->ReceivedPercent()};
 }
 
 int LinesStartingWith(const RecordingLogSink& log, const std::string& prefix) {

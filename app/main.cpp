@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/game/autoplay.h"
 #include "app/game/game_commands.h"
 #include "app/headless/dump.h"
 #include "app/headless/headless_app.h"
@@ -20,7 +21,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: egg-boutique [--headless] [--script FILE] [--scene NAME] [--frame-time SECONDS]\n"
-    "                    [--seed N] [--screen WIDTHxHEIGHT] [--prefs FILE | --fresh] [--help]\n"
+    "                    [--seed N] [--screen WIDTHxHEIGHT] [--prefs FILE | --fresh]\n"
+    "                    [--autoplay N [--skill match|random] [--reward normal|double]] [--help]\n"
     "\n"
     "  --headless            run without a window on a simulated clock (the only mode so far)\n"
     "  --script FILE         run the commands in FILE ('-' reads standard input); without a\n"
@@ -32,6 +34,10 @@ constexpr const char* kUsage =
     "  --prefs FILE          keep progress and settings in FILE (default: the player's own file\n"
     "                        in $XDG_DATA_HOME/egg-boutique or ~/.local/share/egg-boutique)\n"
     "  --fresh               start from empty preferences kept in memory only\n"
+    "  --autoplay N          let the bot play N levels from the stored progress, by taps only,\n"
+    "                        printing a line per level and a summary\n"
+    "  --skill match|random  the bot dips the target colours (default) or any colours\n"
+    "  --reward normal|double  the bot takes the plain reward (default) or watches the ad\n"
     "  --help                print this and exit\n"
     "\n"
     "Script commands: docs/headless-runner.md, or a script containing `help`.\n"
@@ -44,6 +50,9 @@ struct Options {
   std::string scene = "game";
   std::string prefsFile;
   bool fresh = false;
+  long autoplay = 0;  // levels for the bot; 0: no bot
+  egg::headless::AutoplayOptions::Skill skill = egg::headless::AutoplayOptions::Skill::match;
+  egg::headless::AutoplayOptions::Reward reward = egg::headless::AutoplayOptions::Reward::normal;
   double frameTime = 1.0 / 60.0;
   unsigned long seed = 1;
   long width = 1080;
@@ -103,6 +112,20 @@ int ParseOptions(int argc, char** argv, Options& o) {
     } else if (arg == "--prefs") {
       if (!takeValue() || value.empty()) return BadArgument("--prefs needs a file name");
       o.prefsFile = value;
+    } else if (arg == "--autoplay") {
+      unsigned long n = 0;
+      if (!takeValue() || !ParseUnsigned(value, 100000, n) || n == 0) {
+        return BadArgument("--autoplay needs a number of levels from 1 to 100000");
+      }
+      o.autoplay = static_cast<long>(n);
+    } else if (arg == "--skill") {
+      if (!takeValue() || (value != "match" && value != "random")) return BadArgument("--skill is match or random");
+      o.skill = value == "match" ? egg::headless::AutoplayOptions::Skill::match
+                                 : egg::headless::AutoplayOptions::Skill::random;
+    } else if (arg == "--reward") {
+      if (!takeValue() || (value != "normal" && value != "double")) return BadArgument("--reward is normal or double");
+      o.reward = value == "normal" ? egg::headless::AutoplayOptions::Reward::normal
+                                   : egg::headless::AutoplayOptions::Reward::twice;
     } else if (arg == "--fresh") {
       if (hasValue) return BadArgument("--fresh takes no value");
       o.fresh = true;
@@ -160,6 +183,20 @@ int main(int argc, char** argv) {
   egg::headless::HeadlessApp app(desc);
   if (!app.LoadScene(options.scene)) {
     return BadArgument("no scene named '" + options.scene + "'");
+  }
+
+  if (options.autoplay > 0) {
+    if (!options.script.empty()) return BadArgument("--autoplay and --script exclude each other");
+    egg::headless::AutoplayOptions bot;
+    bot.levels = static_cast<int>(options.autoplay);
+    bot.skill = options.skill;
+    bot.reward = options.reward;
+    egg::headless::Autoplay autoplay(app, bot, std::cout);
+    if (!autoplay.Run()) {
+      std::fprintf(stderr, "egg-boutique: %s\n", autoplay.error().c_str());
+      return 1;
+    }
+    return 0;
   }
 
   if (options.script.empty()) {

@@ -13,6 +13,7 @@ const SoundBank& GameSounds() {
     for (const auto& [name, seconds] : singles) b.singles.emplace_back(name, AudioClip::Create(name, seconds));
     for (int i = 1; i <= 3; ++i) b.thanks.push_back(AudioClip::Create("thank" + std::to_string(i), 0.8f));
     b.music = AudioClip::Create("music", 32.0f);
+    b.spray = AudioClip::Create("spray", 1.0f);
     return b;
   }();
   return bank;

@@ -16,6 +16,7 @@ struct SoundBank {
   std::vector<std::pair<std::string, std::shared_ptr<AudioClip>>> singles;
   std::vector<std::shared_ptr<AudioClip>> thanks;  // variants of "thank"
   std::shared_ptr<AudioClip> music;                // the looping background tune
+  std::shared_ptr<AudioClip> spray;                // the spray gun's hiss, looped while it sprays
 };
 
 // Built once per process; the clips carry their lengths (the sound data comes with the

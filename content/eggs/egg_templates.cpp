@@ -20,6 +20,7 @@
 #include "decorating/egg.h"
 #include "decorating/egg_variants.h"
 #include "decorating/rotate.h"
+#include "platform/paint/paint_canvas.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/transform.h"
 
@@ -65,6 +66,7 @@ EggFrame BuildFrame(const ContentLibrary& library, const std::string& name, cons
       &MeshPart(*f.root, "TempEgg", bodyMesh, Repeat(Mat(library, "EggShell"), slots), {}, Vec3{1, 1, 1} * 1.01f);
   f.tempEgg->tag = "Player";
   f.tempEgg->AddComponent<MeshCollider>([&](MeshCollider& c) { c.sharedMesh = bodyMesh; });
+  f.tempEgg->AddComponent<PaintCanvas>();  // the paint particles colour it
   f.tempEgg->SetActive(false);
 
   f.sprayedLook = &MeshPart(*f.root, "SprayedLook", bodyMesh, Repeat(Mat(library, "SprayGlaze"), slots), {},

@@ -15,6 +15,8 @@
 #include "content/eggs/parts.h"
 #include "content/scene/layout.h"
 #include "decorating/attachable_mold.h"
+#include "decorating/mold_cover_holder.h"
+#include "platform/paint/paint_canvas.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/transform.h"
 
@@ -69,21 +71,24 @@ void MoldSet(ContentLibrary& library, const char* name, bool withUpper, bool wit
 }
 
 GameObject& CoverHalf(const ContentLibrary& library, GameObject& group, const char* name, bool upper, int stripes) {
-  GameObject& g = MeshPart(group, name, HalfShell(std::string(name) + "Shell", upper, kCoverGrowth, stripes),
-                           {Mat(library, "CoverPlastic")}, {0, upper ? 0.3f : -0.3f, 0});
+  auto shell = HalfShell(std::string(name) + "Shell", upper, kCoverGrowth, stripes);
+  GameObject& g = MeshPart(group, name, shell, {Mat(library, "CoverPlastic")}, {0, upper ? 0.3f : -0.3f, 0});
   g.tag = "mold";
   g.layer = kPickLayer;
-  g.AddComponent<BoxCollider>([upper](BoxCollider& c) {
-    c.center = {0, upper ? 0.6f : -0.6f, 0};
-    c.size = {1.9f, 1.2f, 1.9f};
-  });
+  // The shell itself takes the taps and the paint, so paint goes through a striped cover's gaps.
+  g.AddComponent<MeshCollider>([&](MeshCollider& c) { c.sharedMesh = shell; });
+  g.AddComponent<PaintCanvas>();
   return g;
 }
 
 void CoverGroup(ContentLibrary& library, const char* name, int stripes) {
   GameObject& group = NewTemplate(name, nullptr, layout::kCoverGroupStart);
-  CoverHalf(library, group, "UpperPart", true, stripes);
-  CoverHalf(library, group, "BottomPart", false, stripes);
+  GameObject& upper = CoverHalf(library, group, "UpperPart", true, stripes);
+  GameObject& bottom = CoverHalf(library, group, "BottomPart", false, stripes);
+  group.AddComponent<MoldCoverHolder>([&](MoldCoverHolder& h) {
+    h.upperPart = upper;
+    h.bottomPart = bottom;
+  });
   library.AddTemplate(group);
 }
 

@@ -13,11 +13,14 @@
 #include "content/art/sprites.h"
 #include "content/audio/sound_bank.h"
 #include "content/eggs/egg_content.h"
+#include "content/finale/finale.h"
 #include "content/scene/layout.h"
 #include "content/scene/ui_builder.h"
+#include "decorating/air_prush.h"
 #include "decorating/color_container.h"
 #include "decorating/coloring_first_step.h"
 #include "decorating/decoration_step_manager.h"
+#include "decorating/particles_paint.h"
 #include "decorating/splash_particle_effect.h"
 #include "decorating/spray_second_step.h"
 #include "effects/emoji_particles_manager.h"
@@ -74,6 +77,7 @@ struct SceneAssets {
   TextEffectData phrases{{"Nice!", "Great!", "Lovely!", "Perfect!", "Wow!", "Sweet!"}};
   std::shared_ptr<Material> potMaterial;
   std::shared_ptr<Material> standMaterial;
+  std::shared_ptr<Material> gunMaterial;
   AdSettings adSettings;
   std::unique_ptr<HudSprites> sprites;
 };
@@ -221,6 +225,48 @@ Steps AuthorSteps(Camera& camera, GameObject& stand, GameObject& waitPos, GameOb
   });
   steps.decoration = g.AddComponent<DecorationStep_Manager>();
   return steps;
+}
+
+// The spray gun: off screen until the covers close; its nozzle casts the paint ray and its
+// emitter throws paint particles that colour what they hit.
+AirPrush& AuthorGun() {
+  const SceneAssets& assets = Assets();
+  GameObject& gun = Create("SprayGun", nullptr, layout::kGunStart);
+  gun.transform().SetEulerAngles({24, 53.5f, -7});
+  AddMesh(gun, art::Box("GunBody", {0.35f, 0.45f, 1.1f}), assets.gunMaterial);
+  GameObject& nozzle = Create("Nozzle", &gun.transform(), {0, 0.05f, 0.6f});
+  GameObject& sound = Create("SpraySound", &gun.transform());
+  AudioSource& hiss = sound.AddComponent<AudioSource>([](AudioSource& a) {
+    a.clip = GameSounds().spray;
+    a.loop = true;
+    a.playOnAwake = false;
+    a.volume = 0.6f;
+  });
+  GameObject& spray = Create("PaintParticles", &gun.transform(), {0, 0.05f, 0.6f});
+  spray.transform().SetRotation(Quat::LookRotation({0, -0.15f, -1}));
+  ParticleSystem& particles = spray.AddComponent<ParticleSystem>([](ParticleSystem& p) {
+    p.main.playOnAwake = false;
+    p.main.loop = true;
+    p.main.startLifetime = 1.2f;
+    p.main.startSpeed = 9;
+    p.main.startSize = 0.08f;
+    p.main.simulationSpace = ParticleSimulationSpace::world;
+    p.emission.rateOverTime = 80;
+    p.shape.shapeType = ParticleShapeType::cone;
+    p.shape.angle = 8;
+    p.shape.radius = 0.05f;
+    p.collision.enabled = true;
+    p.collision.collidesWith = (1 << 0) | (1 << kContainerLayer);
+  });
+  spray.AddComponent<ParticlesPaint>([](ParticlesPaint& p) { p.brush.radius = 0.15f; });
+  return gun.AddComponent<AirPrush>([&](AirPrush& a) {
+    a.paintParticles = particles;
+    a.castPoint = nozzle;
+    a.paintSound = hiss;
+    a.paintTime = 4;
+    a.brush.radius = 0.2f;
+    a.brush.hardness = 0.6f;
+  });
 }
 
 void AuthorPool() {
@@ -496,34 +542,24 @@ void AuthorGameScene() {
   GameObject& containerHolder = Create("ColorContainers", nullptr, layout::kPotRow);
   std::vector<Ref<ColorContainer>> containers = AuthorContainers(containerHolder);
   Steps steps = AuthorSteps(camera, stand, waitPos, containerHolder);
+  // The gun comes after the step, so that a stroke's first frame already follows the finger.
+  AirPrush& gun = AuthorGun();
+  steps.spray->sprayHolder = gun;
+  steps.spray->xyRanges = {2, -2, 0, 0};  // world +x is the screen's left: turn inward on both sides
 
-  GameObject& finale = Create("Finale", nullptr, {12, 0, 8});
-  GameObject& basket = Create("EggBasket", &finale.transform());
-  EggBasketHolder& basketHolder = basket.AddComponent<EggBasketHolder>();
-  for (int i = 0; i < 3; ++i) {
-    GameObject& place = Create("EggPlace" + std::to_string(i), &basket.transform(), {(i - 1) * 0.6f, 0.3f, 0});
-    basketHolder.eggsPosition.emplace_back(&place.transform());
-  }
-  GameObject& doorFrame = Create("DoorFrame", &finale.transform(), {0, 0, 6});
-  GameObject& door = Create("Door", &doorFrame.transform());
-  GameObject& customer = Create("Customer", &finale.transform(), {0, 0, 8});
-  CharcterHolder& charcter = customer.AddComponent<CharcterHolder>();
-  GameObject& endFx = Create("EndParticles", &finale.transform(), {0, 2, 0});
-  ParticleSystem& endParticles = AddBurst(endFx, {1, 0.85f, 0.3f, 1}, 40);
-  GameObject& showerFx = Create("ShowerParticles", &camera.transform(), {0, 3, 6});
-  ParticleSystem& showerParticles = AddBurst(showerFx, {1, 0.6f, 0.8f, 1}, 80);
+  const finale::FinaleObjects finaleObjects = finale::BuildFinale(camera);
 
   GameObject& levelObject = Create("LevelManager");
   levelObject.AddComponent<LevelManager>([&](LevelManager& m) {
     m.mainCamera = camera;
-    m.eggBasket = basketHolder;
-    m.charcterHolder = charcter;
-    m.doorTransform = &door.transform();
+    m.eggBasket = finaleObjects.basket;
+    m.charcterHolder = finaleObjects.charcterHolder;
+    m.doorTransform = finaleObjects.door;
     m.coloringFirstStep = steps.coloring;
     m.spraySecondStep = steps.spray;
     m.decorationStep = steps.decoration;
-    m.endParticles = endParticles;
-    m.showerParticles = showerParticles;
+    m.endParticles = finaleObjects.endParticles;
+    m.showerParticles = finaleObjects.showerParticles;
   });
 
   AuthorPool();
@@ -557,6 +593,8 @@ void RegisterGameScene(Engine& engine) {
   assets.potMaterial->color = {0.95f, 0.93f, 0.9f, 1};
   assets.standMaterial = std::make_shared<Material>("Stand", ShaderKind::lit);
   assets.standMaterial->color = {0.85f, 0.7f, 0.55f, 1};
+  assets.gunMaterial = std::make_shared<Material>("GunPlastic", ShaderKind::lit);
+  assets.gunMaterial->color = {0.3f, 0.75f, 0.95f, 1};
 
   // The splash of pool slot 0: a template outside the scene, copied by the pool.
   GameObject& splash = engine.CreateTemplate("Splash");

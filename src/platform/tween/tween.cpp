@@ -350,6 +350,18 @@ size_t TweenSystem::liveCount() const {
   return n;
 }
 
+bool TweenSystem::HasTweensOn(const Object& target) const {
+  for (const Record& r : tweens_) {
+    if (!r.dead && r.target == target.id()) return true;
+  }
+  return false;
+}
+
+bool IsTweening(const Object& target) {
+  const TweenSystem* tweens = Engine::Current().FindSystem<TweenSystem>();
+  return tweens != nullptr && tweens->HasTweensOn(target);
+}
+
 int TweenSystem::Kill(const Object& target, bool complete, bool includeComponents) {
   ObjectId id = target.id();
   int killed = 0;

@@ -138,6 +138,8 @@ int DOKill(const GameObject& target, bool complete = false);
 
 // Live tweens (not finished, not killed, target not destroyed), for dumps and tests.
 size_t LiveTweenCount();
+// Whether a live tween animates `target` now (or is waiting out its delay).
+bool IsTweening(const Object& target);
 
 // ---------------------------------------------------------------------------
 
@@ -155,6 +157,7 @@ class TweenSystem final : public EngineSystem {
 
   size_t liveCount() const;
   int Kill(const Object& target, bool complete, bool includeComponents);
+  bool HasTweensOn(const Object& target) const;
 
   struct Record;  // one tween's state; defined in tween.cpp
 

@@ -11,7 +11,8 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 CTEST ?= ctest
-SCRIPT ?= content/scripts/play.txt
+SCRIPT ?=
+LEVELS ?= 3
 APP := build/release/app/egg-boutique
 BENCH_DIR := build/release/bench
 BENCH_ARGS ?=
@@ -31,7 +32,7 @@ endef
 .PHONY: help deps deps-base play build bench test test-native test-asan test-web clean
 
 help:
-	@echo "make play    build the release game and play the sample script headless"
+	@echo "make play    build the release game; the bot plays 3 levels headless (SCRIPT=file plays a script)"
 	@echo "make test    native tests, the same under ASan/UBSan, the engine tests under Node (WebAssembly)"
 	@echo "make bench   build release and run every build/release/bench/bench_* binary"
 	@echo "make build   build the release game (build/release); the default goal"
@@ -50,12 +51,16 @@ build: deps-base
 	$(call configure_and_build,release)
 
 play: build
-	$(call heading,Playing $(SCRIPT) headless)
-	@if [[ ! -x $(APP) ]]; then \
-	  echo "error: $(APP) was not built: app/ does not define the egg-boutique target yet" >&2; exit 1; fi
-	@if [[ ! -f $(SCRIPT) ]]; then \
-	  echo "error: $(SCRIPT) does not exist yet: no sample script to play" >&2; exit 1; fi
-	$(call run,$(APP) --headless --fresh --script $(SCRIPT))
+	@if [[ ! -x $(APP) ]]; then echo "error: $(APP) was not built" >&2; exit 1; fi
+	@if [[ -n "$(SCRIPT)" ]]; then \
+	  printf '\n==> %s\n' "Playing $(SCRIPT) headless (fresh preferences)"; \
+	  echo "+ $(APP) --headless --fresh --script $(SCRIPT)"; \
+	  $(APP) --headless --fresh --script $(SCRIPT); \
+	else \
+	  printf '\n==> %s\n' "The bot plays $(LEVELS) levels headless from your stored progress"; \
+	  echo "+ $(APP) --headless --autoplay $(LEVELS)"; \
+	  $(APP) --headless --autoplay $(LEVELS); \
+	fi
 
 bench: build
 	$(call heading,Running benchmarks from $(BENCH_DIR))

@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
   desc.screenHeight = static_cast<int>(options.height);
   desc.registerScenes = egg::content::RegisterScenes;
   desc.freshPreferences = options.fresh;
+  // The bot prints its table; the game's log stays in memory unless something goes wrong.
+  desc.echoLogToStderr = options.autoplay == 0;
   desc.preferencesFile = options.prefsFile;
   egg::headless::HeadlessApp app(desc);
   if (!app.LoadScene(options.scene)) {
@@ -193,6 +195,11 @@ int main(int argc, char** argv) {
     bot.reward = options.reward;
     egg::headless::Autoplay autoplay(app, bot, std::cout);
     if (!autoplay.Run()) {
+      // The last lines of the game's log say what the scene was doing.
+      const auto& lines = app.log().entries();
+      for (size_t i = lines.size() > 15 ? lines.size() - 15 : 0; i < lines.size(); ++i) {
+        std::fprintf(stderr, "  %s\n", lines[i].text.c_str());
+      }
       std::fprintf(stderr, "egg-boutique: %s\n", autoplay.error().c_str());
       return 1;
     }

@@ -16,6 +16,7 @@
 #include "decorating/spray_second_step.h"
 #include "game/game_manager.h"
 #include "game/level_manager.h"
+#include "platform/ads/local_test_ad_network.h"
 #include "platform/core/random.h"
 #include "platform/physics/camera.h"
 #include "platform/physics/collider.h"
@@ -238,8 +239,14 @@ bool Autoplay::Finish(AutoplayLevel& report) {
   }
   // An ad that is not ready leaves the panel as it was: take the plain reward then.
   if (options_.reward == AutoplayOptions::Reward::twice) {
+    // Watch the ad to its end (the test network closes it itself), then give the panel time.
+    auto* network = dynamic_cast<LocalTestAdNetwork*>(&Ads::Sdk());
     const long long patience = app_.FramesFor(3);
-    for (long long i = 0; i < patience && app_.engine().sceneLoadCount() == loads; ++i) app_.Frame();
+    for (long long i = 0; app_.engine().sceneLoadCount() == loads && i < app_.FramesFor(options_.stageTimeoutSeconds); ++i) {
+      const bool adShowing = network != nullptr && network->showingFormat().has_value();
+      if (!adShowing && i >= patience) break;
+      app_.Frame();
+    }
     WinPanel* panel = WinPanel::ins.get();
     const bool buttonsStillShown = panel != nullptr && panel->nextLevelButtonsHolder &&
                                    panel->nextLevelButtonsHolder->activeInHierarchy();

@@ -186,6 +186,19 @@ void AddGameCommands(ScriptRunner& runner) {
       "print the level: number, coins, catalogue entry, stage, the egg's slot colours");
 
   runner.AddCommand(
+      "expect-egg", "UPPER LOWER",
+      [](CommandContext& c) {
+        LevelManager* lm = LevelManager::instance.get();
+        Egg* egg = lm != nullptr ? lm->currentEgg.get() : nullptr;
+        if (egg == nullptr) return c.Fail("there is no egg in the level");
+        const std::string upper = egg->GetSelectedTopMatName(), lower = egg->GetSelectedBottomMatName();
+        if (upper != c.Arg(0) || lower != c.Arg(1)) {
+          c.Fail("the egg is " + upper + " over " + lower + ", not " + c.Arg(0) + " over " + c.Arg(1));
+        }
+      },
+      "fail unless the egg's upper and lower slots show the materials UPPER and LOWER");
+
+  runner.AddCommand(
       "sounds", "",
       [](CommandContext& c) {
         Json list = Json::Array{};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/scene/object.h"
@@ -34,11 +35,23 @@ class MethodTable {
 };
 
 // Every component class puts this at the top of its body: it lets the engine copy the
-// component (Instantiate) and name its type in dumps. It leaves the access at public.
+// component (Instantiate), name its type in dumps and find components of a final class by
+// comparing one address. It leaves the access at public.
 #define EGG_COMPONENT(Type)                                                                        \
  public:                                                                                          \
   std::unique_ptr<::egg::Component> CloneComponent() const override { return std::make_unique<Type>(*this); } \
-  const char* TypeName() const override { return #Type; }
+  const char* TypeName() const override { return #Type; }                                         \
+  static const void* StaticTypeKey() {                                                            \
+    static const char key = 0;                                                                    \
+    return &key;                                                                                  \
+  }                                                                                               \
+  const void* TypeKey() const override { return StaticTypeKey(); }
+
+class Component;
+
+// The component as a T, or null: a final T by its class's key alone, others by dynamic_cast.
+template <class T>
+T* ComponentAs(Component* c);
 
 class Component : public Object {
  public:
@@ -98,6 +111,8 @@ class Component : public Object {
 
   virtual std::unique_ptr<Component> CloneComponent() const = 0;
   virtual const char* TypeName() const = 0;
+  // One address per component class: an exact-type test without RTTI string compares.
+  virtual const void* TypeKey() const = 0;
 
  protected:
   Component() = default;
@@ -120,5 +135,14 @@ class Component : public Object {
   size_t behaviourIndex_ = 0;  // index in the engine's behaviour list
   int sequenceCount_ = 0;      // running sequences owned by this component
 };
+
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>) {
+    return c->TypeKey() == T::StaticTypeKey() ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace egg

@@ -252,7 +252,7 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     if (!o || o->destroyed_ || o->isTemplate_) continue;
     if (!includeInactive && !o->activeInHierarchy_) continue;
     for (const auto& c : o->components()) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed_) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t != nullptr && !c->destroyed_) out.push_back(t);
     }
   }
   return out;

@@ -86,7 +86,7 @@ template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
     if (c->destroyed_) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = ComponentAs<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -109,7 +109,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
       if (!inactive && !g.activeInHierarchy_ && !g.isTemplate_) return;
       for (const auto& c : g.components_) {
         if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
       }
       for (Transform* child : g.transform_->children()) Run(child->gameObject(), inactive, out);
     }

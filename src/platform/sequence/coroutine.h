@@ -1,5 +1,5 @@
 // Picks the coroutine header: <coroutine> on g++, <experimental/coroutine> on the web's
-// libc++ 14, which has coroutines only as a technical specification.
+// libc++ 14, which has coroutines only as an experimental extension.
 #pragma once
 
 #if __has_include(<coroutine>)

@@ -7,38 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game/game_commands.h"
-#include "app/headless/headless_app.h"
-#include "app/headless/script_runner.h"
-#include "content/scenes.h"
-#include "game/game_manager.h"
+#include "game_app.h"
 
 namespace egg::headless {
 namespace {
 
-std::string SourceRoot() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind("/tests/app/"));
-}
-
-HeadlessDesc GameDesc() {
-  HeadlessDesc d;
-  d.echoLogToStderr = false;
-  d.registerScenes = content::RegisterScenes;
-  return d;
-}
-
-class GameRunnerTest : public ::testing::Test {
- protected:
-  GameRunnerTest() : app(GameDesc()), runner(app, out, err) {
-    AddGameCommands(runner);
-    GameManager::AdsCount = 0;
-    EXPECT_TRUE(app.LoadScene("game"));
-  }
-  HeadlessApp app;
-  std::ostringstream out, err;
-  ScriptRunner runner;
-};
+using GameRunnerTest = GameAppTest;
 
 TEST_F(GameRunnerTest, PlayScriptDrivesTheThreeStages) {
   EXPECT_TRUE(runner.RunFile(SourceRoot() + "/content/scripts/play.txt")) << err.str();

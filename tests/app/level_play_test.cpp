@@ -6,43 +6,19 @@
 #include <gtest/gtest.h>
 
 #include "app/game/autoplay.h"
-#include "app/game/game_commands.h"
-#include "app/headless/headless_app.h"
-#include "app/headless/script_runner.h"
-#include "content/scenes.h"
-#include "game/game_manager.h"
+#include "game_app.h"
 #include "platform/prefs/preferences.h"
 #include "ui/win_panel.h"
 
 namespace egg::headless {
 namespace {
 
-std::string SourceRoot() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind("/tests/app/"));
-}
-
-HeadlessDesc GameDesc() {
-  HeadlessDesc d;
-  d.echoLogToStderr = false;
-  d.registerScenes = content::RegisterScenes;
-  return d;
-}
-
-class LevelPlayTest : public ::testing::Test {
+class LevelPlayTest : public GameAppTest {
  protected:
-  LevelPlayTest() : app(GameDesc()), runner(app, out, err) {
-    AddGameCommands(runner);
-    GameManager::AdsCount = 0;
-    EXPECT_TRUE(app.LoadScene("game"));
-  }
   float Percent() {
     WinPanel* panel = WinPanel::ins.get();
     return panel != nullptr && panel->ReceivedPercent() ? *panel->ReceivedPercent() : -1.0f;
   }
-  HeadlessApp app;
-  std::ostringstream out, err;
-  ScriptRunner runner;
 };
 
 TEST_F(LevelPlayTest, TwoColourEggMadeByTapsMatchesTheTarget) {

@@ -92,18 +92,6 @@ std::string ToValidUtf8(std::string_view text, int& replaced) {
   return out;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = write(fd, bytes.data(), bytes.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return true;
-}
-
 // Appends `line` (which ends in LF) to the file at `path`. On failure `problem` says which
 // step went wrong.
 bool AppendLine(const std::string& path, std::string line, std::string& problem) {
@@ -127,7 +115,7 @@ bool AppendLine(const std::string& path, std::string line, std::string& problem)
     char last = '\n';
     if (pread(fd, &last, 1, sizeBefore - 1) == 1 && last != '\n') line.insert(line.begin(), '\n');
   }
-  if (!WriteAll(fd, line)) {
+  if (!WriteAllBytes(fd, line)) {
     const int failure = errno;
     // A part of a line would glue itself to the next one; take it back off.
     if (sizeBefore >= 0 && ftruncate(fd, sizeBefore) != 0) {

@@ -1,7 +1,8 @@
-// The game's data folder by the XDG rules, and creating it with its parents.
+// The game's data folder by the XDG rules, creating it with its parents, and writing a buffer whole.
 #include "platform/core/data_folder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -54,6 +55,18 @@ bool MakeFolders(const std::string& folder, FolderProblem& problem) {
   if (!IsFolder(folder)) {
     problem = {folder, 0};
     return false;
+  }
+  return true;
+}
+
+bool WriteAllBytes(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = write(fd, bytes.data(), bytes.size());
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
   }
   return true;
 }

@@ -1,8 +1,10 @@
 // Where the game keeps what outlives the process on desktop (preferences, the analytics
-// log), and the mkdir -p its writers share, so every file of the game lands in one folder.
+// log), and the mkdir -p and whole-buffer write its writers share, so every file of the game
+// lands in one folder.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace egg {
 
@@ -24,5 +26,9 @@ struct FolderProblem {
 // Creates `folder` and its missing parents (like mkdir -p, mode 0755). Folders that exist
 // are left alone. Returns false with `problem` filled when `folder` is not usable after.
 bool MakeFolders(const std::string& folder, FolderProblem& problem);
+
+// Writes all of `bytes` to the open file `fd`, retrying short and interrupted writes. False
+// (with errno set by write) when a write fails.
+bool WriteAllBytes(int fd, std::string_view bytes);
 
 }  // namespace egg

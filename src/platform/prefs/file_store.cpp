@@ -171,18 +171,6 @@ bool MakeFolders(const std::string& folder, std::string& problem) {
   return false;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = write(fd, bytes.data(), bytes.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return true;
-}
-
 // Writes `bytes` to `temp`, flushed to the disk. On failure `problem` says which step.
 bool WriteDurably(const std::string& temp, std::string_view bytes, std::string& problem) {
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -191,7 +179,7 @@ bool WriteDurably(const std::string& temp, std::string_view bytes, std::string& 
     return false;
   }
   const char* step = nullptr;
-  if (!WriteAll(fd, bytes)) {
+  if (!WriteAllBytes(fd, bytes)) {
     step = "write";
   } else if (fsync(fd) != 0) {
     step = "flush";

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_env.h"
+
 #include "platform/analytics/analytics.h"
 #include "platform/analytics/json_lines_analytics_sdk.h"
 #include "platform/analytics/recording_analytics_sdk.h"
@@ -460,31 +462,7 @@ TEST(FormatUtcTimestampTest, WritesIso8601UtcWithMilliseconds) {
   }
 }
 
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST_F(AnalyticsTest, DefaultPathIsInTheGamesDataFolder) {
   struct Case {

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_env.h"
+
 #include "platform/core/log.h"
 #include "platform/prefs/file_store.h"
 #include "platform/prefs/memory_store.h"
@@ -494,31 +496,7 @@ TEST_F(PrefsTest, FileSaveSkipsInvalidKeysSoTheFileReadsBack) {
 
 // ---- Where the file lives ------------------------------------------------------------
 
-// Sets or clears environment variables for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST_F(PrefsTest, DefaultPathFollowsTheXdgRules) {
   struct Case {

@@ -1,0 +1,43 @@
+// The GPU copies of the CPU images (Texture2D): uploaded on first use and again whenever
+// the image's version() has moved on, so painted eggs show their new texels on the next
+// frame. Entries of images that no longer exist are dropped by Collect().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/gl/gl_api.h"
+#include "platform/render/texture.h"
+
+namespace egg {
+
+class GlTextureCache {
+ public:
+  GlTextureCache() = default;
+  ~GlTextureCache();
+  GlTextureCache(const GlTextureCache&) = delete;
+  GlTextureCache& operator=(const GlTextureCache&) = delete;
+
+  // The GL texture showing `texture` as it is now (uploads when new or changed, with its
+  // wrap and filter modes). Null gives a 1×1 opaque white texture.
+  GLuint Get(const std::shared_ptr<Texture2D>& texture);
+  // Texture uploads since the cache was made (for the frame statistics).
+  uint64_t uploads() const { return uploads_; }
+  // Drops the GPU copies of images that were destroyed (call once a frame).
+  void Collect();
+  // Deletes every GL texture (context current).
+  void Release();
+
+ private:
+  struct Entry {
+    std::weak_ptr<Texture2D> image;
+    GLuint id = 0;
+    uint64_t version = 0;
+  };
+  std::unordered_map<const Texture2D*, Entry> entries_;
+  GLuint white_ = 0;
+  uint64_t uploads_ = 0;
+};
+
+}  // namespace egg

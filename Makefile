@@ -43,8 +43,8 @@ deps-base:
 	@bash scripts/install-deps base
 
 deps:
-	$(call heading,Checking build and test dependencies (base, web))
-	@bash scripts/install-deps base web
+	$(call heading,Checking build and test dependencies (base, web, desktop, browser))
+	@bash scripts/install-deps base web desktop browser
 
 build: deps-base
 	$(call heading,Building release (build/release))

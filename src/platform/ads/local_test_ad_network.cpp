@@ -1,11 +1,14 @@
 // The local test network's behaviour: per ad unit a load that finishes on game time, one
 // full-screen ad on screen at a time, banner and MREC views that fill, show and hide. Every
 // outcome is queued as a callback; AdSdk::Update delivers it in the same frame's input phase.
+// Each change of what is on screen is passed on to the screens at once, when they are on.
 #include "platform/ads/local_test_ad_network.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+
+#include "platform/ads/local_test_ad_screens.h"
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -34,6 +37,9 @@ std::string Describe(AdFormat format, std::string_view adUnit) {
 }
 
 double CurrentTime(double fallback) { return Engine::Exists() ? Engine::Current().time().time : fallback; }
+double CurrentRealtime(double fallback) {
+  return Engine::Exists() ? Engine::Current().time().unscaledTime : fallback;
+}
 
 }  // namespace
 
@@ -41,6 +47,28 @@ LocalTestAdNetwork::LocalTestAdNetwork(const LocalTestAdNetworkSettings& setting
   SetFillRate(settings.fillRate);
   SetAutoCloseSeconds(settings.autoCloseSeconds);
   now_ = CurrentTime(0);
+  realNow_ = CurrentRealtime(0);
+}
+
+// Out of line: the screens' type is complete only here.
+LocalTestAdNetwork::~LocalTestAdNetwork() = default;
+
+double LocalTestAdNetwork::RealNow() const { return CurrentRealtime(realNow_); }
+
+void LocalTestAdNetwork::SetScreensEnabled(bool enabled) {
+  if (enabled == screensEnabled()) return;
+  if (enabled) {
+    Debug::Log("LocalTestAdNetwork: screens on; full-screen ads stay until the player closes them");
+    screens_ = std::make_unique<LocalTestAdScreens>(*this);
+    screens_->Refresh();
+  } else {
+    Debug::Log("LocalTestAdNetwork: screens off");
+    screens_.reset();  // destroys the objects and lets go of the pointer
+  }
+}
+
+void LocalTestAdNetwork::RefreshScreens() {
+  if (screens_) screens_->Refresh();
 }
 
 void LocalTestAdNetwork::SetFillRate(float share) {
@@ -139,9 +167,10 @@ void LocalTestAdNetwork::DoShow(AdFormat format, std::string_view adUnit) {
     Queue(format, AdCallback::displayFailed, adUnit, {*settings_.displayFailure, "display failure set for testing"});
     return;
   }
-  showing_ = ShowingAd{format, std::string(adUnit), CurrentTime(now_)};
+  showing_ = ShowingAd{format, std::string(adUnit), CurrentTime(now_), RealNow()};
   Queue(format, AdCallback::displayed, adUnit);
   Queue(format, AdCallback::revenuePaid, adUnit, {}, {}, TestRevenue(format));
+  RefreshScreens();
 }
 
 std::optional<AdFormat> LocalTestAdNetwork::showingFormat() const {
@@ -149,13 +178,19 @@ std::optional<AdFormat> LocalTestAdNetwork::showingFormat() const {
   return showing_->format;
 }
 
+double LocalTestAdNetwork::showingElapsedSeconds() const {
+  if (!showing_) return 0;
+  // A person watches on the wall clock: a paused game (time scale 0) must not stop the ad.
+  return screens_ ? RealNow() - showing_->startedAtRealtime : CurrentTime(now_) - showing_->startedAt;
+}
+
 double LocalTestAdNetwork::showingSecondsLeft() const {
   if (!showing_) return 0;
-  return std::max(0.0, settings_.adSeconds - (CurrentTime(now_) - showing_->startedAt));
+  return std::max(0.0, settings_.adSeconds - showingElapsedSeconds());
 }
 
 bool LocalTestAdNetwork::showingWatchedToEnd() const {
-  return showing_ && CurrentTime(now_) - showing_->startedAt >= settings_.adSeconds;
+  return showing_ && showingElapsedSeconds() >= settings_.adSeconds;
 }
 
 void LocalTestAdNetwork::EndShowing(bool watchedToEnd) {
@@ -163,6 +198,7 @@ void LocalTestAdNetwork::EndShowing(bool watchedToEnd) {
   showing_.reset();
   if (watchedToEnd && GrantsReward(ended.format)) Queue(ended.format, AdCallback::rewardReceived, ended.adUnit);
   Queue(ended.format, AdCallback::hidden, ended.adUnit);
+  RefreshScreens();
 }
 
 bool LocalTestAdNetwork::CloseShowingAd() {
@@ -260,6 +296,7 @@ void LocalTestAdNetwork::DoSetViewBackgroundColor(AdFormat format, std::string_v
     return;
   }
   view->background = color;
+  RefreshScreens();
 }
 
 void LocalTestAdNetwork::DoShowView(AdFormat format, std::string_view adUnit) {
@@ -271,6 +308,7 @@ void LocalTestAdNetwork::DoShowView(AdFormat format, std::string_view adUnit) {
   }
   view->visible = true;
   if (view->filled && !view->impressionPaid) PayViewImpression(*view);
+  RefreshScreens();
 }
 
 void LocalTestAdNetwork::DoHideView(AdFormat format, std::string_view adUnit) {
@@ -280,6 +318,7 @@ void LocalTestAdNetwork::DoHideView(AdFormat format, std::string_view adUnit) {
     return;
   }
   view->visible = false;
+  RefreshScreens();
 }
 
 bool LocalTestAdNetwork::ClickAdView(AdFormat format) {
@@ -297,6 +336,7 @@ bool LocalTestAdNetwork::ClickAdView(AdFormat format) {
 
 void LocalTestAdNetwork::Advance(double gameTime) {
   now_ = gameTime;
+  realNow_ = CurrentRealtime(realNow_);
   if (initializing_ && now_ >= initDue_) {
     initializing_ = false;
     initialized_ = true;
@@ -328,9 +368,12 @@ void LocalTestAdNetwork::Advance(double gameTime) {
       if (view.visible) PayViewImpression(view);
     }
   }
-  if (showing_ && settings_.autoCloseSeconds > 0 && now_ - showing_->startedAt >= settings_.autoCloseSeconds) {
+  if (showing_ && !screens_ && settings_.autoCloseSeconds > 0 &&
+      now_ - showing_->startedAt >= settings_.autoCloseSeconds) {
     EndShowing(showingWatchedToEnd());
   }
+  // Every frame: countdowns, the close button's delay and views that filled.
+  RefreshScreens();
 }
 
 // --- Dumps ---
@@ -374,6 +417,7 @@ Json LocalTestAdNetwork::StateJson() const {
     state.Set("showing", nullptr);
   }
   state.Set("mediationDebuggerOpen", debuggerOpen_);
+  state.Set("screensEnabled", screensEnabled());
   return state;
 }
 

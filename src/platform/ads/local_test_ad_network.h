@@ -2,12 +2,16 @@
 // for headless runs. It runs on game time: loads finish after a delay and fill at a rate drawn
 // with egg::Random, failures can be forced with a named code, and a shown full-screen ad
 // stays on screen (with its countdown) until it is closed, completed or closes itself.
+// With its screens on (a person playing) it draws the banner and the full-screen ads with
+// engine UI objects, and the player closes them (see local_test_ad_screens.h).
 //
 //   auto& network = Ads::Install<LocalTestAdNetwork>(settings.testNetwork);
 //   network.SetLoadFailure(AdErrorCode::networkError);   // every load fails from now on
 //   if (network.showingFormat()) network.CloseShowingAd(); // the close button
+//   network.SetScreensEnabled(true);                      // desktop window, web page
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +21,8 @@
 #include "platform/ads/ad_sdk.h"
 
 namespace egg {
+
+class LocalTestAdScreens;
 
 class LocalTestAdNetwork final : public AdSdk {
  public:
@@ -37,10 +43,12 @@ class LocalTestAdNetwork final : public AdSdk {
   struct ShowingAd {
     AdFormat format = AdFormat::interstitial;
     std::string adUnit;
-    double startedAt = 0;  // game seconds
+    double startedAt = 0;          // game seconds
+    double startedAtRealtime = 0;  // unscaled seconds, the countdown's clock with the screens on
   };
 
   explicit LocalTestAdNetwork(const LocalTestAdNetworkSettings& settings = {});
+  ~LocalTestAdNetwork() override;
 
   const char* BackendName() const override { return "LocalTestAdNetwork"; }
   Json StateJson() const override;
@@ -52,8 +60,19 @@ class LocalTestAdNetwork final : public AdSdk {
   void SetLoadFailure(std::optional<AdErrorCode> code) { settings_.loadFailure = code; }
   // Every later show fails with `code` (the loaded ad is used up); std::nullopt: shows work.
   void SetDisplayFailure(std::optional<AdErrorCode> code) { settings_.displayFailure = code; }
-  // Seconds until a shown ad closes itself; 0: it stays until closed.
+  // Seconds until a shown ad closes itself; 0: it stays until closed. Not while the screens
+  // are on: then the player closes it.
   void SetAutoCloseSeconds(double seconds) { settings_.autoCloseSeconds = seconds < 0 ? 0 : seconds; }
+
+  // --- Screens for a person playing (off by default: headless runs, the bot, tests) ---
+  // On: the banner and MREC views and the full-screen ads are drawn with UI objects that
+  // survive scene loads; a full-screen ad holds the pointer, runs its countdown on unscaled
+  // time and stays until the player closes it (autoCloseSeconds is ignored). Off: the objects
+  // are destroyed, the pointer is let go and the network behaves as without screens.
+  void SetScreensEnabled(bool enabled);
+  bool screensEnabled() const { return screens_ != nullptr; }
+  // The screens' objects, for tests and the headless runner; null while off.
+  LocalTestAdScreens* screens() const { return screens_.get(); }
 
   // --- The player, for scripts and the ad screen ---
   // The close button: a rewarded ad whose countdown has run out grants its reward first;
@@ -71,6 +90,9 @@ class LocalTestAdNetwork final : public AdSdk {
   bool initialized() const { return initialized_; }
   std::optional<AdFormat> showingFormat() const;
   const ShowingAd* showingAd() const { return showing_ ? &*showing_ : nullptr; }
+  // Seconds the showing ad has been up: unscaled seconds with the screens on, game seconds
+  // without; 0 when nothing shows.
+  double showingElapsedSeconds() const;
   // Seconds of the countdown left (0 once watched to the end; 0 when nothing shows).
   double showingSecondsLeft() const;
   bool showingWatchedToEnd() const;
@@ -110,17 +132,22 @@ class LocalTestAdNetwork final : public AdSdk {
   void StartViewLoad(AdViewState& view);
   void PayViewImpression(AdViewState& view);
   void EndShowing(bool watchedToEnd);
+  // Brings the screens (when on) in line with the state after a change.
+  void RefreshScreens();
+  double RealNow() const;
 
   LocalTestAdNetworkSettings settings_;
   std::string sdkKey_;  // kept only to tell whether one was set; never logged or dumped
   bool initializing_ = false;
   bool initialized_ = false;
   double initDue_ = 0;
-  double now_ = 0;  // game seconds at the last Advance
+  double now_ = 0;      // game seconds at the last Advance
+  double realNow_ = 0;  // unscaled seconds at the last Advance
   std::vector<FullScreenSlot> slots_;
   std::vector<AdViewState> views_;
   std::optional<ShowingAd> showing_;
   bool debuggerOpen_ = false;
+  std::unique_ptr<LocalTestAdScreens> screens_;
 };
 
 }  // namespace egg

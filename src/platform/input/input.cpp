@@ -14,6 +14,12 @@ constexpr size_t kMaxQueuedSamples = 512;
 const InputSystem* FindInput() {
   return Engine::Exists() ? Engine::Current().FindSystem<InputSystem>() : nullptr;
 }
+
+// The input system when the game may see the pointer now, else null.
+const InputSystem* GameInput() {
+  const InputSystem* s = FindInput();
+  return s != nullptr && !s->hiddenFromGame() ? s : nullptr;
+}
 }  // namespace
 
 void InputSystem::SetBackend(std::unique_ptr<InputBackend> backend) {
@@ -54,22 +60,35 @@ void InputSystem::Sample() {
   }
   queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(used));
   deltaPosition_ = pressed_ ? Vec2{} : position_ - previous;
+
+  // A press the overlay saw is its own up to and including its release; a fresh press after
+  // the capture ended is the game's again.
+  if (captured_) {
+    overlayPress_ = down_ || released_;
+  } else if (pressed_ || (!down_ && !released_)) {
+    overlayPress_ = false;
+  }
+}
+
+void InputSystem::SetCapturedByOverlay(bool captured) {
+  captured_ = captured;
+  if (captured) overlayPress_ = down_ || released_;
 }
 
 // ---------------------------------------------------------------------------
 
 bool Input::GetMouseButtonDown(int button) {
-  const InputSystem* s = FindInput();
+  const InputSystem* s = GameInput();
   return button == 0 && s != nullptr && s->pressedThisFrame();
 }
 
 bool Input::GetMouseButton(int button) {
-  const InputSystem* s = FindInput();
+  const InputSystem* s = GameInput();
   return button == 0 && s != nullptr && s->held();
 }
 
 bool Input::GetMouseButtonUp(int button) {
-  const InputSystem* s = FindInput();
+  const InputSystem* s = GameInput();
   return button == 0 && s != nullptr && s->releasedThisFrame();
 }
 
@@ -80,7 +99,7 @@ Vec3 Input::mousePosition() {
 }
 
 int Input::touchCount() {
-  const InputSystem* s = FindInput();
+  const InputSystem* s = GameInput();
   return s != nullptr && (s->held() || s->releasedThisFrame()) ? 1 : 0;
 }
 
@@ -93,7 +112,7 @@ Touch Input::GetTouch(int index) {
     if (const InputSystem* s = FindInput()) none.position = s->position();
     return none;
   }
-  const InputSystem& s = *FindInput();
+  const InputSystem& s = *GameInput();
   Touch t;
   t.position = s.position();
   t.deltaPosition = s.deltaPosition();

@@ -69,6 +69,15 @@ class InputSystem final : public EngineSystem {
   void SetPointerOverUIHook(std::function<bool()> hook) { overUI_ = std::move(hook); }
   bool IsPointerOverUI() const { return overUI_ ? overUI_() : false; }
 
+  // A full-screen overlay (an ad screen) holding the pointer. While captured, the Input facade
+  // tells the game of no press, hold, release or touch; this system's own state, which the UI
+  // reads, goes on, so the overlay's buttons still work. A press that is down while captured
+  // stays hidden until it is lifted, so the tap that closes the overlay never reaches the game.
+  void SetCapturedByOverlay(bool captured);
+  bool capturedByOverlay() const { return captured_; }
+  // True when the facade reports nothing to the game in this frame.
+  bool hiddenFromGame() const { return captured_ || overlayPress_; }
+
  private:
   void Sample();
 
@@ -81,11 +90,14 @@ class InputSystem final : public EngineSystem {
   Vec2 position_;
   Vec2 deltaPosition_;
   std::function<bool()> overUI_;
+  bool captured_ = false;
+  bool overlayPress_ = false;  // the current press (or this frame's release) belongs to the overlay
 };
 
 // The facade game code reads, after the engine's conventional input API. Button 0 is the
-// finger (the left mouse button); any other button reports nothing. Without an engine every
-// query answers "nothing pressed".
+// finger (the left mouse button); any other button reports nothing. Without an engine, and
+// while an overlay holds the pointer (InputSystem::hiddenFromGame), every query answers
+// "nothing pressed"; mousePosition still follows the pointer.
 class Input {
  public:
   // True in the one frame the pointer went down.

@@ -1,5 +1,6 @@
 // The game's sounds by name: the single sounds every part of the game asks for, the
-// "thank" group of the customer's voice and the background tune.
+// "thank" group of the customer's voice, the background tune and the spray's hiss, each
+// clip holding its synthesised (or, for the thank-yous, spoken) samples.
 #pragma once
 
 #include <memory>
@@ -17,10 +18,13 @@ struct SoundBank {
   std::vector<std::shared_ptr<AudioClip>> thanks;  // variants of "thank"
   std::shared_ptr<AudioClip> music;                // the looping background tune
   std::shared_ptr<AudioClip> spray;                // the spray gun's hiss, looped while it sprays
+  bool thanksSpoken = false;  // the thank-yous are recorded voices (false: sung chimes)
 };
 
-// Built once per process; the clips carry their lengths (the sound data comes with the
-// audio device work).
+// Synthesises every clip now (a few milliseconds in a release build).
+SoundBank BuildGameSounds();
+
+// Built once per process, on first use; the clips are shared, read-only assets.
 const SoundBank& GameSounds();
 
 }  // namespace egg::content

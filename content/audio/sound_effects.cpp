@@ -1,0 +1,370 @@
+// The recipes of the game's effects: struck tones, glides and noise bursts laid out in time.
+// Levels are set by normalising each effect to its own peak, so the mix of the game stays
+// balanced (the spoken thank-yous above the door bell, the hiss below the pops).
+#include "content/audio/sound_effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/audio/synth.h"
+
+namespace egg::content {
+namespace {
+
+using synth::AddNoise;
+using synth::AddTone;
+using synth::MidiToHz;
+using synth::NoiseBurst;
+using synth::Pass;
+using synth::Tone;
+using synth::Wave;
+
+constexpr int kRate = kEffectSampleRate;
+
+std::vector<float> Silence(double seconds) {
+  return std::vector<float>(static_cast<size_t>(synth::SampleCount(seconds, kRate)));
+}
+
+// Every one-shot ends the same way: at its peak, and silent at both ends.
+std::vector<float> Finish(std::vector<float> samples, float peak) {
+  synth::Normalize(samples, peak);
+  synth::FadeEdges(samples, kRate, 0.001, 0.01);
+  return samples;
+}
+
+// A small bell: a bright FM strike that mellows as it rings.
+Tone Bell(double midi, double duration, float gain, double ring) {
+  Tone t;
+  t.duration = duration;
+  t.freq = MidiToHz(midi);
+  t.gain = gain;
+  t.attack = 0.002;
+  t.decay = ring;
+  t.release = std::min(0.05, duration / 4);
+  t.fmRatio = 3.5;
+  t.fmIndex = 2.2;
+  t.fmDecay = ring / 3;
+  return t;
+}
+
+}  // namespace
+
+std::vector<float> MakePop(double seconds) {
+  std::vector<float> out = Silence(seconds);
+  Tone body;
+  body.duration = seconds;
+  body.freq = 360;
+  body.freqEnd = 1150;
+  body.glide = 0.05;
+  body.gain = 1;
+  body.attack = 0.002;
+  body.decay = 0.035;
+  AddTone(out, kRate, 0, body);
+  Tone overtone = body;
+  overtone.freq *= 2;
+  overtone.freqEnd *= 2;
+  overtone.gain = 0.25f;
+  overtone.decay = 0.018;
+  AddTone(out, kRate, 0, overtone);
+  NoiseBurst click;
+  click.duration = 0.012;
+  click.gain = 0.8f;
+  click.attack = 0.0005;
+  click.decay = 0.003;
+  click.cutoffStart = 3500;
+  click.q = 1.2;
+  click.seed = 11;
+  AddNoise(out, kRate, 0, click);
+  return Finish(std::move(out), 0.85f);
+}
+
+std::vector<float> MakeSplash(double seconds) {
+  std::vector<float> out = Silence(seconds);
+  NoiseBurst wash;
+  wash.duration = seconds;
+  wash.gain = 1.6f;
+  wash.attack = 0.006;
+  wash.decay = 0.14;
+  wash.release = 0.05;
+  wash.cutoffStart = 2600;
+  wash.cutoffEnd = 650;
+  wash.q = 0.8;
+  wash.seed = 23;
+  AddNoise(out, kRate, 0, wash);
+  Tone plunge;
+  plunge.duration = 0.25;
+  plunge.freq = 190;
+  plunge.freqEnd = 75;
+  plunge.gain = 0.55f;
+  plunge.attack = 0.003;
+  plunge.decay = 0.07;
+  AddTone(out, kRate, 0, plunge);
+  // Bubbles rising after the splash: quick upward chirps, softer as they go.
+  synth::Noise pick(5);
+  const int bubbles = 8;
+  for (int i = 0; i < bubbles; ++i) {
+    double at = 0.07 + (seconds * 0.75 - 0.07) * (i + 0.5 * (pick.Next() + 1)) / bubbles;
+    Tone blip;
+    blip.duration = 0.06;
+    blip.freq = pick.Uniform(520, 1350);
+    blip.freqEnd = blip.freq * 1.9;
+    blip.glide = 0.035;
+    blip.gain = 0.42f * (1 - 0.08f * static_cast<float>(i));
+    blip.attack = 0.002;
+    blip.decay = 0.018;
+    AddTone(out, kRate, at, blip);
+  }
+  return Finish(std::move(out), 0.8f);
+}
+
+std::vector<float> MakePlacing(double seconds) {
+  std::vector<float> out = Silence(seconds);
+  NoiseBurst whoosh;
+  whoosh.duration = 0.16;
+  whoosh.gain = 0.9f;
+  whoosh.attack = 0.09;
+  whoosh.decay = 0.04;
+  whoosh.release = 0.03;
+  whoosh.cutoffStart = 700;
+  whoosh.cutoffEnd = 5200;
+  whoosh.q = 1.4;
+  whoosh.seed = 31;
+  AddNoise(out, kRate, 0, whoosh);
+  const double remaining = seconds - 0.16;
+  AddTone(out, kRate, 0.08, Bell(88, seconds - 0.08, 0.5f, 0.12));   // E6
+  AddTone(out, kRate, 0.16, Bell(95, remaining, 0.55f, 0.14));       // B6
+  Tone body;  // a soft low note under the bells, so it sounds placed rather than thin
+  body.duration = remaining;
+  body.freq = MidiToHz(76);  // E5
+  body.gain = 0.3f;
+  body.attack = 0.004;
+  body.decay = 0.09;
+  body.wave = Wave::triangle;
+  AddTone(out, kRate, 0.16, body);
+  return Finish(std::move(out), 0.75f);
+}
+
+std::vector<float> MakeDoor(double seconds) {
+  std::vector<float> out = Silence(seconds);
+  // The shop door's ding-dong: warm harmonic strikes with a ringing inharmonic partial.
+  const double notes[] = {79, 76};  // G5, E5
+  for (int i = 0; i < 2; ++i) {
+    double at = 0.22 * i;
+    Tone ding;
+    ding.duration = seconds - at;
+    ding.freq = MidiToHz(notes[i]);
+    ding.gain = 0.6f;
+    ding.attack = 0.002;
+    ding.decay = 0.3;
+    ding.release = 0.06;
+    ding.fmRatio = 2;
+    ding.fmIndex = 1.4;
+    ding.fmDecay = 0.12;
+    AddTone(out, kRate, at, ding);
+    Tone partial = ding;
+    partial.freq *= 2.76;
+    partial.gain = 0.18f;
+    partial.decay = 0.12;
+    partial.fmRatio = 0;
+    AddTone(out, kRate, at, partial);
+  }
+  return Finish(std::move(out), 0.6f);
+}
+
+std::vector<float> MakeWin(double seconds) {
+  std::vector<float> out = Silence(seconds);
+  const double arpeggio[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+  for (int i = 0; i < 4; ++i) {
+    Tone note;
+    note.duration = 0.2;
+    note.freq = MidiToHz(arpeggio[i]);
+    note.gain = 0.45f;
+    note.attack = 0.003;
+    note.decay = 0.1;
+    note.wave = Wave::softSquare;
+    AddTone(out, kRate, 0.095 * i, note);
+  }
+  const double chordAt = 0.4;
+  const double chord[] = {84, 88, 91};  // C6 E6 G6
+  for (double midi : chord) {
+    Tone held;
+    held.duration = seconds - chordAt;
+    held.freq = MidiToHz(midi);
+    held.gain = 0.3f;
+    held.attack = 0.01;
+    held.decay = 0.42;
+    held.release = 0.08;
+    held.wave = Wave::softSquare;
+    held.vibratoHz = 5.5;
+    held.vibratoDepth = 0.12;
+    AddTone(out, kRate, chordAt, held);
+  }
+  AddTone(out, kRate, chordAt, Bell(96, seconds - chordAt, 0.35f, 0.3));   // C7 sparkle on top
+  AddTone(out, kRate, chordAt + 0.12, Bell(100, seconds - chordAt - 0.12, 0.25f, 0.25));  // E7
+  return Finish(std::move(out), 0.8f);
+}
+
+std::vector<float> MakeWin2(double seconds) {
+  std::vector<float> out = Silence(seconds);
+  NoiseBurst whoosh;
+  whoosh.duration = 0.55;
+  whoosh.gain = 0.8f;
+  whoosh.attack = 0.3;
+  whoosh.decay = 0.12;
+  whoosh.release = 0.1;
+  whoosh.cutoffStart = 500;
+  whoosh.cutoffEnd = 4200;
+  whoosh.q = 1.1;
+  whoosh.seed = 41;
+  AddNoise(out, kRate, 0, whoosh);
+  // A warm chord under the glitter, in the key of "win", which starts in the same frame.
+  const double pad[] = {60, 67, 76};  // C4 G4 E5
+  for (double midi : pad) {
+    Tone warm;
+    warm.duration = seconds - 0.25;
+    warm.freq = MidiToHz(midi);
+    warm.gain = 0.22f;
+    warm.attack = 0.06;
+    warm.decay = 0.7;
+    warm.release = 0.2;
+    warm.wave = Wave::triangle;
+    AddTone(out, kRate, 0.25, warm);
+  }
+  // Glitter: bells of the C major pentatonic scale falling like confetti.
+  const double pentatonic[] = {84, 86, 88, 91, 93, 96, 98, 100};
+  synth::Noise pick(7);
+  const int pings = 18;
+  for (int i = 0; i < pings; ++i) {
+    double at = 0.3 + (seconds - 0.55) * (i + 0.5 * (pick.Next() + 1)) / pings;
+    double midi = pentatonic[static_cast<size_t>(std::min(7.0, std::floor((pick.Next() + 1.0) * 4.0)))];
+    float gain = 0.32f * (1 - 0.035f * static_cast<float>(i));
+    double duration = std::min(0.35, seconds - at);
+    if (duration > 0.02) AddTone(out, kRate, at, Bell(midi, duration, gain, 0.09));
+  }
+  return Finish(std::move(out), 0.7f);
+}
+
+std::vector<float> MakeCoin(double seconds) {
+  std::vector<float> out = Silence(seconds);
+  const double split = std::min(0.06, seconds / 3);
+  Tone first;
+  first.duration = split + 0.01;
+  first.freq = MidiToHz(83);  // B5
+  first.gain = 0.45f;
+  first.attack = 0.002;
+  first.decay = 0;
+  first.release = 0.008;
+  first.wave = Wave::softSquare;
+  AddTone(out, kRate, 0, first);
+  Tone second = first;
+  second.duration = seconds - split;
+  second.freq = MidiToHz(88);  // E6
+  second.decay = 0.08;
+  second.release = 0.03;
+  AddTone(out, kRate, split, second);
+  AddTone(out, kRate, split, Bell(100, seconds - split, 0.18f, 0.06));  // E7 glint
+  return Finish(std::move(out), 0.75f);
+}
+
+std::vector<float> MakeButton(double seconds) {
+  std::vector<float> out = Silence(seconds);
+  NoiseBurst tick;
+  tick.duration = 0.01;
+  tick.gain = 1;
+  tick.attack = 0.0003;
+  tick.decay = 0.002;
+  tick.cutoffStart = 2500;
+  tick.pass = Pass::high;
+  tick.seed = 53;
+  AddNoise(out, kRate, 0, tick);
+  Tone blip;
+  blip.duration = std::min(0.06, seconds);
+  blip.freq = 1500;
+  blip.freqEnd = 1150;
+  blip.gain = 0.5f;
+  blip.attack = 0.001;
+  blip.decay = 0.016;
+  AddTone(out, kRate, 0, blip);
+  return Finish(std::move(out), 0.7f);
+}
+
+std::vector<float> MakeSprayLoop(double seconds) {
+  const long n = synth::SampleCount(seconds, kRate);
+  std::vector<float> out(static_cast<size_t>(n));
+  if (n == 0) return out;
+  // The noise is periodic in n, and the filters run over it twice: after the first lap
+  // they have forgotten their start, so the second lap's end leads straight into its
+  // beginning. The flutter completes whole cycles per loop for the same reason.
+  std::vector<float> noise(static_cast<size_t>(n));
+  synth::Noise source(61);
+  for (float& s : noise) s = source.Next();
+  synth::Svf airy;
+  synth::Svf body;
+  airy.Set(6500, 0.7, kRate);
+  body.Set(2200, 0.9, kRate);
+  const double flutterA = std::max(1.0, std::round(6 * seconds)) / seconds;
+  const double flutterB = std::max(1.0, std::round(11 * seconds)) / seconds;
+  for (int lap = 0; lap < 2; ++lap) {
+    for (long i = 0; i < n; ++i) {
+      float x = noise[static_cast<size_t>(i)];
+      float hiss = airy.Process(x).high * 0.8f + body.Process(x).band * 0.5f;
+      if (lap == 1) {
+        double t = static_cast<double>(i) / kRate;
+        float flutter = 1 + 0.08f * synth::SinCycles(flutterA * t) + 0.04f * synth::SinCycles(flutterB * t);
+        out[static_cast<size_t>(i)] = hiss * flutter;
+      }
+    }
+  }
+  synth::Normalize(out, 0.45f);
+  return out;
+}
+
+std::vector<float> MakeThankChime(int variant, double seconds) {
+  std::vector<float> out = Silence(seconds);
+  // Two sung syllables, "thank" high and "you" lower, like the words' melody.
+  const double pairs[][2] = {{79, 76}, {81, 77}, {76, 72}};  // G5-E5, A5-F5, E5-C5
+  const auto& pair = pairs[static_cast<size_t>(((variant % 3) + 3) % 3)];
+  const double split = seconds * 0.3;
+  for (int i = 0; i < 2; ++i) {
+    double at = i * split;
+    Tone syllable;
+    syllable.duration = i == 0 ? split : seconds - split;
+    syllable.freq = MidiToHz(pair[i]);
+    syllable.gain = 0.5f;
+    syllable.attack = 0.02;
+    syllable.decay = i == 0 ? 0 : 0.25;
+    syllable.release = 0.03;
+    syllable.wave = Wave::triangle;
+    syllable.vibratoHz = 6;
+    syllable.vibratoDepth = 0.2;
+    AddTone(out, kRate, at, syllable);
+    AddTone(out, kRate, at, Bell(pair[i] + 12, syllable.duration, 0.2f, 0.15));
+  }
+  return Finish(std::move(out), 0.8f);
+}
+
+std::vector<float> FitSpeech(const std::vector<float>& recording, int sampleRate, double seconds) {
+  const long target = synth::SampleCount(seconds, sampleRate);
+  std::vector<float> out(static_cast<size_t>(std::max(0L, target)));
+  const float peak = synth::Peak(recording);
+  if (target <= 0 || peak <= 0) return out;
+  // The words: from a little before the first sound to a little after the last.
+  const float threshold = 0.03f * peak;
+  long first = 0;
+  long last = static_cast<long>(recording.size()) - 1;
+  while (first < last && std::fabs(recording[static_cast<size_t>(first)]) < threshold) ++first;
+  while (last > first && std::fabs(recording[static_cast<size_t>(last)]) < threshold) --last;
+  first = std::max(0L, first - synth::SampleCount(0.008, sampleRate));
+  last = std::min(static_cast<long>(recording.size()) - 1, last + synth::SampleCount(0.03, sampleRate));
+  const long words = last - first + 1;
+  const float scale = 0.9f / peak;
+  for (long i = 0; i < std::min(words, target); ++i) {
+    out[static_cast<size_t>(i)] = recording[static_cast<size_t>(first + i)] * scale;
+  }
+  // Too long: the tail fades out over its last 60 ms; either way the ends are silent.
+  const double fadeOut = words > target ? 0.06 : 0.01;
+  synth::FadeEdges(out, sampleRate, 0.003, std::min(fadeOut, seconds / 2));
+  return out;
+}
+
+}  // namespace egg::content

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Speaks the customers' thank-yous with espeak-ng at build time: one WAV per variant in
+# OUT_DIR (kept there for listening) and spoken_thanks.cpp holding their bytes, which the
+# game decodes and fits to the clip's length when it starts.
+# Usage: make_thanks.sh ESPEAK_NG OUT_DIR
+set -euo pipefail
+
+if [[ $# -ne 2 ]]; then
+  echo "usage: $0 ESPEAK_NG OUT_DIR" >&2
+  exit 2
+fi
+espeak=$1
+out=$2
+mkdir -p "$out"
+
+# voice|words per minute|pitch (0-99)|words. Each fits in the clip's 0.8 s.
+variants=(
+  "en-us+f3|150|50|Thank you!"
+  "en-us+f4|160|70|Thanks!"
+  "en-gb+f2|175|60|Thanks a lot!"
+)
+
+source_file="$out/spoken_thanks.cpp"
+tmp="$source_file.tmp"
+{
+  echo "// Made by tools/sounds/make_thanks.sh with espeak-ng at build time; not edited by hand."
+  echo "#include \"content/audio/spoken_thanks.h\""
+  echo ""
+  echo "namespace egg::content {"
+  echo "namespace {"
+  i=0
+  for variant in "${variants[@]}"; do
+    IFS='|' read -r voice speed pitch words <<<"$variant"
+    i=$((i + 1))
+    wav="$out/thank$i.wav"
+    "$espeak" -v "$voice" -s "$speed" -p "$pitch" -w "$wav" "$words"
+    if [[ ! -s $wav ]]; then
+      echo "make_thanks.sh: espeak-ng wrote nothing for \"$words\"" >&2
+      exit 1
+    fi
+    echo "const unsigned char kThank$i[] = {"
+    od -An -v -tu1 "$wav" | sed -e 's/^ *//' -e 's/ \+/,/g' -e 's/$/,/'
+    echo "};"
+  done
+  echo "}  // namespace"
+  echo ""
+  echo "std::vector<SpokenRecording> SpokenThanks() {"
+  echo "  return {"
+  i=0
+  for variant in "${variants[@]}"; do
+    IFS='|' read -r _ _ _ words <<<"$variant"
+    i=$((i + 1))
+    echo "      {\"$words\", kThank$i, sizeof kThank$i},"
+  done
+  echo "  };"
+  echo "}"
+  echo ""
+  echo "}  // namespace egg::content"
+} >"$tmp"
+mv "$tmp" "$source_file"

@@ -32,8 +32,8 @@ endef
 .PHONY: help deps deps-base play build bench test test-native test-asan test-web clean
 
 help:
-	@echo "make play    build the release game; the bot plays 3 levels headless (SCRIPT=file plays a script)"
-	@echo "make test    native tests, the same under ASan/UBSan, the engine tests under Node (WebAssembly)"
+	@echo "make play    build the release game and open its window (no display: the bot plays LEVELS=3 headless; SCRIPT=file plays a script headless)"
+	@echo "make test    native and render tests, the same under ASan/UBSan, the engine under Node, the web build in Chromium"
 	@echo "make bench   build release and run every build/release/bench/bench_* binary"
 	@echo "make build   build the release game (build/release); the default goal"
 	@echo "make clean   remove build/"
@@ -50,16 +50,22 @@ build: deps-base
 	$(call heading,Building release (build/release))
 	$(call configure_and_build,release)
 
-play: build
+# The window's packages; without them (or without root) the game still builds and plays headless.
+.PHONY: deps-desktop
+deps-desktop:
+	$(call heading,Checking the desktop window's dependencies (desktop))
+	@bash scripts/install-deps desktop || echo "warning: desktop packages missing: the game builds without its window and plays headless" >&2
+
+play: deps-desktop build
 	@if [[ ! -x $(APP) ]]; then echo "error: $(APP) was not built" >&2; exit 1; fi
 	@if [[ -n "$(SCRIPT)" ]]; then \
 	  printf '\n==> %s\n' "Playing $(SCRIPT) headless (fresh preferences)"; \
 	  echo "+ $(APP) --headless --fresh --script $(SCRIPT)"; \
 	  $(APP) --headless --fresh --script $(SCRIPT); \
 	else \
-	  printf '\n==> %s\n' "The bot plays $(LEVELS) levels headless from your stored progress"; \
-	  echo "+ $(APP) --headless --autoplay $(LEVELS)"; \
-	  $(APP) --headless --autoplay $(LEVELS); \
+	  printf '\n==> %s\n' "Playing in the window from your stored progress (Escape closes it, F11: full screen)"; \
+	  echo "+ $(APP) --fallback-levels $(LEVELS)"; \
+	  $(APP) --fallback-levels $(LEVELS); \
 	fi
 
 bench: build
@@ -70,13 +76,15 @@ bench: build
 	done; \
 	if [[ $$found == 0 ]]; then echo "error: no bench_* binaries in $(BENCH_DIR): bench/ defines none yet" >&2; exit 1; fi
 
-test: deps test-native test-asan test-web
+test: deps test-native test-asan test-web test-browser
 
 test-native:
 	$(call heading,Native build: release with warnings as errors (build/release))
 	$(call configure_and_build,release)
 	$(call heading,Native tests)
 	$(call run,$(CTEST) --preset release -j $(JOBS))
+	@if [[ -d build/release/tests/render/out ]]; then \
+	  echo "Rendered frames to look at: build/release/tests/render/out/ (a level's moments in moments/)"; fi
 
 test-asan:
 	$(call heading,Sanitizer build: AddressSanitizer + UBSan (build/asan))
@@ -93,3 +101,35 @@ test-web:
 clean:
 	$(call heading,Removing build/)
 	rm -rf build
+
+# --- The web build: the game in a phone's browser (build/web/site) --------------------------
+# make web: the page, script and module; make serve: on http://localhost:8080; make
+# test-browser: played by touch in headless Chromium, screenshots in build/web/screenshots.
+WEB_BUILD_DIR ?= build/web
+WEB_SITE := $(WEB_BUILD_DIR)/site
+WEB_PORT ?= 8080
+.PHONY: web serve test-browser deps-web deps-browser
+
+deps-web:
+	$(call heading,Checking the web build's dependencies (web))
+	@bash scripts/install-deps web
+
+deps-browser:
+	$(call heading,Checking the browser test's dependencies (browser))
+	@bash scripts/install-deps browser
+
+web: deps-web
+	$(call heading,Building the web page (build/web/site))
+	$(call run,$(CMAKE) --preset web -B $(WEB_BUILD_DIR) --log-level=NOTICE)
+	$(call run,$(CMAKE) --build $(WEB_BUILD_DIR) -j $(JOBS) --target egg-boutique-web)
+	@ls -l $(WEB_SITE)
+
+serve: web
+	$(call heading,Serving $(WEB_SITE))
+	@echo "Open http://localhost:$(WEB_PORT)/ (on a phone on this network: http://<this machine>:$(WEB_PORT)/); Ctrl+C stops"
+	@cd $(WEB_SITE) && python3 -m http.server $(WEB_PORT) --bind 0.0.0.0
+
+test-browser: web deps-browser
+	$(call heading,Browser test: the web build in headless Chromium with a phone's touch)
+	$(call run,npm ci --prefix tests/web --no-audit --no-fund)
+	$(call run,env EGG_WEB_SITE=$(WEB_SITE) EGG_WEB_SCREENSHOTS=$(WEB_BUILD_DIR)/screenshots node --test --test-concurrency=1 tests/web/play.test.mjs)

@@ -1,7 +1,9 @@
-// egg-boutique: the game's entry point. Only the headless mode exists so far: the game on a
-// simulated clock, driven by a script of taps and waits (see docs/headless-runner.md).
+// egg-boutique: the game's entry point. It opens the game's window (docs/desktop.md) where
+// there is a display and the build has one; the headless mode runs the game on a simulated
+// clock, driven by a script of taps and waits or by the bot (docs/headless-runner.md).
 // Progress is kept in the player's preference file unless --fresh or --prefs says otherwise.
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,34 +18,67 @@
 #include "app/headless/script_runner.h"
 #include "content/scenes.h"
 #include "ui/ui_manager.h"
+#if EGG_DESKTOP
+#include "app/desktop/desktop_app.h"
+#include "platform/glfw/glfw_window.h"
+#endif
 
 namespace {
 
+#if EGG_DESKTOP
+// As near the start of the process as this program can see (static initialisation), for the
+// "first frame shown after N ms" line.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+#endif
+
 constexpr const char* kUsage =
-    "usage: egg-boutique [--headless] [--script FILE] [--scene NAME] [--frame-time SECONDS]\n"
-    "                    [--seed N] [--screen WIDTHxHEIGHT] [--prefs FILE | --fresh]\n"
-    "                    [--autoplay N [--skill match|random] [--reward normal|double]] [--help]\n"
+    "usage: egg-boutique [--window WIDTHxHEIGHT] [--quit-after SECONDS] [--screenshot FILE.png]\n"
+    "                    [--headless] [--script FILE] [--frame-time SECONDS] [--screen WIDTHxHEIGHT]\n"
+    "                    [--autoplay N [--skill match|random] [--reward normal|double]]\n"
+    "                    [--scene NAME] [--seed N] [--prefs FILE | --fresh] [--fallback-levels N] [--help]\n"
     "\n"
-    "  --headless            run without a window on a simulated clock (the only mode so far)\n"
-    "  --script FILE         run the commands in FILE ('-' reads standard input); without a\n"
-    "                        script, run one frame and print the state as JSON\n"
-    "  --scene NAME          scene to load first (default: game; 'sandbox' is the engine demo)\n"
+    "With no mode option the game opens its window when there is a display; without one it says\n"
+    "so in one line and the bot plays headless instead (--fallback-levels, default 3).\n"
+    "\n"
+    "The window (each of these asks for it):\n"
+    "  --window WxH          the window's size in screen coordinates (default: 540x960); Escape\n"
+    "                        closes it, F11 toggles full screen\n"
+    "  --quit-after SECONDS  close the window by itself that many real seconds after the first frame\n"
+    "  --screenshot FILE     write the last frame drawn as a PNG when the window closes\n"
+    "\n"
+    "Headless, on a simulated clock (each of these asks for it):\n"
+    "  --headless            run without a window; without a script, run one frame and print the\n"
+    "                        state as JSON\n"
+    "  --script FILE         run the commands in FILE ('-' reads standard input)\n"
     "  --frame-time SECONDS  simulated seconds per frame, 0 < SECONDS <= 1 (default: 1/60)\n"
-    "  --seed N              random seed, 0 to 4294967295 (default: 1)\n"
     "  --screen WxH          screen size in pixels (default: 1080x1920)\n"
-    "  --prefs FILE          keep progress and settings in FILE (default: the player's own file\n"
-    "                        in $XDG_DATA_HOME/egg-boutique or ~/.local/share/egg-boutique)\n"
-    "  --fresh               start from empty preferences kept in memory only\n"
     "  --autoplay N          let the bot play N levels from the stored progress, by taps only,\n"
     "                        printing a line per level and a summary\n"
     "  --skill match|random  the bot dips the target colours (default) or any colours\n"
     "  --reward normal|double  the bot takes the plain reward (default) or watches the ad\n"
+    "\n"
+    "Both:\n"
+    "  --scene NAME          scene to load first (default: game; 'sandbox' is the engine demo)\n"
+    "  --seed N              random seed, 0 to 4294967295 (default: 1)\n"
+    "  --prefs FILE          keep progress and settings in FILE (default: the player's own file\n"
+    "                        in $XDG_DATA_HOME/egg-boutique or ~/.local/share/egg-boutique)\n"
+    "  --fresh               start from empty preferences kept in memory only (and, in the\n"
+    "                        window, write no analytics file)\n"
+    "  --fallback-levels N   levels the bot plays when no window can open (default: 3)\n"
     "  --help                print this and exit\n"
     "\n"
     "Script commands: docs/headless-runner.md, or a script containing `help`.\n"
-    "Exit status: 0 when the script passed, 1 when it failed, 2 for bad arguments.\n";
+    "Exit status: 0 when the run (or script) passed, 1 when it failed, 2 for bad arguments.\n";
 
 struct Options {
+  // The first option given that asks for a headless run or for the window ("" = none).
+  std::string headlessOption;
+  std::string windowOption;
+  long windowWidth = 540;  // screen coordinates
+  long windowHeight = 960;
+  double quitAfter = 0;  // real seconds; 0: until closed
+  std::string screenshot;
+  long fallbackLevels = 3;
   bool headless = false;
   bool help = false;
   std::string script;
@@ -81,6 +116,28 @@ bool ParseUnsigned(const std::string& text, unsigned long max, unsigned long& ou
   return true;
 }
 
+// "WIDTHxHEIGHT", each side 1 to 16384.
+bool ParseSize(const std::string& text, long& width, long& height) {
+  size_t x = text.find('x');
+  unsigned long w = 0, h = 0;
+  if (x == std::string::npos || !ParseUnsigned(text.substr(0, x), 16384, w) ||
+      !ParseUnsigned(text.substr(x + 1), 16384, h) || w == 0 || h == 0) {
+    return false;
+  }
+  width = static_cast<long>(w);
+  height = static_cast<long>(h);
+  return true;
+}
+
+bool IsHeadlessOption(const std::string& arg) {
+  return arg == "--headless" || arg == "--script" || arg == "--frame-time" || arg == "--screen" ||
+         arg == "--autoplay" || arg == "--skill" || arg == "--reward";
+}
+
+bool IsWindowOption(const std::string& arg) {
+  return arg == "--window" || arg == "--quit-after" || arg == "--screenshot";
+}
+
 // Returns 0 to go on, or the exit status for a bad argument (2).
 int ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -100,6 +157,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
       hasValue = true;
       return true;
     };
+    if (IsHeadlessOption(arg) && o.headlessOption.empty()) o.headlessOption = arg;
+    if (IsWindowOption(arg) && o.windowOption.empty()) o.windowOption = arg;
     if (arg == "--headless" || arg == "--help" || arg == "-h") {
       if (hasValue) return BadArgument(arg + " takes no value");
       (arg == "--headless" ? o.headless : o.help) = true;
@@ -141,14 +200,28 @@ int ParseOptions(int argc, char** argv, Options& o) {
       }
     } else if (arg == "--screen") {
       if (!takeValue()) return BadArgument("--screen needs a size such as 1080x1920");
-      size_t x = value.find('x');
-      unsigned long w = 0, h = 0;
-      if (x == std::string::npos || !ParseUnsigned(value.substr(0, x), 16384, w) ||
-          !ParseUnsigned(value.substr(x + 1), 16384, h) || w == 0 || h == 0) {
+      if (!ParseSize(value, o.width, o.height)) {
         return BadArgument("--screen must be WIDTHxHEIGHT in pixels (1 to 16384 each), not '" + value + "'");
       }
-      o.width = static_cast<long>(w);
-      o.height = static_cast<long>(h);
+    } else if (arg == "--window") {
+      if (!takeValue()) return BadArgument("--window needs a size such as 540x960");
+      if (!ParseSize(value, o.windowWidth, o.windowHeight)) {
+        return BadArgument("--window must be WIDTHxHEIGHT in screen coordinates (1 to 16384 each), not '" + value + "'");
+      }
+    } else if (arg == "--quit-after") {
+      if (!takeValue()) return BadArgument("--quit-after needs a number of seconds");
+      if (!ParseDouble(value, o.quitAfter) || !(o.quitAfter > 0) || o.quitAfter > 86400) {
+        return BadArgument("--quit-after must be a number of seconds above 0 and at most 86400, not '" + value + "'");
+      }
+    } else if (arg == "--screenshot") {
+      if (!takeValue() || value.empty()) return BadArgument("--screenshot needs a file name");
+      o.screenshot = value;
+    } else if (arg == "--fallback-levels") {
+      unsigned long n = 0;
+      if (!takeValue() || !ParseUnsigned(value, 100000, n) || n == 0) {
+        return BadArgument("--fallback-levels needs a number of levels from 1 to 100000");
+      }
+      o.fallbackLevels = static_cast<long>(n);
     } else if (arg.rfind("-", 0) == 0) {
       return BadArgument("unknown option '" + arg + "'");
     } else {
@@ -158,20 +231,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  if (int status = ParseOptions(argc, argv, options); status != 0) return status;
-  if (options.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (options.fresh && !options.prefsFile.empty()) return BadArgument("--prefs and --fresh exclude each other");
-  if (!options.headless) {
-    std::fprintf(stderr, "egg-boutique: the window is not built yet; running headless\n");
-  }
-
+// The game on the simulated clock: the bot, a script, or one frame's state. `autoplay` levels
+// for the bot (0: none).
+int RunHeadless(const Options& options, long autoplay) {
   egg::headless::HeadlessDesc desc;
   desc.frameTime = options.frameTime;
   desc.seed = static_cast<uint32_t>(options.seed);
@@ -180,27 +242,26 @@ int main(int argc, char** argv) {
   desc.registerScenes = egg::content::RegisterScenes;
   desc.freshPreferences = options.fresh;
   // The bot prints its table; the game's log stays in memory unless something goes wrong.
-  desc.echoLogToStderr = options.autoplay == 0;
+  desc.echoLogToStderr = autoplay == 0;
   desc.preferencesFile = options.prefsFile;
   egg::headless::HeadlessApp app(desc);
   if (!app.LoadScene(options.scene)) {
     return BadArgument("no scene named '" + options.scene + "'");
   }
 
-  if (options.autoplay > 0) {
-    if (!options.script.empty()) return BadArgument("--autoplay and --script exclude each other");
+  if (autoplay > 0) {
     egg::headless::AutoplayOptions bot;
-    bot.levels = static_cast<int>(options.autoplay);
+    bot.levels = static_cast<int>(autoplay);
     bot.skill = options.skill;
     bot.reward = options.reward;
-    egg::headless::Autoplay autoplay(app, bot, std::cout);
-    if (!autoplay.Run()) {
+    egg::headless::Autoplay player(app, bot, std::cout);
+    if (!player.Run()) {
       // The last lines of the game's log say what the scene was doing.
       const auto& lines = app.log().entries();
       for (size_t i = lines.size() > 15 ? lines.size() - 15 : 0; i < lines.size(); ++i) {
         std::fprintf(stderr, "  %s\n", lines[i].text.c_str());
       }
-      std::fprintf(stderr, "egg-boutique: %s\n", autoplay.error().c_str());
+      std::fprintf(stderr, "egg-boutique: %s\n", player.error().c_str());
       return 1;
     }
     return 0;
@@ -223,4 +284,70 @@ int main(int argc, char** argv) {
                passed ? "passed" : "FAILED", static_cast<unsigned long long>(time.frameCount),
                time.unscaledTime);
   return passed ? 0 : 1;
+}
+
+#if EGG_DESKTOP
+int RunWindow(const Options& options) {
+  egg::DesktopDesc desc;
+  desc.windowWidth = static_cast<int>(options.windowWidth);
+  desc.windowHeight = static_cast<int>(options.windowHeight);
+  desc.seed = static_cast<uint32_t>(options.seed);
+  desc.freshPreferences = options.fresh;
+  desc.preferencesFile = options.prefsFile;
+  desc.quitAfterSeconds = options.quitAfter;
+  desc.screenshotFile = options.screenshot;
+  desc.processStart = kProcessStart;
+  desc.registerScenes = egg::content::RegisterScenes;
+  egg::DesktopApp app(desc);
+  if (!app.isOpen()) {
+    std::fprintf(stderr, "egg-boutique: the window could not open (see the warning above)\n");
+    return 1;
+  }
+  if (!app.LoadScene(options.scene)) return BadArgument("no scene named '" + options.scene + "'");
+  return app.Run();
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (int status = ParseOptions(argc, argv, options); status != 0) return status;
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.fresh && !options.prefsFile.empty()) return BadArgument("--prefs and --fresh exclude each other");
+  if (options.autoplay > 0 && !options.script.empty()) return BadArgument("--autoplay and --script exclude each other");
+  if (!options.headlessOption.empty() && !options.windowOption.empty()) {
+    return BadArgument(options.headlessOption + " runs headless and " + options.windowOption +
+                       " is for the window; they exclude each other");
+  }
+
+  if (!options.headlessOption.empty()) return RunHeadless(options, options.autoplay);
+
+  if (!options.windowOption.empty()) {
+#if EGG_DESKTOP
+    if (!egg::GlfwWindow::DisplayAvailable()) {
+      std::fprintf(stderr, "egg-boutique: %s: no display found to open the window on\n", options.windowOption.c_str());
+      return 1;
+    }
+    return RunWindow(options);
+#else
+    std::fprintf(stderr,
+                 "egg-boutique: %s: this build has no window (scripts/install-deps desktop, then rebuild)\n",
+                 options.windowOption.c_str());
+    return 1;
+#endif
+  }
+
+#if EGG_DESKTOP
+  if (egg::GlfwWindow::DisplayAvailable()) return RunWindow(options);
+  const char* why = "No display found";
+#else
+  const char* why = "This build has no window";
+#endif
+  std::fprintf(stderr, "%s: playing headless instead (the bot plays %ld level%s).\n", why, options.fallbackLevels,
+               options.fallbackLevels == 1 ? "" : "s");
+  return RunHeadless(options, options.fallbackLevels);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/game/play_targets.h"
 #include "app/headless/object_point.h"
 #include "decorating/air_prush.h"
 #include "decorating/attachable_mold.h"
@@ -29,69 +30,6 @@
 #include "ui/win_panel.h"
 
 namespace egg::headless {
-namespace {
-
-bool Shown(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
-
-
-bool NextShown() {
-  UIManager* ui = UIManager::instance.get();
-  return ui != nullptr && Shown(ui->nextButton);
-}
-
-// The pot whose material has the name, or null.
-ColorContainer* PotOf(const std::string& material) {
-  GameManager* gm = GameManager::instance.get();
-  if (gm == nullptr) return nullptr;
-  for (const auto& pot : gm->colorContainers) {
-    if (pot && pot->GetMaterial() && pot->GetMaterial()->name == material) return pot.get();
-  }
-  return nullptr;
-}
-
-// The mold of the given half in the level's mold set, or null.
-AttachableMold* MoldOf(MoldPos pos) {
-  LevelManager* lm = LevelManager::instance.get();
-  if (lm == nullptr || !lm->coloringFirstStep || !lm->coloringFirstStep->moldHolder) return nullptr;
-  for (AttachableMold* m : lm->coloringFirstStep->moldHolder->GetComponentsInChildren<AttachableMold>()) {
-    if (m->moldPos == pos) return m;
-  }
-  return nullptr;
-}
-
-// A button of the scene by its object's name, shown and ready, or null.
-Button* ShownButton(const std::string& name) {
-  for (Button* b : Engine::Current().FindObjectsOfType<Button>()) {
-    if (b->gameObject().name == name && b->IsInteractable()) return b;
-  }
-  return nullptr;
-}
-
-// A screen point whose ray from the main camera hits a collider of `object`'s tree: its
-// centre, or the nearest of a ring of points around it.
-bool PointOnObject(const GameObject& object, Vec2& point) {
-  Camera* camera = Camera::main();
-  if (camera == nullptr) return false;
-  Vec2 centre;
-  std::string why;
-  if (!ScreenPointOfObject(object, centre, why)) return false;
-  for (float radius = 0; radius <= 160; radius += 20) {
-    const int steps = radius == 0 ? 1 : 12;
-    for (int i = 0; i < steps; ++i) {
-      const float a = static_cast<float>(i) * 2 * kPi / static_cast<float>(steps);
-      const Vec2 p{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
-      RaycastHit hit;
-      if (Physics::Raycast(camera->ScreenPointToRay({p.x, p.y, 0}), hit, 100) && hit.collider != nullptr &&
-          hit.collider->transform().IsChildOf(object.transform())) {
-        point = p;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 Autoplay::Autoplay(HeadlessApp& app, AutoplayOptions options, std::ostream& out)
     : app_(app), options_(options), out_(out) {}

@@ -30,6 +30,7 @@ HeadlessApp::HeadlessApp(const HeadlessDesc& desc)
       sounds_(&AudioSystem::Install<RecordingAudioBackend>()),
       vibrations_(nullptr),
       analytics_(nullptr),
+      shares_(&ShareSheet::Install<RecordingShareSheet>()),
       frameTime_(desc.frameTime > 0 && std::isfinite(desc.frameTime) ? desc.frameTime : 1.0 / 60.0) {
   if (frameTime_ != desc.frameTime) {
     Debug::LogWarning("Headless: frame time " + std::to_string(desc.frameTime) +
@@ -51,10 +52,11 @@ HeadlessApp::HeadlessApp(const HeadlessDesc& desc)
 // The engine goes first (members are destroyed in reverse), so the OnDestroy hooks of the
 // scene still log into this app's sink.
 HeadlessApp::~HeadlessApp() {
-  // The vibration plug-in and the analytics SDK outlive the run; leave them without this
-  // run's recorders.
+  // The vibration plug-in, the analytics SDK and the share sheet outlive the run; leave them
+  // without this run's recorders.
   Vibration::Reset();
   Analytics::Install(nullptr);
+  ShareSheet::Install(nullptr);
 }
 
 bool HeadlessApp::LoadScene(std::string_view name) {

@@ -15,6 +15,7 @@
 #include "platform/haptics/vibration.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/engine.h"
+#include "platform/share/recording_share_sheet.h"
 
 namespace egg::headless {
 
@@ -49,6 +50,8 @@ class HeadlessApp {
   RecordingVibrationBackend& vibrations() { return *vibrations_; }
   // Analytics events (recorded, never written to the player's folder in a headless run).
   RecordingAnalyticsSdk& analytics() { return *analytics_; }
+  // Share requests (recorded; a headless run has no one to pick an app).
+  RecordingShareSheet& shares() { return *shares_; }
   double frameTime() const { return frameTime_; }
 
   // Loads scene `name` now, between two frames (where a deferred load would also happen).
@@ -73,6 +76,7 @@ class HeadlessApp {
   RecordingAudioBackend* sounds_;
   RecordingVibrationBackend* vibrations_;
   RecordingAnalyticsSdk* analytics_;
+  RecordingShareSheet* shares_;
   double frameTime_;
 };
 

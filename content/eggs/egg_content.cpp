@@ -8,6 +8,10 @@
 namespace egg::content {
 namespace {
 
+// Pixels a side of each level's reference picture: the drawn stand-in, and the picture
+// rendered into it where there is a renderer (reference_pictures.h).
+constexpr int kReferenceSpriteSize = 256;
+
 // Whether this engine's library has the egg content yet. Other content may share the
 // library, so an empty check would not tell.
 struct EggContentState final : EngineSystem {
@@ -48,7 +52,8 @@ LevelCatalogueResult LoadGameCatalogue(const ContentLibrary& library, int contai
   LevelCatalogueResult result = LoadLevelCatalogue(path, library, containerCount);
   for (EggVariationData& level : result.variations) {
     if (level.itemSprite) continue;
-    level.itemSprite = art::DrawTwoToneEgg("Reference " + level.name, level.topMat->color, level.bottomMat->color);
+    level.itemSprite =
+        art::DrawTwoToneEgg("Reference " + level.name, level.topMat->color, level.bottomMat->color, kReferenceSpriteSize);
   }
   return result;
 }

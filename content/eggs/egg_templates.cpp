@@ -10,13 +10,18 @@
 //   BottomHolderSpray           the centre: the lower cover half ends its path here
 //   TempEgg     tempEffect, off: a copy of the body tagged "Player" with a mesh collider, the
 //               surface paint particles land on
-//   SprayedLook SparayEffect, off: a glaze over the body, on once the spray step ends
+//   SprayedLook SparayEffect, off: on once the spray step ends, showing the paint TempEgg took
+//               (SprayedLookPaint), so the cover's pattern stays on the egg
+// Faces (visor, eyes, the avocado's stone) look along +z, towards the game's camera; the
+// crewmate's and the avocado's sit turned by as much as the decoration step turns them back
+// (Euler y −45 and −35), so that they end facing the camera.
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "content/eggs/egg_content.h"
 #include "content/eggs/parts.h"
+#include "content/eggs/sprayed_look.h"
 #include "decorating/egg.h"
 #include "decorating/egg_variants.h"
 #include "decorating/rotate.h"
@@ -71,6 +76,8 @@ EggFrame BuildFrame(const ContentLibrary& library, const std::string& name, cons
 
   f.sprayedLook = &MeshPart(*f.root, "SprayedLook", bodyMesh, Repeat(Mat(library, "SprayGlaze"), slots), {},
                             Vec3{1, 1, 1} * 1.02f);
+  PaintCanvas& paint = *f.tempEgg->GetComponent<PaintCanvas>();
+  f.sprayedLook->AddComponent<SprayedLookPaint>([&](SprayedLookPaint& l) { l.paintSource = paint; });
   f.sprayedLook->SetActive(false);
   return f;
 }
@@ -132,9 +139,14 @@ void BuildPlainEgg(ContentLibrary& library) {
 
 void BuildCrewmateEgg(ContentLibrary& library) {
   EggFrame f = BuildFrame(library, "AmongUs_Egg", TwoHalfBody("CrewmateBody", CrewmateProfile()));
-  // The visor: a squashed sphere on the front (the camera looks along +z, so the front is -z).
-  GameObject& visor = MeshPart(*f.root, "Visor", art::Sphere("Visor", 0.5f), {Mat(library, "Visor")},
-                               {0, 0.35f, -0.62f}, {1.0f, 0.5f, 0.4f});
+  // The visor: a wide, flattened ellipsoid of glass across the front.
+  const Quat visorTurn = Quat::Euler(0, 45, 0);
+  GameObject& visor = MeshPart(*f.root, "Visor", art::Sphere("Visor", 0.5f, {}, 16, 32), {Mat(library, "Visor")},
+                               visorTurn * Vec3{0, 0.32f, 0.64f}, {1.1f, 0.62f, 0.44f});
+  visor.transform().SetLocalRotation(visorTurn);
+  // A glint on the glass that no dip covers.
+  MeshPart(visor, "VisorGlint", art::Sphere("Glint", 0.5f, {}, 8, 16), {Mat(library, "Glint")}, {-0.2f, 0.16f, 0.43f},
+           {0.2f, 0.16f, 0.08f});
   f.root->AddComponent<AmongUs_Egg>([&](AmongUs_Egg& e) {
     Wire(e, f, true);
     e.topRender = *visor.GetComponent<MeshRenderer>();
@@ -144,8 +156,14 @@ void BuildCrewmateEgg(ContentLibrary& library) {
 
 void BuildAvocadoEgg(ContentLibrary& library) {
   EggFrame f = BuildFrame(library, "Avocado_Egg", TwoHalfBody("AvocadoBody", art::EggProfile(2.1f, 0.78f, 0.3f, 33)));
-  MeshPart(*f.root, "Pit", art::Sphere("Pit", 0.32f), {Mat(library, "AvocadoPit")}, {0, -0.28f, -0.62f},
-           {1, 1, 0.5f});
+  // The cut face: a pale ring round the stone, both set into the front.
+  const Quat faceTurn = Quat::Euler(0, 35, 0);
+  GameObject& flesh = MeshPart(*f.root, "Flesh", art::Sphere("Flesh", 0.5f, {}, 12, 28), {Mat(library, "AvocadoFlesh")},
+                               faceTurn * Vec3{0, -0.25f, 0.72f}, {1.0f, 1.1f, 0.3f});
+  flesh.transform().SetLocalRotation(faceTurn);
+  GameObject& pit = MeshPart(*f.root, "Pit", art::Sphere("Pit", 0.32f), {Mat(library, "AvocadoPit")},
+                             faceTurn * Vec3{0, -0.28f, 0.8f}, {1, 1, 0.55f});
+  pit.transform().SetLocalRotation(faceTurn);
   f.root->AddComponent<Avocado_Egg>([&](Avocado_Egg& e) { Wire(e, f, true); });
   library.AddTemplate(*f.root);
 }
@@ -157,6 +175,20 @@ void BuildBurgerEgg(ContentLibrary& library) {
   desc.cuts = {0.2f, -0.2f};  // top bun, filling, bottom bun
   desc.segments = 40;
   EggFrame f = BuildFrame(library, "Burger_Egg", art::Revolve(desc));
+  // Sesame seeds scattered over the top bun, in a fixed cream colour.
+  auto seeds = std::make_shared<Mesh>();
+  seeds->name = "Sesame";
+  const auto seed = art::Sphere("Seed", 0.5f, {}, 6, 10);
+  for (int i = 0; i < 14; ++i) {
+    const float around = 2.4f * static_cast<float>(i);  // a golden-angle scatter
+    const float t = 0.22f + 0.55f * std::sqrt(static_cast<float>(i) / 14);  // 0 at the crown, 1 at the rim
+    const float polar = t * 0.5f * kPi;
+    const Vec3 at{0.86f * std::sin(polar) * std::cos(around), 0.26f + 0.645f * std::cos(polar),
+                  0.86f * std::sin(polar) * std::sin(around)};
+    const Quat lie = Quat::LookRotation(at - Vec3{0, 0.26f, 0}, Vec3{std::cos(around + 1), 0, std::sin(around + 1)});
+    art::Append(*seeds, *seed, Mat4::TRS(at, lie, {0.09f, 0.05f, 0.035f}));
+  }
+  MeshPart(*f.root, "Sesame", seeds, {Mat(library, "Sesame")});
   f.root->AddComponent<Burger_Egg>([&](Burger_Egg& e) {
     Wire(e, f, true);
     e.upperRenderIndex = 0;
@@ -168,19 +200,33 @@ void BuildBurgerEgg(ContentLibrary& library) {
 
 void BuildSpiderEgg(ContentLibrary& library) {
   EggFrame f = BuildFrame(library, "Spider_egg", TwoHalfBody("SpiderBody", art::EggProfile(1.9f, 0.8f, 0.05f, 33)));
-  const auto eye = art::Sphere("Eye", 0.16f);
-  GameObject& eye1 = MeshPart(*f.root, "Eye1", eye, {Mat(library, "White")}, {-0.26f, 0.42f, -0.68f});
-  GameObject& eye2 = MeshPart(*f.root, "Eye2", eye, {Mat(library, "White")}, {0.26f, 0.42f, -0.68f});
-  // Four legs a side, thin bars fanning out from the lower half.
+  const auto eye = art::Sphere("Eye", 0.17f);
+  GameObject& eye1 = MeshPart(*f.root, "Eye1", eye, {Mat(library, "White")}, {-0.27f, 0.4f, 0.66f});
+  GameObject& eye2 = MeshPart(*f.root, "Eye2", eye, {Mat(library, "White")}, {0.27f, 0.4f, 0.66f});
+  // Pupils and a glint in front of each eye: the eyes take the dip colour, these never do.
+  for (GameObject* e : {&eye1, &eye2}) {
+    MeshPart(*e, "Pupil", art::Sphere("Pupil", 0.09f), {Mat(library, "Pupil")}, {0, -0.02f, 0.12f}, {1, 1, 0.6f});
+    MeshPart(*e, "Glint", art::Sphere("Glint", 0.035f), {Mat(library, "Glint")}, {-0.04f, 0.04f, 0.17f});
+  }
+  // Four legs a side, each a thigh rising from the body and a shin bending down to the ground.
   auto legs = std::make_shared<Mesh>();
   legs->name = "SpiderLegs";
-  const auto bar = art::Box("Leg", {0.9f, 0.07f, 0.07f});
+  const auto bar = art::Box("Leg", {1, 1, 1});
+  const auto knee = art::Sphere("Knee", 0.07f, {}, 6, 10);
   for (int side = -1; side <= 1; side += 2) {
+    const float sx = static_cast<float>(side);
     for (int i = 0; i < 4; ++i) {
-      const float yaw = (-33.0f + 22.0f * static_cast<float>(i)) * static_cast<float>(side);
-      const Quat turn = Quat::Euler(0, yaw, static_cast<float>(side) * 25.0f);
-      const Vec3 at = turn * Vec3{0.95f * static_cast<float>(side), 0, 0} + Vec3{0, -0.25f, 0};
-      art::Append(*legs, *bar, Mat4::TRS(at, turn, {1, 1, 1}));
+      const float yaw = (-48.0f + 32.0f * static_cast<float>(i)) * kDeg2Rad;
+      const Vec3 out{sx * std::cos(yaw), 0, std::sin(yaw)};
+      const Vec3 hip = out * 0.62f + Vec3{0, -0.3f, 0};
+      const Vec3 kneeAt = out * 1.05f + Vec3{0, 0.05f, 0};
+      const Vec3 foot = out * 1.3f + Vec3{0, -0.75f, 0};
+      for (const auto& [from, to] : {std::pair{hip, kneeAt}, std::pair{kneeAt, foot}}) {
+        const Vec3 along = to - from;
+        const Quat turn = Quat::LookRotation(along.Normalized(), Vec3{0, 1, 0.01f});
+        art::Append(*legs, *bar, Mat4::TRS((from + to) * 0.5f, turn, {0.08f, 0.08f, along.Length()}));
+      }
+      art::Append(*legs, *knee, Mat4::Translate(kneeAt));
     }
   }
   MeshPart(*f.root, "Legs", legs, {Mat(library, "SpiderLeg")});

@@ -7,10 +7,14 @@
 // renderer that takes the dip colour, and an AttachableMold.
 // Cover group: a root that slides along world x to -1.25 (it starts 10 to the left, at the
 // height and depth of the egg's spray place), with two halves UpperPart and BottomPart tagged
-// "mold" on kPickLayer, which the spray gun paints.
+// "mold" on kPickLayer, which the spray gun paints. Each group but the plain one has shapes
+// cut out of its halves (cover_patterns.h), so the spray leaves them on the egg.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "content/eggs/cover_patterns.h"
 #include "content/eggs/egg_content.h"
 #include "content/eggs/parts.h"
 #include "content/scene/layout.h"
@@ -27,22 +31,27 @@ constexpr float kMoldGrowth = 1.08f;   // molds sit just outside the egg
 constexpr float kCoverGrowth = 1.18f;  // cover halves close around molds and egg alike
 constexpr float kTop = 10, kBottom = -10;  // heights beyond any egg, for slicing
 
-std::shared_ptr<Mesh> HalfShell(std::string name, bool upper, float growth, int stripes = 0) {
+// A colouring-step mold: the half shell with a rolled lip round its open edge, like a
+// plastic toy mold.
+std::shared_ptr<Mesh> HalfShell(std::string name, bool upper, float growth) {
   art::RevolveDesc desc;
-  desc.name = std::move(name);
+  desc.name = name;
   const auto egg = art::ScaleProfile(BaseEggProfile(), growth, growth);
   desc.profile = upper ? art::SliceProfile(egg, kTop, 0) : art::SliceProfile(egg, 0, kBottom);
-  desc.segments = 40;
-  if (stripes > 0) {
-    // Open every other band, so that the spray reaches the egg through the gaps.
-    const float span = 0.5f * kEggHeight * growth;
-    for (int i = 1; i < 2 * stripes; ++i) {
-      const float h = span * (1 - static_cast<float>(i) / static_cast<float>(2 * stripes));
-      desc.cuts.push_back(upper ? h : h - span);
-    }
-    for (int i = 1; i < 2 * stripes; i += 2) desc.skippedSubMeshes.push_back(i);
-  }
+  desc.segments = 48;
   auto mesh = art::Revolve(desc);
+  const float rim = kEggRadius * growth;
+  const float side = upper ? 1.0f : -1.0f;
+  art::RevolveDesc lip;
+  lip.name = name + "Lip";
+  lip.segments = 48;
+  for (int i = 0; i <= 8; ++i) {
+    // A half-round bead on the outside of the edge.
+    const float a = kPi * static_cast<float>(i) / 8;
+    lip.profile.push_back({rim + 0.07f * std::sin(a), side * (0.06f + 0.06f * std::cos(a))});
+  }
+  if (!upper) std::reverse(lip.profile.begin(), lip.profile.end());
+  art::Append(*mesh, *art::Revolve(lip), Mat4::Identity());
   art::MergeSubMeshes(*mesh);
   return mesh;
 }
@@ -70,21 +79,22 @@ void MoldSet(ContentLibrary& library, const char* name, bool withUpper, bool wit
   library.AddTemplate(set);
 }
 
-GameObject& CoverHalf(const ContentLibrary& library, GameObject& group, const char* name, bool upper, int stripes) {
-  auto shell = HalfShell(std::string(name) + "Shell", upper, kCoverGrowth, stripes);
+GameObject& CoverHalf(const ContentLibrary& library, GameObject& group, const char* name, bool upper, CoverCut cut) {
+  auto shell = CoverShell(std::string(name) + "Shell", upper, kCoverGrowth, cut);
   GameObject& g = MeshPart(group, name, shell, {Mat(library, "CoverPlastic")}, {0, upper ? 0.3f : -0.3f, 0});
   g.tag = "mold";
   g.layer = kPickLayer;
-  // The shell itself takes the taps and the paint, so paint goes through a striped cover's gaps.
+  // The shell itself takes the taps and the paint, so paint goes through the cut-outs.
   g.AddComponent<MeshCollider>([&](MeshCollider& c) { c.sharedMesh = shell; });
   g.AddComponent<PaintCanvas>();
   return g;
 }
 
-void CoverGroup(ContentLibrary& library, const char* name, int stripes) {
+void CoverGroup(ContentLibrary& library, const char* name) {
+  const CoverCut cut = CoverCutOf(name);
   GameObject& group = NewTemplate(name, nullptr, layout::kCoverGroupStart);
-  GameObject& upper = CoverHalf(library, group, "UpperPart", true, stripes);
-  GameObject& bottom = CoverHalf(library, group, "BottomPart", false, stripes);
+  GameObject& upper = CoverHalf(library, group, "UpperPart", true, cut);
+  GameObject& bottom = CoverHalf(library, group, "BottomPart", false, cut);
   group.AddComponent<MoldCoverHolder>([&](MoldCoverHolder& h) {
     h.upperPart = upper;
     h.bottomPart = bottom;
@@ -98,8 +108,11 @@ void RegisterMoldTemplates(ContentLibrary& library) {
   MoldSet(library, "MoldSet_UpperBottom", true, true);
   MoldSet(library, "MoldSet_Upper", true, false);
   MoldSet(library, "MoldSet_Bottom", false, true);
-  CoverGroup(library, "CoverMold_Plain", 0);
-  CoverGroup(library, "CoverMold_Stripes", 3);
+  CoverGroup(library, "CoverMold_Plain");
+  CoverGroup(library, "CoverMold_Stripes");  // wavy bands
+  CoverGroup(library, "CoverMold_Dots");
+  CoverGroup(library, "CoverMold_Hearts");
+  CoverGroup(library, "CoverMold_Stars");
 }
 
 }  // namespace egg::content::eggs

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "content/art/meshes.h"
+#include "content/art/sprites.h"
 
 namespace egg::content::finale {
 
@@ -35,6 +36,10 @@ std::shared_ptr<Material> Paint(const std::string& name, Color color, ShaderKind
   if (!m) {
     m = std::make_shared<Material>(name, kind);
     m->color = color;
+    // A little glow of its own colour keeps the toy-like scene bright under the soft lights.
+    if (kind == ShaderKind::lit) m->emissionColor = Color{color.r, color.g, color.b, 1} * 0.16f;
+    // Particles of the finale are sparkles rather than squares.
+    if (kind == ShaderKind::sprite) m->mainTexture = art::DrawSparkle(name + "Sparkle", 64)->texture;
   }
   return m;
 }

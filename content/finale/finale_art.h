@@ -13,7 +13,8 @@
 
 namespace egg::content::finale {
 
-// A lit material of `color`, made once per process and shared by every renderer using it.
+// A material of `color`, made once per process and shared by every renderer using it; lit
+// ones glow a little of their own colour, sprite ones (particles) show a sparkle.
 std::shared_ptr<Material> Paint(const std::string& name, Color color, ShaderKind kind = ShaderKind::lit);
 
 // A mesh filter and a renderer drawing sub-mesh i with materials[i].

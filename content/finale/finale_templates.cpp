@@ -104,7 +104,7 @@ struct CustomerLook {
 };
 
 // Body sub-meshes.
-enum : int { kSkin = 0, kTop, kBottom, kShoes, kFeatures, kHair, kAccent, kBodySlots };
+enum : int { kSkin = 0, kTop, kBottom, kShoes, kFeatures, kHair, kAccent, kEyeWhite, kCheeks, kBodySlots };
 
 constexpr float kShoulderHeight = 4.6f;
 constexpr float kShoulderX = 1.08f;
@@ -131,12 +131,21 @@ std::shared_ptr<Mesh> BodyMesh(const CustomerLook& look) {
   auto body = std::make_shared<Mesh>();
   body->name = std::string(look.name) + "Body";
   body->subMeshes.resize(kBodySlots);
-  // Head and face.
+  // Head and a friendly face: big round eyes with a glint, rosy cheeks, a smile.
   AddSphere(*body, 0.7f, {0, 5.65f, 0}, kSkin);
-  AddSphere(*body, 0.12f, {0, 5.6f, 0.72f}, kSkin);
-  AddSphere(*body, 0.09f, {0.24f, 5.8f, 0.63f}, kFeatures);
-  AddSphere(*body, 0.09f, {-0.24f, 5.8f, 0.63f}, kFeatures);
-  AddBox(*body, {0.28f, 0.06f, 0.05f}, {0, 5.36f, 0.67f}, kFeatures);
+  AddSphere(*body, 0.1f, {0, 5.6f, 0.7f}, kSkin);
+  const auto ball = art::Sphere("FacePart", 1);
+  for (float side : {-1.0f, 1.0f}) {
+    art::Append(*body, *ball, Mat4::TRS({side * 0.25f, 5.82f, 0.58f}, Quat::Identity(), {0.15f, 0.18f, 0.1f}), kEyeWhite);
+    art::Append(*body, *ball, Mat4::TRS({side * 0.24f, 5.8f, 0.655f}, Quat::Identity(), {0.09f, 0.11f, 0.05f}), kFeatures);
+    art::Append(*body, *ball, Mat4::TRS({side * 0.24f - 0.03f, 5.85f, 0.7f}, Quat::Identity(), {0.03f, 0.03f, 0.02f}), kEyeWhite);
+    art::Append(*body, *ball, Mat4::TRS({side * 0.42f, 5.5f, 0.52f}, Quat::Identity(), {0.12f, 0.07f, 0.06f}), kCheeks);
+  }
+  for (int i = 0; i < 7; ++i) {
+    const float a = (-50.0f + 100.0f * static_cast<float>(i) / 6) * kDeg2Rad;  // along the smile's arc
+    art::Append(*body, *ball, Mat4::TRS({0.22f * std::sin(a), 5.5f - 0.12f * std::cos(a), 0.64f}, Quat::Identity(),
+                                        {0.035f, 0.035f, 0.03f}), kFeatures);
+  }
 
   if (look.outfit == Outfit::lady) {
     // A dress flaring from the waist, short legs under it, hair with a bun.
@@ -247,7 +256,8 @@ GameObject& Customer(const CustomerLook& look, const std::shared_ptr<const Anima
   const std::vector<std::shared_ptr<Material>> bodyPaints = {
       Paint(name + "Skin", look.skin),    Paint(name + "Top", look.top),   Paint(name + "Bottom", look.bottom),
       Paint(name + "Shoes", look.shoes),  Paint("CustomerFeatures", {0.15f, 0.1f, 0.12f, 1}),
-      Paint(name + "Hair", look.hair),    Paint(name + "Accent", look.accent)};
+      Paint(name + "Hair", look.hair),    Paint(name + "Accent", look.accent),
+      Paint("CustomerEyeWhite", {1, 1, 1, 1}), Paint("CustomerCheeks", {1.0f, 0.55f, 0.6f, 1})};
   const std::vector<std::shared_ptr<Material>> armPaints = {bodyPaints[kTop], bodyPaints[kSkin]};
 
   GameObject& root = NewTemplate(name, nullptr);

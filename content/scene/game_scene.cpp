@@ -15,6 +15,8 @@
 #include "content/eggs/egg_content.h"
 #include "content/finale/finale.h"
 #include "content/scene/layout.h"
+#include "content/scene/scene_art.h"
+#include "content/scene/share_stage.h"
 #include "content/scene/ui_builder.h"
 #include "decorating/air_prush.h"
 #include "decorating/color_container.h"
@@ -54,19 +56,31 @@ namespace {
 
 constexpr int kContainerCount = layout::kPotCount;
 
-// The HUD's sprites, drawn once.
+// The HUD's sprites, drawn once (content/art/sprites.h). White parts take the tint of the
+// Image that shows them; each panel and button is drawn at its own proportions.
 struct HudSprites {
-  std::shared_ptr<Sprite> panel = art::DrawRoundedRect("Panel", {1, 1, 1, 0.92f}, 128, 128, 32);
-  std::shared_ptr<Sprite> pill = art::DrawRoundedRect("Pill", Color::White(), 128, 64, 32);
+  std::shared_ptr<Sprite> panel = art::DrawPanel("Panel", 300, 400, 40);
+  std::shared_ptr<Sprite> winPanel = art::DrawPanel("WinPanel", 450, 550, 44);
+  std::shared_ptr<Sprite> settingsPanel = art::DrawPanel("SettingsPanel", 220, 240, 30);
+  std::shared_ptr<Sprite> pill = art::DrawRoundedRect("Pill", Color::White(), 256, 48, 24);
+  std::shared_ptr<Sprite> button = art::DrawCandyButton("Button", 285, 105);
+  std::shared_ptr<Sprite> smallButton = art::DrawCandyButton("SmallButton", 200, 94);
   std::shared_ptr<Sprite> dot = art::DrawDisc("Dot", Color::White(), 64);
-  std::shared_ptr<Sprite> inState = art::DrawDisc("StageInProgress", {1.0f, 0.78f, 0.25f, 1}, 64);
-  std::shared_ptr<Sprite> completed = art::DrawDisc("StageCompleted", {0.35f, 0.8f, 0.45f, 1}, 64);
-  std::shared_ptr<Sprite> coin = art::DrawDisc("Coin", {1.0f, 0.82f, 0.2f, 1}, 64);
-  std::shared_ptr<Sprite> holderGrey = art::DrawRoundedRect("ToggleGrey", {0.7f, 0.7f, 0.72f, 1}, 128, 64, 32);
-  std::shared_ptr<Sprite> holderGreen = art::DrawRoundedRect("ToggleGreen", {0.35f, 0.8f, 0.45f, 1}, 128, 64, 32);
-  std::shared_ptr<Sprite> knobOn = art::DrawDisc("KnobOn", Color::White(), 56);
-  std::shared_ptr<Sprite> knobOff = art::DrawDisc("KnobOff", {0.92f, 0.92f, 0.92f, 1}, 56);
-  std::shared_ptr<Sprite> hand = art::DrawDisc("Hand", {1, 0.9f, 0.8f, 1}, 96);
+  std::shared_ptr<Sprite> pending = art::DrawStageMarker("StagePending", 0, 96);
+  std::shared_ptr<Sprite> inState = art::DrawStageMarker("StageInProgress", 1, 96);
+  std::shared_ptr<Sprite> completed = art::DrawStageMarker("StageCompleted", 2, 96);
+  std::shared_ptr<Sprite> coin = art::DrawCoin("Coin", 128);
+  std::shared_ptr<Sprite> gear = art::DrawGearButton("SettingsIcon", {1.0f, 0.55f, 0.7f, 1}, 128);
+  std::shared_ptr<Sprite> holderGrey = art::DrawToggleTrack("ToggleGrey", {0.78f, 0.78f, 0.82f, 1});
+  std::shared_ptr<Sprite> holderGreen = art::DrawToggleTrack("ToggleGreen", {0.35f, 0.8f, 0.45f, 1});
+  std::shared_ptr<Sprite> knobOn = art::DrawToggleKnob("KnobOn", Color::White());
+  std::shared_ptr<Sprite> knobOff = art::DrawToggleKnob("KnobOff", {0.94f, 0.94f, 0.95f, 1});
+  std::shared_ptr<Sprite> hand = art::DrawPointingHand("Hand", 160);
+  std::vector<std::shared_ptr<Sprite>> goodEmojis = {art::DrawEmoji("EmojiSmile", 0), art::DrawEmoji("EmojiLove", 1),
+                                                     art::DrawEmoji("EmojiStars", 2)};
+  std::vector<std::shared_ptr<Sprite>> badEmojis = {art::DrawEmoji("EmojiSad", 3), art::DrawEmoji("EmojiDizzy", 4)};
+  std::shared_ptr<Sprite> sparkle = art::DrawSparkle("Sparkle", 64);
+  std::shared_ptr<Sprite> blob = art::DrawSoftBlob("Blob", 64, 0.55f);
 };
 
 // Content that outlives scene loads: the catalogue, the scene's own templates and sprites.
@@ -75,9 +89,9 @@ struct SceneAssets {
   Ref<GameObject> splashTemplate;
   Ref<GameObject> coinTemplate;
   TextEffectData phrases{{"Nice!", "Great!", "Lovely!", "Perfect!", "Wow!", "Sweet!"}};
-  std::shared_ptr<Material> potMaterial;
-  std::shared_ptr<Material> standMaterial;
-  std::shared_ptr<Material> gunMaterial;
+  std::shared_ptr<Material> potMaterial;  // an empty pot's paint, until the level colours it
+  std::shared_ptr<Mesh> potMesh;
+  std::shared_ptr<Mesh> paintMesh;
   AdSettings adSettings;
   std::unique_ptr<HudSprites> sprites;
 };
@@ -118,6 +132,29 @@ ParticleSystem& AddBurst(GameObject& g, Color color, int count, bool playOnAwake
     p.emission.rateOverTime = 0;
     p.emission.bursts = {{0, count}};
   });
+}
+
+// A burst that the UI renderer draws: sizes and speeds in canvas units, each particle
+// showing `sprite` (its colours kept: the tint is white).
+ParticleSystem& AddUiBurst(GameObject& g, const std::shared_ptr<Sprite>& sprite, int count, float size, float speed,
+                           const char* material) {
+  ParticleSystem& particles = g.AddComponent<ParticleSystem>([&](ParticleSystem& p) {
+    p.main.playOnAwake = false;
+    p.main.loop = false;
+    p.main.duration = 0.5f;
+    p.main.startLifetime = 1.1f;
+    p.main.startSpeed = speed;
+    p.main.startSize = size;
+    p.main.startColor = Color::White();
+    p.main.gravityModifier = 140;  // canvas units are pixels: a fall that reads on screen
+    p.emission.rateOverTime = 0;
+    p.emission.bursts = {{0, count}};
+    p.shape.shapeType = ParticleShapeType::sphere;  // spread over the screen's plane
+    p.shape.radius = 30;
+  });
+  g.AddComponent<ParticleSystemRenderer>(
+      [&](ParticleSystemRenderer& r) { r.SetSharedMaterials({scene_art::ParticleMaterial(material, sprite)}); });
+  return particles;
 }
 
 // --- The two managers that survive loads ------------------------------------------------
@@ -173,7 +210,10 @@ Camera& AuthorCamera() {
   GameObject& g = Create("Main Camera", nullptr, layout::kCameraPosition);
   g.tag = "MainCamera";
   g.transform().SetEulerAngles(layout::kCameraEuler);
-  return g.AddComponent<Camera>([](Camera& c) { c.fieldOfView = layout::kCameraFieldOfView; });
+  return g.AddComponent<Camera>([](Camera& c) {
+    c.fieldOfView = layout::kCameraFieldOfView;
+    c.backgroundColor = scene_art::SkyHorizon();
+  });
 }
 
 std::vector<Ref<ColorContainer>> AuthorContainers(GameObject& holder) {
@@ -190,9 +230,9 @@ std::vector<Ref<ColorContainer>> AuthorContainers(GameObject& holder) {
       b.size = {1.4f, 1.3f, 1.4f};
       b.center = {0, -0.45f, 0};
     });
-    AddMesh(pot, art::Box("Pot", {1.2f, 1.0f, 1.2f}, {0, -0.5f, 0}), assets.potMaterial);
+    AddMesh(pot, assets.potMesh, nullptr).SetSharedMaterials(scene_art::PotMaterials());
     GameObject& paint = Create("Paint", &pot.transform(), {0, -0.08f, 0});
-    MeshRenderer& surface = AddMesh(paint, art::Box("PaintSurface", {1.0f, 0.04f, 1.0f}), assets.potMaterial);
+    MeshRenderer& surface = AddMesh(paint, assets.paintMesh, assets.potMaterial);
     GameObject& splashAt = Create("SplashPoint", &pot.transform(), {0, 0.05f, 0});
     containers.emplace_back(pot.AddComponent<ColorContainer>([&](ColorContainer& c) {
       c.colorRender = surface;
@@ -230,10 +270,9 @@ Steps AuthorSteps(Camera& camera, GameObject& stand, GameObject& waitPos, GameOb
 // The spray gun: off screen until the covers close; its nozzle casts the paint ray and its
 // emitter throws paint particles that colour what they hit.
 AirPrush& AuthorGun() {
-  const SceneAssets& assets = Assets();
   GameObject& gun = Create("SprayGun", nullptr, layout::kGunStart);
   gun.transform().SetEulerAngles({24, 53.5f, -7});
-  AddMesh(gun, art::Box("GunBody", {0.35f, 0.45f, 1.1f}), assets.gunMaterial);
+  AddMesh(gun, scene_art::GunMesh(), nullptr).SetSharedMaterials(scene_art::GunMaterials());
   GameObject& nozzle = Create("Nozzle", &gun.transform(), {0, 0.05f, 0.6f});
   GameObject& sound = Create("SpraySound", &gun.transform());
   AudioSource& hiss = sound.AddComponent<AudioSource>([](AudioSource& a) {
@@ -258,7 +297,11 @@ AirPrush& AuthorGun() {
     p.collision.enabled = true;
     p.collision.collidesWith = (1 << 0) | (1 << kContainerLayer);
   });
-  spray.AddComponent<ParticlesPaint>([](ParticlesPaint& p) { p.brush.radius = 0.15f; });
+  spray.AddComponent<ParticleSystemRenderer>([](ParticleSystemRenderer& r) {
+    r.SetSharedMaterials({scene_art::ParticleMaterial("SprayDrop", Assets().sprites->blob)});
+  });
+  // A small brush, so that the cover's cut-outs land on the egg as shapes rather than blurs.
+  spray.AddComponent<ParticlesPaint>([](ParticlesPaint& p) { p.brush.radius = 0.11f; });
   return gun.AddComponent<AirPrush>([&](AirPrush& a) {
     a.paintParticles = particles;
     a.castPoint = nozzle;
@@ -300,16 +343,16 @@ void AuthorSettings(GameObject& canvas, const HudSprites& s) {
     h.notActiveSprite = s.knobOff;
   });
   Ref<SettingsHolder> holder = settings;
-  UiButton(root, "SettingsButton", {{0, 1}, {90, -90}, {110, 110}}, s.dot,
-           [holder] { if (holder) holder->OnSettingsButtonPressed(); }, kHudPink);
-  Image& panel = UiImage(root, "SettingsPanel", {{0, 1}, {260, -400}, {440, 480}}, s.panel);
+  UiButton(root, "SettingsButton", {{0, 1}, {90, -90}, {110, 110}}, s.gear,
+           [holder] { if (holder) holder->OnSettingsButtonPressed(); });
+  Image& panel = UiImage(root, "SettingsPanel", {{0, 1}, {260, -400}, {440, 480}}, s.settingsPanel);
   GameObject& p = panel.gameObject();
   auto [sfxBg, sfxKnob] = AuthorToggle(p, "Sound", 150, s, [holder] { if (holder) holder->OnSFXSoundButtonPressed(); });
   auto [musicBg, musicKnob] = AuthorToggle(p, "Music", 60, s, [holder] { if (holder) holder->OnMusicButtonPressed(); });
   auto [vibBg, vibKnob] = AuthorToggle(p, "Vibrate", -30, s, [holder] { if (holder) holder->OnVibrateButtonPressed(); });
-  UiButton(p, "ReloadButton", {{0.5f, 0.5f}, {-95, -150}, {170, 80}}, s.pill,
+  UiButton(p, "ReloadButton", {{0.5f, 0.5f}, {-95, -150}, {170, 80}}, s.smallButton,
            [holder] { if (holder) holder->OnReloadButtonPressed(); }, kHudPink);
-  UiButton(p, "LevelsButton", {{0.5f, 0.5f}, {95, -150}, {170, 80}}, s.pill,
+  UiButton(p, "LevelsButton", {{0.5f, 0.5f}, {95, -150}, {170, 80}}, s.smallButton,
            [holder] { if (holder) holder->OnLevelSelectionButtonPressed(); }, kHudPink);
   settings.buttonsHolder = p;
   settings.volumeImage = sfxBg;
@@ -322,20 +365,20 @@ void AuthorSettings(GameObject& canvas, const HudSprites& s) {
 }
 
 std::vector<Ref<ParticleSystem>> AuthorEmojis(GameObject& parent, const std::string& prefix,
-                                               const std::vector<Color>& colors) {
+                                               const std::vector<std::shared_ptr<Sprite>>& faces) {
   std::vector<Ref<ParticleSystem>> list;
-  for (size_t i = 0; i < colors.size(); ++i) {
+  for (size_t i = 0; i < faces.size(); ++i) {
     GameObject& g = UiElement(parent, prefix + std::to_string(i), {{0.5f, 0.5f}, {0, 0}, {100, 100}});
-    list.emplace_back(AddBurst(g, colors[i], 12));
+    list.emplace_back(AddUiBurst(g, faces[i], 9, 110, 900, (prefix + "Face" + std::to_string(i)).c_str()));
   }
   return list;
 }
 
-void AuthorFeedback(GameObject& canvas, Camera& camera) {
+void AuthorFeedback(GameObject& canvas, Camera& camera, const HudSprites& s) {
   GameObject& emojiRoot = UiStretched(canvas, "Emojis");
   emojiRoot.AddComponent<EmojiParticles_Manager>([&](EmojiParticles_Manager& m) {
-    m.goodEmojiParticles = AuthorEmojis(emojiRoot, "GoodEmoji", {{1, 0.8f, 0.2f, 1}, {1, 0.5f, 0.7f, 1}, {0.5f, 0.9f, 0.5f, 1}});
-    m.badEmojiParticles = AuthorEmojis(emojiRoot, "BadEmoji", {{0.5f, 0.5f, 0.6f, 1}, {0.9f, 0.3f, 0.3f, 1}});
+    m.goodEmojiParticles = AuthorEmojis(emojiRoot, "GoodEmoji", s.goodEmojis);
+    m.badEmojiParticles = AuthorEmojis(emojiRoot, "BadEmoji", s.badEmojis);
   });
 
   GameObject& textRoot = Create("TextEffectCanvas");
@@ -348,7 +391,7 @@ void AuthorFeedback(GameObject& canvas, Camera& camera) {
   GameObject& holder = UiElement(textRoot, "TextHolder", {{0.5f, 0.5f}, {0, 0}, {600, 160}});
   Text& label = UiText(holder, "EffectText", {{0.5f, 0.5f}, {0, 0}, {600, 160}}, "", 96, kHudPink);
   GameObject& bg = UiElement(holder, "WordsBurst", {{0.5f, 0.5f}, {0, 0}, {100, 100}});
-  ParticleSystem& burst = AddBurst(bg, {1, 1, 1, 1}, 16);
+  ParticleSystem& burst = AddUiBurst(bg, s.sparkle, 14, 70, 600, "WordsSparkle");
   textRoot.AddComponent<TextEffect>([&](TextEffect& t) {
     t.canvas = textCanvas;
     t.effectText = label;
@@ -364,7 +407,7 @@ void AuthorFeedback(GameObject& canvas, Camera& camera) {
 void AuthorWinPanel(GameObject& hudRoot, UIManager& ui, const HudSprites& s) {
   const Color light{0.9f, 0.9f, 0.93f, 1};
   const Color green{0.35f, 0.8f, 0.45f, 1};
-  GameObject& win = UiImage(hudRoot, "WinPanel", {{0.5f, 0.5f}, {0, 0}, {900, 1100}}, s.panel).gameObject();
+  GameObject& win = UiImage(hudRoot, "WinPanel", {{0.5f, 0.5f}, {0, 0}, {900, 1100}}, s.winPanel).gameObject();
   Image& totalCoins = UiImage(win, "TotalCoinsIcon", {{0.5f, 1}, {0, -80}, {90, 90}}, s.coin);
   Text& progress = UiText(win, "ProgressText", {{0.5f, 0.5f}, {0, 330}, {500, 130}}, "0%", 110, kInk);
   Image& barBack = UiImage(win, "ProgressBarBack", {{0.5f, 0.5f}, {0, 210}, {700, 50}}, s.pill, light);
@@ -389,10 +432,10 @@ void AuthorWinPanel(GameObject& hudRoot, UIManager& ui, const HudSprites& s) {
   GameObject& buttons = UiElement(win, "NextLevelButtonsHolder", {{0.5f, 0.5f}, {0, -360}, {900, 340}});
   WinPanel& panel = win.AddComponent<WinPanel>();
   Ref<WinPanel> panelRef = panel;
-  Button& twice = UiButton(buttons, "DoubleCoinsButton", {{0.5f, 0.5f}, {0, 80}, {560, 140}}, s.pill,
+  Button& twice = UiButton(buttons, "DoubleCoinsButton", {{0.5f, 0.5f}, {0, 80}, {560, 140}}, s.button,
                            [panelRef] { if (panelRef) panelRef->OnDoubleCoinsButtonPressed(); }, green);
   UiText(twice.gameObject(), "DoubleCoinsLabel", {{0.5f, 0.5f}, {0, 0}, {560, 140}}, "x2 COINS", 56, Color::White());
-  Button& next = UiButton(buttons, "NextLevelButton", {{0.5f, 0.5f}, {0, -90}, {400, 120}}, s.pill,
+  Button& next = UiButton(buttons, "NextLevelButton", {{0.5f, 0.5f}, {0, -90}, {400, 120}}, s.button,
                           [panelRef] { if (panelRef) panelRef->OnNextLevelButtonPressed(); }, kHudPink);
   UiText(next.gameObject(), "NextLevelLabel", {{0.5f, 0.5f}, {0, 0}, {400, 120}}, "NEXT", 56, Color::White());
 
@@ -441,7 +484,7 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
   // Stage markers under the coins, clear of the egg, which rises to the top in the spray step.
   for (int i = 0; i < 3; ++i) {
     Image& marker = UiImage(inGame, "Stage" + std::to_string(i), {{1, 1}, {-260 + i * 90.0f, -175}, {60, 60}},
-                            s.dot, {0.85f, 0.85f, 0.88f, 1});
+                            s.pending);
     ui.stateImages.emplace_back(marker);
   }
   // The reference picture, top left under the settings button; it grows into the screen
@@ -466,7 +509,7 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
   ui.remainProgressText = UiText(tracker, "RemainText", {{0.5f, 0.5f}, {0, 0}, {200, 80}}, "0", 48, kInk);
   tracker.SetActive(false);
   // Next: shown by the steps, hidden by its own press so each showing gives one press.
-  Button& next = UiButton(inGame, "NextButton", {{0.5f, 0}, {0, 260}, {380, 140}}, s.pill, {}, kHudPink);
+  Button& next = UiButton(inGame, "NextButton", {{0.5f, 0}, {0, 260}, {380, 140}}, s.button, {}, kHudPink);
   Ref<GameObject> nextRef = next.gameObject();
   next.onClick.RemoveAllListeners();
   next.onClick.AddListener([nextRef] {
@@ -477,8 +520,11 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
   next.gameObject().SetActive(false);
   ui.nextButton = next.gameObject();
   // Skip, bottom right.
-  UiButton(inGame, "SkipButton", {{1, 0}, {-110, 110}, {160, 80}}, s.pill,
-           [] { if (UIManager* m = UIManager::instance.get()) m->OnSkipButtonPressed(); }, {0.8f, 0.8f, 0.85f, 1});
+  Button& skip = UiButton(inGame, "SkipButton", {{1, 0}, {-110, 110}, {160, 80}}, s.smallButton,
+                          [] { if (UIManager* m = UIManager::instance.get()) m->OnSkipButtonPressed(); },
+                          {0.8f, 0.8f, 0.85f, 1});
+  UiText(skip.gameObject(), "SkipLabel", {{0.5f, 0.5f}, {0, 4}, {160, 80}}, "SKIP", 36, Color::White()).raycastTarget =
+      false;
   ui.matchText = UiText(inGame, "MatchText", {{0.5f, 1}, {0, -420}, {600, 70}}, "Match the picture!", 44, kInk)
                      .gameObject();
   GameObject& arrows = UiElement(inGame, "BottomArrows", {{0.5f, 0}, {0, 120}, {600, 120}});
@@ -534,10 +580,11 @@ void AuthorGameScene() {
   AuthorAnalyticsManager();
 
   Camera& camera = AuthorCamera();
+  scene_art::AuthorBackdrop();
   GameObject& levelHolder = Create("LevelHolder");
   GameObject& spawn = Create("EggSpawnPos", nullptr, layout::kEggSpawn);
   GameObject& stand = Create("EggStand", nullptr, layout::kStand);
-  AddMesh(stand, art::Box("Stand", {1.2f, 0.4f, 1.2f}, {0, -0.2f, 0}), assets.standMaterial);
+  AddMesh(stand, scene_art::StandMesh(layout::kStand.y), nullptr).SetSharedMaterials(scene_art::StandMaterials());
   GameObject& waitPos = Create("EggWaitPos", nullptr, layout::kWaitPos);
   GameObject& containerHolder = Create("ColorContainers", nullptr, layout::kPotRow);
   std::vector<Ref<ColorContainer>> containers = AuthorContainers(containerHolder);
@@ -575,8 +622,11 @@ void AuthorGameScene() {
   const HudSprites& sprites = *assets.sprites;
   AuthorHud(canvas, sprites);
   AuthorSettings(canvas, sprites);
-  AuthorFeedback(canvas, camera);
+  AuthorFeedback(canvas, camera, sprites);
+  AuthorShareStage(camera);
 }
+
+std::vector<EggVariationData>& GameCatalogue() { return Assets().catalogue; }
 
 void RegisterGameScene(Engine& engine) {
   SceneAssets& assets = Assets();
@@ -589,17 +639,17 @@ void RegisterGameScene(Engine& engine) {
   assets.adSettings = ads.settings;
   Ads::Install<LocalTestAdNetwork>(ads.settings.testNetwork);
   if (!assets.sprites) assets.sprites = std::make_unique<HudSprites>();
-  assets.potMaterial = std::make_shared<Material>("PotGlaze", ShaderKind::lit);
-  assets.potMaterial->color = {0.95f, 0.93f, 0.9f, 1};
-  assets.standMaterial = std::make_shared<Material>("Stand", ShaderKind::lit);
-  assets.standMaterial->color = {0.85f, 0.7f, 0.55f, 1};
-  assets.gunMaterial = std::make_shared<Material>("GunPlastic", ShaderKind::lit);
-  assets.gunMaterial->color = {0.3f, 0.75f, 0.95f, 1};
+  assets.potMaterial = scene_art::EmptyPaint();
+  assets.potMesh = scene_art::PotMesh(layout::kPotRow.y);
+  assets.paintMesh = scene_art::PaintMesh();
 
   // The splash of pool slot 0: a template outside the scene, copied by the pool.
   GameObject& splash = engine.CreateTemplate("Splash");
   GameObject& drops = engine.CreateTemplate("Drops", &splash.transform());
   ParticleSystem& particles = AddBurst(drops, Color::White(), 24);
+  drops.AddComponent<ParticleSystemRenderer>([&](ParticleSystemRenderer& r) {
+    r.SetSharedMaterials({scene_art::ParticleMaterial("SplashDrop", assets.sprites->blob)});
+  });
   splash.AddComponent<SplashParticleEffect>([&](SplashParticleEffect& s) { s.particles = {Ref<ParticleSystem>(particles)}; });
   assets.splashTemplate = splash;
 

@@ -3,6 +3,10 @@
 // first load).
 #pragma once
 
+#include <vector>
+
+#include "game/egg_variation_data.h"
+
 namespace egg {
 class Engine;
 }
@@ -18,5 +22,7 @@ inline constexpr int kContainerLayer = 8;
 void RegisterGameScene(Engine& engine);
 // Builds the game scene's objects; what RegisterGameScene registers.
 void AuthorGameScene();
+// The level catalogue the game scene plays, loaded by RegisterGameScene (empty before).
+std::vector<EggVariationData>& GameCatalogue();
 
 }  // namespace egg::content

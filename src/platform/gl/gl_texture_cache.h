@@ -34,7 +34,12 @@ class GlTextureCache {
     std::weak_ptr<Texture2D> image;
     GLuint id = 0;
     uint64_t version = 0;
+    int width = 0;   // pixels of the GL storage, to reuse it when the size stays
+    int height = 0;
+    TextureWrapMode wrap = TextureWrapMode::clamp;
+    FilterMode filter = FilterMode::bilinear;
   };
+  static void ApplySampling(const Entry& entry);
   std::unordered_map<const Texture2D*, Entry> entries_;
   GLuint white_ = 0;
   uint64_t uploads_ = 0;

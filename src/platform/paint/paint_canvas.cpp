@@ -8,6 +8,10 @@
 #include <limits>
 #include <sstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/log.h"
 #include "platform/paint/texel_raster.h"
 #include "platform/scene/game_object.h"
@@ -28,11 +32,23 @@ std::string Number(float v) {
 
 float Channel(float v) { return std::isnan(v) ? 0.0f : Clamp01(v); }
 
-// A texel coordinate as an index kept inside [lo, hi], whatever its size (NaN gives lo).
-int Index(float v, int lo, int hi) {
-  if (!(v > static_cast<float>(lo))) return lo;
-  if (v >= static_cast<float>(hi)) return hi;
-  return static_cast<int>(v);
+// ceil(v) and floor(v) as indices kept inside [lo, hi], whatever v's size (NaN gives lo).
+// The tests against the bounds are the ones ceil and floor would pass, as lo and hi are whole;
+// inside them, rounding through int is exact. Without SSE4.1 std::ceil and std::floor are
+// calls, and these run for every row of every stamp.
+int CeilIndex(float v, int lo, int hi) {
+  if (!(v > static_cast<float>(lo))) return lo;       // ceil(v) > lo exactly when v > lo
+  if (v > static_cast<float>(hi - 1)) return hi;      // ceil(v) >= hi exactly when v > hi - 1
+  int i = static_cast<int>(v);
+  if (static_cast<float>(i) < v) ++i;
+  return i;
+}
+int FloorIndex(float v, int lo, int hi) {
+  if (!(v >= static_cast<float>(lo + 1))) return lo;  // floor(v) > lo exactly when v >= lo + 1
+  if (v >= static_cast<float>(hi)) return hi;         // floor(v) >= hi exactly when v >= hi
+  int i = static_cast<int>(v);
+  if (static_cast<float>(i) > v) --i;
+  return i;
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -59,9 +75,26 @@ struct Look {
   }
 };
 
+// Texture2D::Fill's bytes for a colour (its rounding, not PutTexel's), written a word at a
+// time; Fill's one version step is kept, so the texture ends at the same version.
+void FillPlain(Texture2D& out, Color c) {
+  auto byte = [](float v) -> uint8_t {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<uint8_t>(std::lround(v * 255.0f));
+  };
+  const uint8_t rgba[4] = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+  uint32_t word;
+  std::memcpy(&word, rgba, sizeof word);
+  uint8_t* px = WritablePixels(out);
+  const size_t texels = static_cast<size_t>(out.width()) * static_cast<size_t>(out.height());
+  for (size_t i = 0; i < texels; ++i) std::memcpy(px + i * 4, &word, sizeof word);
+  out.MarkChanged();
+}
+
 void FillFromLook(Texture2D& out, const Look& look) {
   if (!look.texture) {
-    out.Fill(look.color);
+    FillPlain(out, look.color);
     return;
   }
   const int w = out.width(), h = out.height();
@@ -82,26 +115,29 @@ void FillFromLook(Texture2D& out, const Look& look) {
   }
 }
 
-// The texels of sub-mesh `subMesh`'s triangles take that slot's look.
+// The texels of sub-mesh `subMesh`'s triangles take that slot's look. A look without a
+// texture is one colour (White × colour is the colour, bit for bit), so its bytes are worked
+// out once.
 void RasterLook(Texture2D& out, const PaintMesh& geometry, int subMesh, const Look& look) {
   const int w = out.width(), h = out.height();
   const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
   uint8_t* px = WritablePixels(out);
+  uint8_t plain[4];
+  if (!look.texture) PutTexel(plain, look.At(0, 0));
   for (const MeshBvh::Triangle& t : geometry.tree().triangles()) {
     if (geometry.SubMeshOf(t.index) != subMesh) continue;
-    const PaintMesh::TriangleUv& uv = geometry.uvOf(t);
-    TexelTriangle tri;
-    auto inTexels = [&](Vec2 p) { return Vec2{p.x * size.x, p.y * size.y}; };
-    if (!tri.Setup(inTexels(uv.uv[0]), inTexels(uv.uv[1]), inTexels(uv.uv[2]), uv.borderEdges)) continue;
-    int x0, y0, x1, y1;
-    if (!tri.TexelRange(w, h, x0, y0, x1, y1)) continue;
-    for (int y = y0; y <= y1; ++y) {
-      float cy = static_cast<float>(y) + 0.5f;
-      int lo = x0, hi = x1;
-      if (!tri.RowSpan(cy, lo, hi)) continue;
-      uint8_t* texel = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(lo)) * 4;
-      for (int x = lo; x <= hi; ++x, texel += 4) {
-        PutTexel(texel, look.At((static_cast<float>(x) + 0.5f) / size.x, cy / size.y));
+    const PaintMesh::OwnedRows rows = geometry.RowsOf(t, w, h);
+    if (!rows.any) continue;
+    for (int y = rows.yMin; y <= rows.yMax; ++y) {
+      const PaintMesh::RowRun& run = rows.runs[y - rows.yMin];
+      const float cy = static_cast<float>(y) + 0.5f;
+      uint8_t* texel = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(run.lo)) * 4;
+      for (int x = run.lo; x <= run.hi; ++x, texel += 4) {
+        if (look.texture) {
+          PutTexel(texel, look.At((static_cast<float>(x) + 0.5f) / size.x, cy / size.y));
+        } else {
+          std::memcpy(texel, plain, sizeof plain);
+        }
       }
     }
   }
@@ -115,11 +151,16 @@ struct StampBrush {
   Vec3 center;     // world units
   float radius;    // world units
   float rgb[3];
+  float rgb255[4];  // rgb × 255, as BlendTexel works it out, then 255 (see BlendScaled)
   bool hard;       // the same cover everywhere inside the radius
+  // The opaque texel that every blend leaves as it is, if the colour has one (see Settled).
+  bool hasSettled = false;
+  uint32_t settled = 0;
   float cover[kSteps + 2];
 
   StampBrush(const PaintBrush& brush, Vec3 point)
       : center(point), radius(brush.radius), rgb{brush.color.r, brush.color.g, brush.color.b},
+        rgb255{brush.color.r * 255.0f, brush.color.g * 255.0f, brush.color.b * 255.0f, 255.0f},
         hard(brush.hardness >= 1) {
     const float strength = brush.color.a * brush.opacity;
     for (int k = 0; k <= kSteps; ++k) {
@@ -128,6 +169,24 @@ struct StampBrush {
     }
     cover[kSteps] = hard ? strength : 0;
     cover[kSteps + 1] = cover[kSteps];
+    // A channel at d = round(t) for a target t = colour × 255 with |t - d| <= 0.49 stays at d
+    // under any cover a in (0, 1]: t - d is exact (Sterbenz), |(t - d)·a| <= 0.49, so
+    // d + (t - d)·a + 0.5 lies in [d + 0.009, d + 0.991] after rounding and truncates to d.
+    // Alpha 255 stays 255. So a texel holding these bytes is left alone by this stamp.
+    uint8_t bytes[4] = {0, 0, 0, 255};
+    hasSettled = true;
+    for (int c = 0; c < 3; ++c) {
+      const float d = std::floor(rgb255[c] + 0.5f);
+      if (!(std::fabs(rgb255[c] - d) <= 0.49f) || !(d >= 0 && d <= 255)) hasSettled = false;
+      bytes[c] = hasSettled ? static_cast<uint8_t>(d) : 0;
+    }
+    std::memcpy(&settled, bytes, sizeof settled);
+  }
+  // True for a texel this stamp cannot change (see above).
+  bool Settled(const uint8_t* texel) const {
+    uint32_t word;
+    std::memcpy(&word, texel, sizeof word);
+    return hasSettled && word == settled;
   }
   // `q` = squared distance / squared radius, in [0, 1).
   float CoverAt(float q) const {
@@ -138,16 +197,58 @@ struct StampBrush {
   }
 };
 
-// Blends the brush into the texels `w` owns within the radius; true when any took paint.
-bool StampTriangle(uint8_t* px, int width, int height, const PaintMesh::WorldTriangle& w, const StampBrush& brush) {
+// BlendTexel with the brush colour already scaled to 0..255: the same arithmetic step for
+// step, so the same bytes, without multiplying the colour again for every texel. Where SSE2
+// is there the opaque case blends the three channels side by side: each lane does the scalar
+// steps in the same order, and the alpha lane (255 towards 255) gives 255 back.
+inline void BlendScaled(uint8_t* texel, const float rgb255[4], float alpha) {
+  constexpr float kInv255 = 1.0f / 255.0f;
+  if (!(alpha > 0)) return;
+  const float a = alpha < 1 ? alpha : 1;
+  if (texel[3] == 255) {
+#if defined(__SSE2__)
+    uint32_t word;
+    std::memcpy(&word, texel, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ints = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), zero), zero);
+    const __m128 d = _mm_cvtepi32_ps(ints);
+    const __m128 target = _mm_loadu_ps(rgb255);
+    const __m128 blended =
+        _mm_add_ps(_mm_add_ps(d, _mm_mul_ps(_mm_sub_ps(target, d), _mm_set1_ps(a))), _mm_set1_ps(0.5f));
+    __m128i out = _mm_cvttps_epi32(blended);
+    out = _mm_packs_epi32(out, out);
+    out = _mm_packus_epi16(out, out);
+    word = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+    std::memcpy(texel, &word, sizeof word);
+#else
+    for (int c = 0; c < 3; ++c) {
+      float d = static_cast<float>(texel[c]);
+      texel[c] = static_cast<uint8_t>(d + (rgb255[c] - d) * a + 0.5f);
+    }
+#endif
+    return;
+  }
+  const float below = static_cast<float>(texel[3]) * kInv255 * (1 - a);
+  const float outAlpha = a + below;
+  for (int c = 0; c < 3; ++c) {
+    float d = static_cast<float>(texel[c]);
+    texel[c] = static_cast<uint8_t>((rgb255[c] * a + d * below) / outAlpha + 0.5f);
+  }
+  texel[3] = static_cast<uint8_t>(outAlpha * 255.0f + 0.5f);
+}
+
+// Blends the brush into the texels `w` owns within the radius; sets `touched` when any took
+// paint (and leaves it as it was otherwise).
+void StampTriangle(uint8_t* px, int width, int height, const PaintMesh& geometry, const PaintMesh::WorldTriangle& w,
+                   const StampBrush& brush, bool& touched) {
+  // The texels the triangle owns, row by row (no area in the texture, or none in range: none).
+  const PaintMesh::OwnedRows owned = geometry.RowsOf(*w.triangle, width, height);
+  if (!owned.any) return;
+  int xMin = owned.xMin, yMin = owned.yMin, xMax = owned.xMax, yMax = owned.yMax;
   const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
   const Vec2 ta{w.uv->uv[0].x * size.x, w.uv->uv[0].y * size.y};
   const Vec2 tb{w.uv->uv[1].x * size.x, w.uv->uv[1].y * size.y};
   const Vec2 tc{w.uv->uv[2].x * size.x, w.uv->uv[2].y * size.y};
-  TexelTriangle tri;
-  if (!tri.Setup(ta, tb, tc, w.uv->borderEdges)) return false;  // no area in the texture
-  int xMin, yMin, xMax, yMax;
-  if (!tri.TexelRange(width, height, xMin, yMin, xMax, yMax)) return false;
 
   // The affine map from texel coordinates to world points on the triangle's plane:
   // world(x, y) = a + wx · (x - ta.x) + wy · (y - ta.y).
@@ -158,7 +259,7 @@ bool StampTriangle(uint8_t* px, int width, int height, const PaintMesh::WorldTri
   const Vec3 wy = (E2 * e1.x - E1 * e2.x) / det;
   const float gxx = Dot(wx, wx), gxy = Dot(wx, wy), gyy = Dot(wy, wy);
   const float detG = gxx * gyy - gxy * gxy;
-  if (!(detG > 1e-12f * gxx * gyy) || !(gxx > 0)) return false;  // flattened by the transform
+  if (!(detG > 1e-12f * gxx * gyy) || !(gxx > 0)) return;  // flattened by the transform
 
   // Where the brush sphere cuts the plane: an ellipse in texels around the foot of the centre.
   const Vec3 q0 = w.a - brush.center;  // from the centre to the world point at ta
@@ -167,17 +268,31 @@ bool StampTriangle(uint8_t* px, int width, int height, const PaintMesh::WorldTri
   const Vec3 foot = q0 + wx * dx + wy * dy;
   const float r2 = brush.radius * brush.radius;
   const float rho2 = r2 - foot.SqrLength();
-  if (!(rho2 > 0)) return false;
+  if (!(rho2 > 0)) return;
   const float hx = std::sqrt(rho2 * gyy / detG), hy = std::sqrt(rho2 * gxx / detG);
   const float cx = ta.x + dx, cy = ta.y + dy;
-  xMin = std::max(xMin, Index(std::ceil(cx - hx - 0.5f), -1, width));
-  xMax = std::min(xMax, Index(std::floor(cx + hx - 0.5f), -1, width));
-  yMin = std::max(yMin, Index(std::ceil(cy - hy - 0.5f), -1, height));
-  yMax = std::min(yMax, Index(std::floor(cy + hy - 0.5f), -1, height));
+  xMin = std::max(xMin, CeilIndex(cx - hx - 0.5f, -1, width));
+  xMax = std::min(xMax, FloorIndex(cx + hx - 0.5f, -1, width));
+  yMin = std::max(yMin, CeilIndex(cy - hy - 0.5f, -1, height));
+  yMax = std::min(yMax, FloorIndex(cy + hy - 0.5f, -1, height));
 
-  bool touched = false;
   const float invR2 = 1 / r2, invGxx = 1 / gxx;
+  // A local copy: the texel stores could otherwise alias the flag.
+  bool reached = touched;
   for (int y = yMin; y <= yMax; ++y) {
+    const PaintMesh::RowRun& run = owned.runs[y - owned.yMin];
+    // Once the stamp has reached a texel (so it reports paint either way), texels it cannot
+    // change need no distance, cover or blend; a row of only those needs nothing at all.
+    if (reached && brush.hasSettled) {
+      const int from = std::max(xMin, run.lo), to = std::min(xMax, run.hi);
+      const uint8_t* texel = px + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(from)) * 4;
+      int x = from;
+      while (x <= to && brush.Settled(texel)) {
+        ++x;
+        texel += 4;
+      }
+      if (x > to) continue;
+    }
     const float fy = static_cast<float>(y) + 0.5f;
     // From the centre to texel (i, y) is row + wx · i; the texels within the radius solve
     // gxx·i² + 2b·i + c < 0.
@@ -186,21 +301,25 @@ bool StampTriangle(uint8_t* px, int width, int height, const PaintMesh::WorldTri
     const float disc = b * b - gxx * c;
     if (!(disc > 0)) continue;
     const float root = std::sqrt(disc);
-    int lo = std::max(xMin, Index(std::ceil((-b - root) * invGxx), -1, width));
-    int hi = std::min(xMax, Index(std::floor((-b + root) * invGxx), -1, width));
-    if (lo > hi || !tri.RowSpan(fy, lo, hi)) continue;
+    int lo = std::max(xMin, CeilIndex((-b - root) * invGxx, -1, width));
+    int hi = std::min(xMax, FloorIndex((-b + root) * invGxx, -1, width));
+    if (lo > hi) continue;
+    lo = std::max(lo, run.lo);
+    hi = std::min(hi, run.hi);
+    if (lo > hi) continue;
     uint8_t* texel = px + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(lo)) * 4;
     Vec3 offset = row + wx * static_cast<float>(lo);
     for (int x = lo; x <= hi; ++x, texel += 4, offset += wx) {
+      if (reached && brush.Settled(texel)) continue;
       const float q = offset.SqrLength() * invR2;
       if (!(q < 1)) continue;  // the row's ends, where rounding left the disc
       const float cover = brush.CoverAt(q);
       if (!(cover > 0)) continue;
-      BlendTexel(texel, brush.rgb, cover);
-      touched = true;
+      BlendScaled(texel, brush.rgb255, cover);
+      reached = true;
     }
   }
-  return touched;
+  touched = reached;
 }
 
 // Material slots the canvas paints: one per sub-mesh that has a slot, at least one.
@@ -252,7 +371,7 @@ const PaintMesh* PaintCanvas::Geometry() {
                  geometry_->vertexCount() != mesh->vertices.size() || geometry_->uvCount() != mesh->uv.size() ||
                  geometry_->triangleCount() != mesh->triangleCount();
   if (rebuild) {
-    geometry_ = PaintMesh::Build(*mesh);
+    geometry_ = PaintMesh::Shared(mesh);
     geometryMesh_ = mesh;
     geometryVersion_ = mesh->version();
     warned_ &= ~static_cast<uint32_t>(kNoMesh | kNoUv);  // a new mesh is worth a new report
@@ -294,7 +413,7 @@ void PaintCanvas::Install(MeshRenderer* renderer, int width, int height) {
   auto fresh = std::make_shared<Texture2D>(width, height, name() + " (Paint)");
   if (renderer == nullptr) {
     WarnOnce(kNoRenderer, Where() + ": no MeshRenderer on the object; the paint texture is not shown");
-    fresh->Fill(Color::White());
+    FillPlain(*fresh, Color::White());
     texture_ = fresh;
     materials_.clear();
     return;
@@ -399,7 +518,7 @@ bool PaintCanvas::Stamp(const PaintMesh& geometry, const PaintBrush& brush, Vec3
   bool touched = false;
   for (const auto& w : nearby_) {
     if (Dot(Cross(w.b - w.a, w.c - w.a).Normalized(), facing) < kFacingLimit) continue;
-    touched = StampTriangle(px, texture.width(), texture.height(), w, stamp) || touched;
+    StampTriangle(px, texture.width(), texture.height(), geometry, w, stamp, touched);
   }
   if (touched) texture.MarkChanged();
   return touched;

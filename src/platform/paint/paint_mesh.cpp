@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/paint/texel_raster.h"
 #include "platform/physics/geometry.h"
 
 namespace egg {
@@ -37,9 +38,46 @@ float SqrDistanceToBox(Vec3 p, const Bounds& box) {
 
 }  // namespace
 
-std::shared_ptr<const PaintMesh> PaintMesh::Build(const Mesh& mesh) {
+std::shared_ptr<const PaintMesh> PaintMesh::Build(const Mesh& mesh) { return BuildOn(mesh, MeshBvh::Build(mesh)); }
+
+std::shared_ptr<const PaintMesh> PaintMesh::Shared(const std::shared_ptr<Mesh>& mesh) {
+  struct Entry {
+    std::weak_ptr<Mesh> mesh;
+    const Mesh* address;
+    std::shared_ptr<const PaintMesh> data;
+  };
+  static std::vector<Entry> kept;
+  kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Entry& e) { return e.mesh.expired(); }), kept.end());
+  if (!mesh) return nullptr;
+  auto sameUv = [&mesh](const PaintMesh& data) {
+    return data.sourceUv_.size() == mesh->uv.size() &&
+           (mesh->uv.empty() || std::memcmp(data.sourceUv_.data(), mesh->uv.data(), mesh->uv.size() * sizeof(Vec2)) == 0);
+  };
+  Entry* entry = nullptr;
+  for (Entry& e : kept) {
+    if (e.address == mesh.get()) entry = &e;
+  }
+  if (entry != nullptr && entry->data->tree_->SameGeometry(*mesh) && sameUv(*entry->data)) return entry->data;
+  // The tree comes from the same place as the colliders', so a mesh collider and a canvas on
+  // one mesh share it too.
+  std::shared_ptr<const PaintMesh> data = BuildOn(*mesh, MeshBvh::Shared(mesh));
+  // A mesh with bad indices is built (and reported) for each canvas, as Build does.
+  if (data->tree_->leftOutTriangles()) {
+    if (entry != nullptr) entry->mesh.reset();
+    return data;
+  }
+  if (entry != nullptr) {
+    entry->data = data;
+  } else {
+    kept.push_back({mesh, mesh.get(), data});
+  }
+  return data;
+}
+
+std::shared_ptr<const PaintMesh> PaintMesh::BuildOn(const Mesh& mesh, std::shared_ptr<const MeshBvh> tree) {
   auto data = std::make_shared<PaintMesh>();
-  data->tree_ = MeshBvh::Build(mesh);
+  data->tree_ = std::move(tree);
+  data->sourceUv_ = mesh.uv;
   data->uvCount_ = mesh.uv.size();
   data->hasUv_ = !mesh.uv.empty() && mesh.uv.size() == mesh.vertices.size();
 
@@ -144,6 +182,40 @@ void PaintMesh::CollectNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point
   VisitNear(toWorld, toLocal, point, radius, triangleLimit, [&](const WorldTriangle& w) {
     if (w.sqrDistance < r2) out.push_back(w);
   });
+}
+
+PaintMesh::OwnedRows PaintMesh::RowsOf(const MeshBvh::Triangle& triangle, int width, int height) const {
+  if (width != rowWidth_ || height != rowHeight_ || rowCache_.size() != tree_->triangles().size()) {
+    rowCache_.assign(tree_->triangles().size(), RowCache{});
+    rowWidth_ = width;
+    rowHeight_ = height;
+  }
+  const size_t index = static_cast<size_t>(&triangle - tree_->triangles().data());
+  RowCache& cache = rowCache_[index];
+  if (!cache.done) {
+    cache.done = true;
+    const TriangleUv& uv = uvs_[index];
+    const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
+    auto inTexels = [&size](Vec2 p) { return Vec2{p.x * size.x, p.y * size.y}; };
+    TexelTriangle tri;
+    OwnedRows& rows = cache.rows;
+    if (tri.Setup(inTexels(uv.uv[0]), inTexels(uv.uv[1]), inTexels(uv.uv[2]), uv.borderEdges) &&
+        tri.TexelRange(width, height, rows.xMin, rows.yMin, rows.xMax, rows.yMax)) {
+      rows.any = true;
+      cache.runs.reserve(static_cast<size_t>(rows.yMax - rows.yMin + 1));
+      for (int y = rows.yMin; y <= rows.yMax; ++y) {
+        int lo = rows.xMin, hi = rows.xMax;
+        if (!tri.RowSpan(static_cast<float>(y) + 0.5f, lo, hi)) {
+          lo = 0;
+          hi = -1;
+        }
+        cache.runs.push_back({lo, hi});
+      }
+    }
+  }
+  OwnedRows out = cache.rows;
+  out.runs = cache.runs.data();
+  return out;
 }
 
 }  // namespace egg

@@ -32,6 +32,11 @@ class PaintMesh {
   // Triangles with vertex indices out of range or without area are left out (the tree warns
   // about the first kind). Without one uv per vertex, hasUv() is false and nothing paints.
   static std::shared_ptr<const PaintMesh> Build(const Mesh& mesh);
+  // The paint data of `mesh` as it is now, shared by every canvas on that mesh: built once
+  // and kept while the mesh lives, built again when its positions, triangles or texture
+  // coordinates differ from what the kept data came from (compared in full). Copies of a
+  // level's objects then share it (and the texel rows it keeps) with the level before.
+  static std::shared_ptr<const PaintMesh> Shared(const std::shared_ptr<Mesh>& mesh);
 
   bool hasUv() const { return hasUv_; }
   const MeshBvh& tree() const { return *tree_; }
@@ -56,6 +61,21 @@ class PaintMesh {
   void CollectNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float radius, int triangleLimit,
                    std::vector<WorldTriangle>& out) const;
 
+  // The texels a triangle owns in a width × height texture (texels), row by row, by
+  // TexelTriangle's rule: what TexelTriangle::RowSpan gives over the triangle's whole
+  // TexelRange. The owned texels of a row are one run, so RowSpan over any part [lo, hi] of
+  // that range is this run clipped to [lo, hi]. Worked out on a triangle's first use for the
+  // size and kept (for one size at a time), so a stamp need not search the edges again.
+  struct RowRun {
+    int lo, hi;  // texel columns, both owned; lo > hi when the row owns none
+  };
+  struct OwnedRows {
+    bool any = false;            // false: no area in the texture, or nothing in range
+    int xMin = 0, yMin = 0, xMax = -1, yMax = -1;  // TexelTriangle::TexelRange
+    const RowRun* runs = nullptr;  // rows yMin .. yMax; valid until the next call
+  };
+  OwnedRows RowsOf(const MeshBvh::Triangle& triangle, int width, int height) const;
+
  private:
   // Calls visit(WorldTriangle&) for every triangle below the limit whose bounds meet the
   // world cube of half-size `reach` around `point`.
@@ -63,7 +83,18 @@ class PaintMesh {
   void VisitNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float reach, int triangleLimit,
                  Visit&& visit) const;
 
+  struct RowCache {
+    bool done = false;
+    OwnedRows rows;
+    std::vector<RowRun> runs;
+  };
+  mutable std::vector<RowCache> rowCache_;  // by the tree's triangle order
+  mutable int rowWidth_ = 0, rowHeight_ = 0;
+
+  static std::shared_ptr<const PaintMesh> BuildOn(const Mesh& mesh, std::shared_ptr<const MeshBvh> tree);
+
   std::shared_ptr<const MeshBvh> tree_;
+  std::vector<Vec2> sourceUv_;  // what the data was built from, for Shared
   std::vector<TriangleUv> uvs_;  // in the tree's triangle order
   std::vector<int> subMeshStarts_;  // first triangle index of each sub-mesh, then the total
   size_t uvCount_ = 0;

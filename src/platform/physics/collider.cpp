@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/log.h"
@@ -40,7 +41,51 @@ void FillRoundHit(const Ray& ray, float t, Vec3 core, RaycastHit& hit) {
 
 std::string Where(const Collider& c) { return std::string(c.TypeName()) + " on '" + c.gameObject().name + "'"; }
 
+// Fills a shape key with the bits of the numbers given, in order.
+template <class Key>
+class KeyWriter {
+ public:
+  explicit KeyWriter(Key& key) : key_(key) {}
+  KeyWriter& Add(float v) {
+    std::memcpy(&key_.words[next_++], &v, sizeof v);
+    return *this;
+  }
+  KeyWriter& Add(Vec3 v) { return Add(v.x).Add(v.y).Add(v.z); }
+  KeyWriter& Add(int v) {
+    std::memcpy(&key_.words[next_++], &v, sizeof v);
+    return *this;
+  }
+
+ private:
+  Key& key_;
+  int next_ = 0;
+};
+
 }  // namespace
+
+bool Collider::ShapeKey::operator==(const ShapeKey& other) const {
+  return std::memcmp(words, other.words, sizeof words) == 0;
+}
+
+const Bounds* Collider::CachedBounds(uint64_t world, const ShapeKey& key) const {
+  const BoundsCache& c = boundsCache_;
+  return c.valid && c.world == world && c.key == key ? &c.bounds : nullptr;
+}
+
+const Bounds& Collider::StoreBounds(uint64_t world, const ShapeKey& key, const Bounds& bounds) const {
+  boundsCache_ = {world, key, bounds, true};
+  return boundsCache_.bounds;
+}
+
+const Mat4& Collider::WorldToLocal() const {
+  const Transform& t = transform();
+  const uint64_t world = t.worldVersion();
+  if (inverseWorld_ != world) {
+    inverse_ = t.localToWorldMatrix().Inverse();
+    inverseWorld_ = world;
+  }
+  return inverse_;
+}
 
 // ---------------------------------------------------------------------------
 // Collider
@@ -100,7 +145,12 @@ OrientedBox BoxCollider::worldBox() const {
 }
 
 Bounds BoxCollider::bounds() const {
-  return geometry::TransformBounds(transform().localToWorldMatrix(), {center, Abs(size) * 0.5f});
+  const uint64_t world = transform().worldVersion();
+  ShapeKey key;
+  KeyWriter<ShapeKey>(key).Add(center).Add(size);
+  if (const Bounds* cached = CachedBounds(world, key)) return *cached;
+  return StoreBounds(world, key,
+                     geometry::TransformBounds(transform().localToWorldMatrix(), {center, Abs(size) * 0.5f}));
 }
 
 bool BoxCollider::OverlapsSphere(Vec3 worldCenter, float radius) const {
@@ -111,7 +161,7 @@ bool BoxCollider::OverlapsSphere(Vec3 worldCenter, float radius) const {
 bool BoxCollider::RaycastShape(const Ray& ray, float maxDistance, bool /*hitBackfaces*/, RaycastHit& hit) const {
   // In local space the box is axis aligned; the ray parameter stays the world distance
   // because the transform is affine and the world direction has unit length.
-  Mat4 toLocal = transform().localToWorldMatrix().Inverse();
+  const Mat4& toLocal = WorldToLocal();
   Vec3 o = toLocal.MultiplyPoint(ray.origin), d = toLocal.MultiplyVector(ray.direction);
   Vec3 half = Abs(size) * 0.5f;
   float t, sign;
@@ -140,8 +190,12 @@ Vec3 SphereCollider::worldCenter() const { return transform().TransformPoint(cen
 float SphereCollider::worldRadius() const { return std::fabs(radius) * MaxAbs(transform().lossyScale()); }
 
 Bounds SphereCollider::bounds() const {
+  const uint64_t world = transform().worldVersion();
+  ShapeKey key;
+  KeyWriter<ShapeKey>(key).Add(center).Add(radius);
+  if (const Bounds* cached = CachedBounds(world, key)) return *cached;
   float r = worldRadius();
-  return {worldCenter(), {r, r, r}};
+  return StoreBounds(world, key, {worldCenter(), {r, r, r}});
 }
 
 bool SphereCollider::OverlapsSphere(Vec3 otherCenter, float otherRadius) const {
@@ -178,7 +232,13 @@ SweptSphere CapsuleCollider::worldCapsule() const {
   return {c - w, c + w, r};
 }
 
-Bounds CapsuleCollider::bounds() const { return SweptBounds(worldCapsule()); }
+Bounds CapsuleCollider::bounds() const {
+  const uint64_t world = transform().worldVersion();
+  ShapeKey key;
+  KeyWriter<ShapeKey>(key).Add(center).Add(radius).Add(height).Add(direction);
+  if (const Bounds* cached = CachedBounds(world, key)) return *cached;
+  return StoreBounds(world, key, SweptBounds(worldCapsule()));
+}
 
 bool CapsuleCollider::OverlapsSphere(Vec3 worldCenter, float otherRadius) const {
   return geometry::SweptSpheresOverlap(worldCapsule(), {worldCenter, worldCenter, otherRadius});
@@ -219,7 +279,7 @@ const MeshBvh* MeshCollider::tree() const {
                  tree_->sourceTriangleCount() != mesh.triangleCount();
   if (!rebuild && treeVersion_ != mesh.version()) rebuild = !tree_->SameGeometry(mesh);
   if (rebuild) {
-    tree_ = MeshBvh::Build(mesh);
+    tree_ = MeshBvh::Shared(sharedMesh);
     treeMesh_ = sharedMesh;
   }
   treeVersion_ = mesh.version();
@@ -229,14 +289,19 @@ const MeshBvh* MeshCollider::tree() const {
 Bounds MeshCollider::bounds() const {
   const MeshBvh* t = tree();
   if (t == nullptr || t->empty()) return {transform().position(), {}};
-  return geometry::TransformBounds(transform().localToWorldMatrix(), t->bounds());
+  // The world box follows from the tree's own box and the matrix alone.
+  const uint64_t world = transform().worldVersion();
+  ShapeKey key;
+  KeyWriter<ShapeKey>(key).Add(t->bounds().center).Add(t->bounds().extents);
+  if (const Bounds* cached = CachedBounds(world, key)) return *cached;
+  return StoreBounds(world, key, geometry::TransformBounds(transform().localToWorldMatrix(), t->bounds()));
 }
 
 bool MeshCollider::OverlapsSphere(Vec3 worldCenter, float radius) const {
   const MeshBvh* t = tree();
   if (t == nullptr || t->empty()) return false;
   const Mat4& toWorld = transform().localToWorldMatrix();
-  Bounds local = geometry::TransformBounds(toWorld.Inverse(), {worldCenter, {radius, radius, radius}});
+  Bounds local = geometry::TransformBounds(WorldToLocal(), {worldCenter, {radius, radius, radius}});
   float r2 = radius * radius;
   return t->VisitOverlapping(local.min(), local.max(), [&](const MeshBvh::Triangle& tri) {
     Vec3 a = toWorld.MultiplyPoint(tri.a);
@@ -249,7 +314,7 @@ bool MeshCollider::OverlapsSphere(Vec3 worldCenter, float radius) const {
 bool MeshCollider::RaycastShape(const Ray& ray, float maxDistance, bool hitBackfaces, RaycastHit& hit) const {
   const MeshBvh* t = tree();
   if (t == nullptr || t->empty()) return false;
-  Mat4 toLocal = transform().localToWorldMatrix().Inverse();
+  const Mat4& toLocal = WorldToLocal();
   Vec3 o = toLocal.MultiplyPoint(ray.origin), d = toLocal.MultiplyVector(ray.direction);
   MeshBvh::Hit h;
   if (!t->Raycast(o, d, maxDistance, hitBackfaces, h)) return false;

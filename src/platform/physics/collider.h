@@ -74,6 +74,27 @@ class Collider : public Component {
   Collider() { SetReceivesCallbacks(false); }
   Collider(const Collider&) = default;
 
+  // Queries ask for a collider's bounds and its world-to-local matrix over and over while it
+  // stays put. Each is kept with what it was worked out from: the Transform's worldVersion()
+  // and the shape's own numbers, compared bit for bit.
+  static constexpr int kShapeKeySize = 10;
+  struct ShapeKey {
+    uint32_t words[kShapeKeySize] = {};
+    bool operator==(const ShapeKey& other) const;
+  };
+  struct BoundsCache {
+    uint64_t world = 0;
+    ShapeKey key;
+    Bounds bounds;
+    bool valid = false;
+  };
+  // The cached bounds when `key` and the Transform are as they were, or nullptr; Store keeps
+  // new ones.
+  const Bounds* CachedBounds(uint64_t world, const ShapeKey& key) const;
+  const Bounds& StoreBounds(uint64_t world, const ShapeKey& key, const Bounds& bounds) const;
+  // transform().localToWorldMatrix().Inverse(), kept until the Transform moves.
+  const Mat4& WorldToLocal() const;
+
   // The shape's own cast: `ray.direction` is unit length, maxDistance >= 0. Rays starting
   // inside a box, sphere or capsule do not hit it (as in common engines); mesh colliders are
   // hit on their front faces only unless `hitBackfaces`.
@@ -94,6 +115,9 @@ class Collider : public Component {
     Slot& operator=(const Slot&) { return *this; }
   };
   Slot slot_;
+  mutable BoundsCache boundsCache_;
+  mutable uint64_t inverseWorld_ = 0;  // worldVersion() that inverse_ belongs to; 0: none
+  mutable Mat4 inverse_;
 };
 
 // A box around `center` of `size`, in local units.

@@ -43,6 +43,16 @@ Vec3 TransposeMultiplyVector(const Mat4& m, Vec3 v);
 // Slab test of the ray o + t·d against [min, max]; true when the ray reaches the box with
 // some t in [0, maxT]. tEnter is the entry (negative when o is inside).
 bool RayAabb(Vec3 o, Vec3 d, Vec3 min, Vec3 max, float maxT, float& tEnter);
+
+// A ray made ready for many slab tests: the reciprocal of each direction component worked
+// out once. RayAabb on it gives exactly what RayAabb(o, d, ...) gives.
+struct SlabRay {
+  float origin[3];
+  float inverse[3];   // 1 / d per axis; unused where `parallel`
+  bool parallel[3];   // |d| too small to divide by on that axis
+  SlabRay(Vec3 o, Vec3 d);
+};
+bool RayAabb(const SlabRay& ray, Vec3 min, Vec3 max, float maxT, float& tEnter);
 // Entry of the ray into the box, from outside only; `normalAxis` 0..2 and `normalSign` ±1
 // name the face entered.
 bool RayAabbEntry(Vec3 o, Vec3 d, Vec3 min, Vec3 max, float& t, int& normalAxis, float& normalSign);

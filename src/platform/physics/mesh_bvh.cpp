@@ -38,6 +38,7 @@ std::shared_ptr<const MeshBvh> MeshBvh::Build(const Mesh& mesh) {
       bvh->triangles_.push_back({a, e1, e2, ia, ib, ic, index});
     }
   }
+  bvh->badIndices_ = badIndices;
   if (badIndices > 0) {
     Debug::LogWarning("MeshCollider: mesh '" + mesh.name + "' has " + std::to_string(badIndices) +
                       " triangle(s) with vertex indices past its " + std::to_string(vertexCount) +
@@ -63,6 +64,32 @@ std::shared_ptr<const MeshBvh> MeshBvh::Build(const Mesh& mesh) {
   const Node& root = bvh->nodes_[0];
   bvh->bounds_ = geometry::FromMinMax(root.min, root.max);
   return bvh;
+}
+
+std::shared_ptr<const MeshBvh> MeshBvh::Shared(const std::shared_ptr<Mesh>& mesh) {
+  struct Entry {
+    std::weak_ptr<Mesh> mesh;
+    const Mesh* address;
+    std::shared_ptr<const MeshBvh> tree;
+  };
+  // Few meshes carry colliders or paint: a short list, pruned as meshes go.
+  static std::vector<Entry> kept;
+  kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Entry& e) { return e.mesh.expired(); }), kept.end());
+  if (!mesh) return nullptr;
+  for (Entry& e : kept) {
+    if (e.address != mesh.get()) continue;
+    if (e.tree->SameGeometry(*mesh)) return e.tree;
+    e.tree = Build(*mesh);
+    if (e.tree->badIndices_ > 0) {
+      std::shared_ptr<const MeshBvh> own = e.tree;
+      e.mesh.reset();  // pruned next time: nothing to share
+      return own;
+    }
+    return e.tree;
+  }
+  std::shared_ptr<const MeshBvh> tree = Build(*mesh);
+  if (tree->badIndices_ == 0) kept.push_back({mesh, mesh.get(), tree});
+  return tree;
 }
 
 bool MeshBvh::SameGeometry(const Mesh& mesh) const {
@@ -111,17 +138,26 @@ uint32_t MeshBvh::BuildNode(std::vector<uint32_t>& order, std::vector<Vec3>& cen
 
 bool MeshBvh::Raycast(Vec3 o, Vec3 d, float maxT, bool twoSided, Hit& hit) const {
   if (nodes_.empty()) return false;
+  const geometry::SlabRay ray(o, d);
   float best = maxT;
   bool found = false;
-  uint32_t stack[kMaxDepth + 2];
+  // Each node on the stack carries the entry its slab test gave when it was pushed. Tested
+  // again later with the smaller `best`, a box the ray already reached within the old limit
+  // fails exactly when that entry lies beyond the new one, so the entry is compared instead.
+  struct Pending {
+    uint32_t node;
+    float enter;
+  };
+  Pending stack[kMaxDepth + 2];
   int top = 0;
   float enter;
-  if (!geometry::RayAabb(o, d, nodes_[0].min, nodes_[0].max, best, enter)) return false;
-  stack[top++] = 0;
+  if (!geometry::RayAabb(ray, nodes_[0].min, nodes_[0].max, best, enter)) return false;
+  stack[top++] = {0, enter};
   while (top > 0) {
-    uint32_t at = stack[--top];
+    const Pending pending = stack[--top];
+    if (pending.enter > best) continue;
+    const uint32_t at = pending.node;
     const Node& n = nodes_[at];
-    if (!geometry::RayAabb(o, d, n.min, n.max, best, enter)) continue;
     if (n.count > 0) {
       for (uint32_t i = n.first; i < n.first + n.count; ++i) {
         const Triangle& tri = triangles_[i];
@@ -141,17 +177,17 @@ bool MeshBvh::Raycast(Vec3 o, Vec3 d, float maxT, bool twoSided, Hit& hit) const
     }
     uint32_t first = at + 1, second = n.first;
     float tFirst, tSecond;
-    bool hitFirst = geometry::RayAabb(o, d, nodes_[first].min, nodes_[first].max, best, tFirst);
-    bool hitSecond = geometry::RayAabb(o, d, nodes_[second].min, nodes_[second].max, best, tSecond);
+    bool hitFirst = geometry::RayAabb(ray, nodes_[first].min, nodes_[first].max, best, tFirst);
+    bool hitSecond = geometry::RayAabb(ray, nodes_[second].min, nodes_[second].max, best, tSecond);
     // The nearer child goes on top, so it is walked first and shrinks `best` for the other.
     if (hitFirst && hitSecond) {
       bool firstNearer = tFirst <= tSecond;
-      stack[top++] = firstNearer ? second : first;
-      stack[top++] = firstNearer ? first : second;
+      stack[top++] = firstNearer ? Pending{second, tSecond} : Pending{first, tFirst};
+      stack[top++] = firstNearer ? Pending{first, tFirst} : Pending{second, tSecond};
     } else if (hitFirst) {
-      stack[top++] = first;
+      stack[top++] = {first, tFirst};
     } else if (hitSecond) {
-      stack[top++] = second;
+      stack[top++] = {second, tSecond};
     }
   }
   return found;

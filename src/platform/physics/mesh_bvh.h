@@ -33,6 +33,11 @@ class MeshBvh {
   // Skips triangles with vertex indices out of range (with one warning naming the mesh) and
   // triangles of zero area.
   static std::shared_ptr<const MeshBvh> Build(const Mesh& mesh);
+  // The tree of `mesh` as it is now, shared by every user of that mesh: built once and kept
+  // while the mesh lives, and built again when its positions or triangles differ from what
+  // the kept tree was built from (compared in full, whatever the version says). A mesh with
+  // out-of-range indices gets a tree (and its warning) of its own each time.
+  static std::shared_ptr<const MeshBvh> Shared(const std::shared_ptr<Mesh>& mesh);
 
   // Nearest triangle hit by o + t·d with t in [0, maxT]; with twoSided false only triangles
   // whose front (Cross(b - a, c - a)) faces the ray count. Allocation-free.
@@ -48,6 +53,8 @@ class MeshBvh {
   bool SameGeometry(const Mesh& mesh) const;
 
   bool empty() const { return triangles_.empty(); }
+  // Some triangles had vertex indices past the mesh's vertices and were left out.
+  bool leftOutTriangles() const { return badIndices_ > 0; }
   const Bounds& bounds() const { return bounds_; }  // local units; zero when empty
   const Mesh* source() const { return source_; }
   size_t vertexCount() const { return vertexCount_; }
@@ -66,6 +73,7 @@ class MeshBvh {
   std::vector<std::vector<uint32_t>> sourceSubMeshes_;
   Bounds bounds_;
   const Mesh* source_ = nullptr;
+  int badIndices_ = 0;
   size_t vertexCount_ = 0;
   int sourceTriangleCount_ = 0;
 };

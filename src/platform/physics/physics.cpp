@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/scene/game_object.h"
@@ -132,6 +137,13 @@ void SendToSide(Collider& self, Collider& other, bool enter) {
   }
 }
 
+// Rounding in a slab test is a few float steps of the coordinates involved; a margin of 1e-4
+// of their size (plus 1e-4 for points near the origin) is two orders of magnitude more. A box
+// that misses a segment's box by more than that cannot pass the slab test.
+constexpr float kMarginScale = 1e-4f;
+
+float Margin(float a, float b) { return kMarginScale * (1 + std::max(std::fabs(a), std::fabs(b))); }
+
 uint64_t PairKey(const Collider& a, const Collider& b) {
   uint64_t x = a.id().index, y = b.id().index;
   return x < y ? (x << 32) | y : (y << 32) | x;
@@ -208,8 +220,145 @@ PhysicsSystem::~PhysicsSystem() {
   for (Rigidbody* b : bodies_) b->slot_.index = Rigidbody::Slot::kNone;
 }
 
+void PhysicsSystem::Snapshot::Clear() {
+  for (auto* column : {&padMinX, &padMinY, &padMinZ, &padMaxX, &padMaxY, &padMaxZ}) column->clear();
+  colliders.clear();
+  min.clear();
+  max.clear();
+  layerBit.clear();
+  isTrigger.clear();
+  passing.clear();
+  passingTriggers = -1;
+}
+
+void PhysicsSystem::EndQueryBatch() {
+  if (batchDepth_ > 0 && --batchDepth_ == 0) {
+    snapshotTaken_ = false;
+    snapshot_.Clear();
+  }
+}
+
+void PhysicsSystem::TakeSnapshot() const {
+  Snapshot& s = snapshot_;
+  s.Clear();
+  for (Collider* c : colliders_) {
+    const Bounds b = c->bounds();
+    const Vec3 lo = b.min(), hi = b.max();
+    const Vec3 pad{Margin(lo.x, hi.x), Margin(lo.y, hi.y), Margin(lo.z, hi.z)};
+    s.colliders.push_back(c);
+    s.min.push_back(lo);
+    s.max.push_back(hi);
+    s.padMinX.push_back(lo.x - pad.x);
+    s.padMinY.push_back(lo.y - pad.y);
+    s.padMinZ.push_back(lo.z - pad.z);
+    s.padMaxX.push_back(hi.x + pad.x);
+    s.padMaxY.push_back(hi.y + pad.y);
+    s.padMaxZ.push_back(hi.z + pad.z);
+    s.layerBit.push_back(LayerBit(*c));
+    s.isTrigger.push_back(c->isTrigger ? 1 : 0);
+  }
+  while (s.padMinX.size() % 4 != 0) {
+    for (auto* column : {&s.padMinX, &s.padMinY, &s.padMinZ}) column->push_back(geometry::kInfinity);
+    for (auto* column : {&s.padMaxX, &s.padMaxY, &s.padMaxZ}) column->push_back(-geometry::kInfinity);
+  }
+  const size_t words = (s.colliders.size() + 63) / 64;
+  s.passing.assign(words, 0);
+  s.candidate.assign(words, 0);
+  snapshotTaken_ = true;
+}
+
+namespace {
+
+// Bit i of `bits` set when box i (of the padded columns) is apart from [lo, hi] on some axis.
+// Four boxes at a time where SSE2 is there; the comparisons are the same either way, and a
+// NaN compares false, so it sets no bit.
+void MarkApart(const float* minX, const float* minY, const float* minZ, const float* maxX, const float* maxY,
+               const float* maxZ, size_t count, Vec3 lo, Vec3 hi, uint64_t* bits) {
+#if defined(__SSE2__)
+  const __m128 loX = _mm_set1_ps(lo.x), loY = _mm_set1_ps(lo.y), loZ = _mm_set1_ps(lo.z);
+  const __m128 hiX = _mm_set1_ps(hi.x), hiY = _mm_set1_ps(hi.y), hiZ = _mm_set1_ps(hi.z);
+  for (size_t i = 0; i < count; i += 4) {
+    __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(minX + i), hiX), _mm_cmplt_ps(_mm_loadu_ps(maxX + i), loX));
+    apart = _mm_or_ps(apart, _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(minY + i), hiY), _mm_cmplt_ps(_mm_loadu_ps(maxY + i), loY)));
+    apart = _mm_or_ps(apart, _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(minZ + i), hiZ), _mm_cmplt_ps(_mm_loadu_ps(maxZ + i), loZ)));
+    bits[i / 64] |= static_cast<uint64_t>(_mm_movemask_ps(apart)) << (i % 64);
+  }
+#else
+  for (size_t i = 0; i < count; ++i) {
+    const bool apart = (minX[i] > hi.x) | (maxX[i] < lo.x) | (minY[i] > hi.y) | (maxY[i] < lo.y) | (minZ[i] > hi.z) |
+                       (maxZ[i] < lo.z);
+    bits[i / 64] |= static_cast<uint64_t>(apart) << (i % 64);
+  }
+#endif
+}
+
+// The index of the lowest set bit of a non-zero word (both compilers have the builtin).
+int LowestBit(uint64_t v) { return __builtin_ctzll(v); }
+
+}  // namespace
+
+// The same walk as Raycast below over the snapshot, with one more test first: a box that
+// misses the segment's own box (both widened by the margins) is passed over without its slab
+// test, which could only have failed. The margins are far above the rounding of the slab
+// test (a few float steps of the coordinates), and a NaN anywhere rejects nothing.
+bool PhysicsSystem::RaycastSnapshot(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                                    QueryTriggerInteraction triggers) const {
+  if (!snapshotTaken_) TakeSnapshot();
+  Snapshot& s = snapshot_;
+  const size_t n = s.colliders.size();
+  const size_t words = s.passing.size();
+  if (s.passingTriggers != static_cast<int>(triggers) || s.passingMask != layerMask) {
+    const bool skipTriggers = triggers == QueryTriggerInteraction::ignore;
+    std::fill(s.passing.begin(), s.passing.end(), 0);
+    for (size_t i = 0; i < n; ++i) {
+      if ((static_cast<uint32_t>(layerMask) & s.layerBit[i]) != 0 && !(skipTriggers && s.isTrigger[i] != 0)) {
+        s.passing[i / 64] |= uint64_t{1} << (i % 64);
+      }
+    }
+    s.passingMask = layerMask;
+    s.passingTriggers = static_cast<int>(triggers);
+  }
+  uint64_t* candidate = s.candidate.data();
+  if (std::isfinite(maxDistance)) {
+    const Vec3 end = ray.origin + ray.direction * maxDistance;
+    Vec3 lo = geometry::Min(ray.origin, end), hi = geometry::Max(ray.origin, end);
+    const Vec3 pad{Margin(lo.x, hi.x), Margin(lo.y, hi.y), Margin(lo.z, hi.z)};
+    lo = lo - pad;
+    hi = hi + pad;
+    std::fill(candidate, candidate + words, 0);
+    MarkApart(s.padMinX.data(), s.padMinY.data(), s.padMinZ.data(), s.padMaxX.data(), s.padMaxY.data(),
+              s.padMaxZ.data(), s.padMinX.size(), lo, hi, candidate);
+    for (size_t w = 0; w < words; ++w) candidate[w] = s.passing[w] & ~candidate[w];
+  } else {
+    std::copy(s.passing.begin(), s.passing.end(), candidate);
+  }
+  // Made at the first box that needs the slab test: most rays of a batch need none.
+  std::optional<geometry::SlabRay> slab;
+  float best = maxDistance;
+  bool found = false;
+  RaycastHit h;
+  for (size_t w = 0; w < words; ++w) {
+    for (uint64_t bits = candidate[w]; bits != 0; bits &= bits - 1) {
+      const size_t i = w * 64 + static_cast<size_t>(LowestBit(bits));
+      if (!slab) slab.emplace(ray.origin, ray.direction);
+      float enter;
+      if (!geometry::RayAabb(*slab, s.min[i], s.max[i], best, enter)) continue;
+      Collider* c = s.colliders[i];
+      if (!c->RaycastShape(ray, best, queriesHitBackfaces, h)) continue;
+      if (found && !(h.distance < best)) continue;  // equal distances: the first registered wins
+      h.collider = c;
+      hit = h;
+      best = h.distance;
+      found = true;
+    }
+  }
+  return found;
+}
+
 bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                             QueryTriggerInteraction triggers) const {
+  if (batchDepth_ > 0) return RaycastSnapshot(ray, hit, maxDistance, layerMask, triggers);
+  const geometry::SlabRay slab(ray.origin, ray.direction);
   float best = maxDistance;
   bool found = false;
   RaycastHit h;
@@ -217,7 +366,7 @@ bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
     if (!Passes(*c, layerMask, triggers)) continue;
     Bounds b = c->bounds();
     float enter;
-    if (!geometry::RayAabb(ray.origin, ray.direction, b.min(), b.max(), best, enter)) continue;
+    if (!geometry::RayAabb(slab, b.min(), b.max(), best, enter)) continue;
     if (!c->RaycastShape(ray, best, queriesHitBackfaces, h)) continue;
     if (found && !(h.distance < best)) continue;  // equal distances: the first registered wins
     h.collider = c;
@@ -266,6 +415,7 @@ void PhysicsSystem::Register(Collider& collider) {
   collider.slot_.index = colliders_.size();
   collider.slot_.bodyStep = 0;
   colliders_.push_back(&collider);
+  snapshotTaken_ = false;
 }
 
 void PhysicsSystem::Unregister(Collider& collider) {
@@ -274,6 +424,7 @@ void PhysicsSystem::Unregister(Collider& collider) {
   colliders_[at] = colliders_.back();
   colliders_[at]->slot_.index = at;
   colliders_.pop_back();
+  snapshotTaken_ = false;
   collider.slot_.index = Collider::Slot::kNone;
   collider.slot_.body = nullptr;
 

@@ -66,6 +66,24 @@ class PhysicsSystem final : public EngineSystem {
   int OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& results, int layerMask,
                     QueryTriggerInteraction triggers) const;
 
+  // A run of queries during which no collider moves, changes, or comes or goes (the particle
+  // step casts one ray per particle with nothing else running in between). Raycasts inside
+  // read one snapshot of the colliders' world bounds, taken at the first of them, instead of
+  // asking each collider again for every ray; their answers are the same. Batches nest; the
+  // snapshot is dropped when the outermost ends. QueryBatch opens one for a scope.
+  void BeginQueryBatch() { ++batchDepth_; }
+  void EndQueryBatch();
+  class QueryBatch {
+   public:
+    explicit QueryBatch(PhysicsSystem& system) : system_(system) { system_.BeginQueryBatch(); }
+    ~QueryBatch() { system_.EndQueryBatch(); }
+    QueryBatch(const QueryBatch&) = delete;
+    QueryBatch& operator=(const QueryBatch&) = delete;
+
+   private:
+    PhysicsSystem& system_;
+  };
+
   // Colliders that count now (active and enabled), in no particular order.
   const std::vector<Collider*>& colliders() const { return colliders_; }
   // Pairs overlapping since their OnTriggerEnter, for tests and dumps.
@@ -91,6 +109,27 @@ class PhysicsSystem final : public EngineSystem {
     bool enter;
   };
 
+  // The colliders of a batch, in registration order, a column per number so that one ray
+  // is tested against all of them in a few straight loops.
+  struct Snapshot {
+    std::vector<Collider*> colliders;
+    std::vector<Vec3> min, max;  // world bounds
+    // The bounds widened by a margin far above rounding (see RaycastSnapshot), per axis, in
+    // columns padded to a multiple of four with boxes that are apart from everything.
+    std::vector<float> padMinX, padMinY, padMinZ, padMaxX, padMaxY, padMaxZ;
+    std::vector<uint32_t> layerBit;
+    std::vector<uint8_t> isTrigger;
+    // Bit i: collider i passes the layer mask and trigger rule last asked for.
+    std::vector<uint64_t> passing;
+    int passingMask = 0;
+    int passingTriggers = -1;  // QueryTriggerInteraction as int; -1: none worked out yet
+    std::vector<uint64_t> candidate;  // scratch of one ray, bit per collider
+    void Clear();
+  };
+  void TakeSnapshot() const;
+  bool RaycastSnapshot(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                       QueryTriggerInteraction triggers) const;
+
   void Integrate(float deltaSeconds);
   void UpdateTriggers();
   Rigidbody* BodyOf(Collider& collider);
@@ -100,6 +139,9 @@ class PhysicsSystem final : public EngineSystem {
 
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
+  int batchDepth_ = 0;
+  mutable bool snapshotTaken_ = false;
+  mutable Snapshot snapshot_;
   uint64_t step_ = 0;
 
   // Trigger pairs, sorted by key; scratch lists reused by every step.

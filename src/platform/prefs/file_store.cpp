@@ -72,68 +72,6 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, std::string
   return ReadResult::ok;
 }
 
-// Parses a whole file. Returns an empty string when it is well formed, else what is
-// wrong with it, worded to follow the file's name.
-std::string Parse(std::string_view text, PreferenceEntries& entries) {
-  if (text.empty()) return "is empty";
-  std::size_t lineStart = 0;
-  int lineNumber = 0;
-  bool sawHeader = false;
-  while (lineStart < text.size()) {
-    const std::size_t newline = text.find('\n', lineStart);
-    const std::size_t lineEnd = newline == std::string_view::npos ? text.size() : newline;
-    std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-    lineStart = newline == std::string_view::npos ? text.size() : newline + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string where = "line " + std::to_string(lineNumber);
-
-    if (!sawHeader) {
-      if (line == kHeader) {
-        sawHeader = true;
-        continue;
-      }
-      if (line.substr(0, kHeaderName.size() + 1) == std::string(kHeaderName) + ' ') {
-        return "has unsupported format version " + Excerpt(line.substr(kHeaderName.size() + 1));
-      }
-      return "does not start with the header \"" + std::string(kHeader) + "\" (found " +
-             Excerpt(line) + ")";
-    }
-
-    if (line == kEndMarker) {
-      if (lineStart < text.size()) {
-        return "has data after the end marker on " + where;
-      }
-      return {};
-    }
-
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      return "has " + where + " " + Excerpt(line) + " that is not key=value";
-    }
-    const std::string_view key = line.substr(0, equals);
-    const std::string_view valueText = line.substr(equals + 1);
-    if (!IsValidPreferenceKey(key)) {
-      return "has an invalid key " + Excerpt(key) + " on " + where;
-    }
-    int value = 0;
-    const char* first = valueText.data();
-    const char* last = valueText.data() + valueText.size();
-    const auto [stop, error] = std::from_chars(first, last, value);
-    if (error == std::errc::result_out_of_range) {
-      return "has value " + Excerpt(valueText) + " on " + where + " that does not fit a 32-bit int";
-    }
-    if (error != std::errc() || stop != last) {
-      return "has value " + Excerpt(valueText) + " on " + where + " that is not an integer";
-    }
-    if (!entries.emplace(std::string(key), value).second) {
-      return "repeats key " + Excerpt(key) + " on " + where;
-    }
-  }
-  if (!sawHeader) return "does not start with the header \"" + std::string(kHeader) + "\"";
-  return "has no end marker (cut short?)";
-}
-
 // Moves a damaged file to the first free evidence name. Returns that name, or an empty
 // string with `problem` set.
 std::string MoveAside(const std::string& path, std::string& problem) {
@@ -198,6 +136,86 @@ bool WriteDurably(const std::string& temp, std::string_view bytes, std::string& 
 
 }  // namespace
 
+std::string ParsePreferencesText(std::string_view text, PreferenceEntries& entries) {
+  if (text.empty()) return "is empty";
+  std::size_t lineStart = 0;
+  int lineNumber = 0;
+  bool sawHeader = false;
+  while (lineStart < text.size()) {
+    const std::size_t newline = text.find('\n', lineStart);
+    const std::size_t lineEnd = newline == std::string_view::npos ? text.size() : newline;
+    std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+    lineStart = newline == std::string_view::npos ? text.size() : newline + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string where = "line " + std::to_string(lineNumber);
+
+    if (!sawHeader) {
+      if (line == kHeader) {
+        sawHeader = true;
+        continue;
+      }
+      if (line.substr(0, kHeaderName.size() + 1) == std::string(kHeaderName) + ' ') {
+        return "has unsupported format version " + Excerpt(line.substr(kHeaderName.size() + 1));
+      }
+      return "does not start with the header \"" + std::string(kHeader) + "\" (found " +
+             Excerpt(line) + ")";
+    }
+
+    if (line == kEndMarker) {
+      if (lineStart < text.size()) {
+        return "has data after the end marker on " + where;
+      }
+      return {};
+    }
+
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      return "has " + where + " " + Excerpt(line) + " that is not key=value";
+    }
+    const std::string_view key = line.substr(0, equals);
+    const std::string_view valueText = line.substr(equals + 1);
+    if (!IsValidPreferenceKey(key)) {
+      return "has an invalid key " + Excerpt(key) + " on " + where;
+    }
+    int value = 0;
+    const char* first = valueText.data();
+    const char* last = valueText.data() + valueText.size();
+    const auto [stop, error] = std::from_chars(first, last, value);
+    if (error == std::errc::result_out_of_range) {
+      return "has value " + Excerpt(valueText) + " on " + where + " that does not fit a 32-bit int";
+    }
+    if (error != std::errc() || stop != last) {
+      return "has value " + Excerpt(valueText) + " on " + where + " that is not an integer";
+    }
+    if (!entries.emplace(std::string(key), value).second) {
+      return "repeats key " + Excerpt(key) + " on " + where;
+    }
+  }
+  if (!sawHeader) return "does not start with the header \"" + std::string(kHeader) + "\"";
+  return "has no end marker (cut short?)";
+}
+
+std::string FormatPreferencesText(const PreferenceEntries& entries, std::string_view where) {
+  std::string text(kHeader);
+  text += '\n';
+  for (const auto& [key, value] : entries) {
+    if (!IsValidPreferenceKey(key)) {
+      Debug::LogWarning("prefs: not saving key " + QuotedPreferenceKey(key) + " to " + Quoted(where) +
+                        ": keys are 1-" + std::to_string(kMaxPreferenceKeyLength) +
+                        " characters from A-Z a-z 0-9 _ . -");
+      continue;
+    }
+    text += key;
+    text += '=';
+    text += std::to_string(value);
+    text += '\n';
+  }
+  text += kEndMarker;
+  text += '\n';
+  return text;
+}
+
 PreferenceEntries FilePreferenceStore::Load() {
   std::string text;
   std::string problem;
@@ -206,7 +224,7 @@ PreferenceEntries FilePreferenceStore::Load() {
     case ReadResult::missing:
       return entries;
     case ReadResult::ok:
-      problem = Parse(text, entries);
+      problem = ParsePreferencesText(text, entries);
       if (problem.empty()) return entries;
       break;
     case ReadResult::failed:
@@ -227,22 +245,7 @@ PreferenceEntries FilePreferenceStore::Load() {
 }
 
 bool FilePreferenceStore::Save(const PreferenceEntries& entries) {
-  std::string text(kHeader);
-  text += '\n';
-  for (const auto& [key, value] : entries) {
-    if (!IsValidPreferenceKey(key)) {
-      Debug::LogWarning("prefs: not saving key " + QuotedPreferenceKey(key) + " to " +
-                        Quoted(path_) + ": keys are 1-" + std::to_string(kMaxPreferenceKeyLength) +
-                        " characters from A-Z a-z 0-9 _ . -");
-      continue;
-    }
-    text += key;
-    text += '=';
-    text += std::to_string(value);
-    text += '\n';
-  }
-  text += kEndMarker;
-  text += '\n';
+  const std::string text = FormatPreferencesText(entries, path_);
 
   const std::string folder = ParentFolder(path_);
   const std::string temp = path_ + ".tmp";

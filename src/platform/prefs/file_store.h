@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/prefs/preferences.h"
@@ -45,6 +46,14 @@ class FilePreferenceStore final : public PreferenceBackend {
  private:
   std::string path_;
 };
+
+// The file's text for `entries`, as Save writes it. Keys that IsValidPreferenceKey rejects
+// are left out, each with a warning naming `where` (the file or store being written).
+std::string FormatPreferencesText(const PreferenceEntries& entries, std::string_view where);
+// Reads the text of a whole file into `entries`. Returns an empty string when it is well
+// formed, else what is wrong with it, worded to follow the store's name ("is empty",
+// "has no end marker (cut short?)", ...). The web build's store shares this format.
+std::string ParsePreferencesText(std::string_view text, PreferenceEntries& entries);
 
 // A preferences file larger than this (in bytes) is treated as damaged rather than read.
 inline constexpr std::size_t kMaxPreferencesFileBytes = 1024 * 1024;

@@ -345,11 +345,22 @@ Bounds ParticleSystemRenderer::localBounds() const {
 
 ParticleSystemManager::ParticleSystemManager() {
   // Particles are points that bounce off nothing: the collision module ignores triggers.
-  raycast_ = [](Vec3 origin, Vec3 direction, float maxDistance, int layerMask, ParticleRayHit& out) {
+  // This is Physics::Raycast taken apart: the same ray (normalised as the facade does it),
+  // the same checks, the same system, without finding the system again for every particle.
+  // Anything the facade would warn about goes through the facade itself.
+  raycast_ = [this](Vec3 origin, Vec3 direction, float maxDistance, int layerMask, ParticleRayHit& out) {
+    const Ray ray(origin, direction);
+    const Ray unit(ray.origin, ray.direction);
+    const bool plain = std::isfinite(unit.origin.x) && std::isfinite(unit.origin.y) && std::isfinite(unit.origin.z) &&
+                       std::isfinite(unit.direction.x) && std::isfinite(unit.direction.y) &&
+                       std::isfinite(unit.direction.z) && unit.direction.SqrLength() != 0 && maxDistance >= 0;
+    // Made by the first query, as the facade would.
+    if (plain && physics_ == nullptr && Engine::Exists()) physics_ = &Engine::Current().System<PhysicsSystem>();
     RaycastHit hit;
-    if (!Physics::Raycast(Ray(origin, direction), hit, maxDistance, layerMask, QueryTriggerInteraction::ignore)) {
-      return false;
-    }
+    const bool struck = plain && physics_ != nullptr
+                            ? physics_->Raycast(unit, hit, maxDistance, layerMask, QueryTriggerInteraction::ignore)
+                            : Physics::Raycast(ray, hit, maxDistance, layerMask, QueryTriggerInteraction::ignore);
+    if (!struck) return false;
     out.point = hit.point;
     out.normal = hit.normal;
     out.distance = hit.distance;
@@ -380,8 +391,13 @@ void ParticleSystemManager::RunPhase(FramePhase phase) {
   if (phase != FramePhase::physicsStep && phase != FramePhase::lateSystems) return;
   const bool physics = phase == FramePhase::physicsStep;
   const float dt = Time::deltaTime();
-  // A snapshot: collision callbacks may switch emitters on and off.
-  std::vector<Ref<ParticleSystem>> snapshot = systems_;
+  // A snapshot: collision callbacks may switch emitters on and off. Taken out of the member
+  // while it is walked, in case a callback reaches this phase again.
+  std::vector<Ref<ParticleSystem>> snapshot = std::move(snapshot_);
+  snapshot.assign(systems_.begin(), systems_.end());
+  // Found, not made: the physics system is made by the first query, as systems run in the
+  // order they were made.
+  PhysicsSystem* queries = physics && defaultRaycast_ ? Engine::Current().FindSystem<PhysicsSystem>() : nullptr;
   for (const auto& ref : snapshot) {
     ParticleSystem* system = ref.get();
     if (system == nullptr || system->collision.enabled != physics) continue;
@@ -395,9 +411,16 @@ void ParticleSystemManager::RunPhase(FramePhase phase) {
                         "': collisions are on but no collision query is installed "
                         "(ParticleSystemManager::SetRaycast); particles pass through everything");
     }
-    system->Step(dt, raycast_ ? &raycast_ : nullptr);
+    if (queries != nullptr && system->isPlaying()) {
+      PhysicsSystem::QueryBatch batch(*queries);
+      system->Step(dt, &raycast_);
+    } else {
+      system->Step(dt, raycast_ ? &raycast_ : nullptr);
+    }
     if (ParticleSystem* still = ref.get()) still->DeliverCollisionEvents();
   }
+  snapshot.clear();
+  snapshot_ = std::move(snapshot);
 }
 
 }  // namespace egg

@@ -21,6 +21,8 @@
 
 namespace egg {
 
+class PhysicsSystem;
+
 enum class ParticleSimulationSpace {
   local,  // particles move with the emitter: positions, speeds and gravity in its local axes/units
   world,  // particles stay where they were emitted while the emitter moves on
@@ -181,7 +183,10 @@ class ParticleSystemManager final : public EngineSystem {
 
   // Replaces the collision query (Physics::Raycast to begin with). With none (nullptr),
   // colliding emitters log one warning and their particles pass through everything.
-  void SetRaycast(ParticleRaycastFunction raycast) { raycast_ = std::move(raycast); }
+  void SetRaycast(ParticleRaycastFunction raycast) {
+    raycast_ = std::move(raycast);
+    defaultRaycast_ = false;
+  }
   bool hasRaycast() const { return static_cast<bool>(raycast_); }
 
   // Active emitters register themselves (OnEnable / OnDisable).
@@ -191,7 +196,12 @@ class ParticleSystemManager final : public EngineSystem {
 
  private:
   std::vector<Ref<ParticleSystem>> systems_;
+  std::vector<Ref<ParticleSystem>> snapshot_;  // scratch of RunPhase
   ParticleRaycastFunction raycast_;
+  // Still the query the manager started with: an emitter's step then casts its rays in one
+  // physics query batch, since nothing but the step runs between them.
+  bool defaultRaycast_ = true;
+  PhysicsSystem* physics_ = nullptr;  // the default query's, from its first use
   bool warnedNoRaycast_ = false;
 };
 

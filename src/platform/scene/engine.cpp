@@ -12,6 +12,7 @@
 namespace egg {
 namespace {
 Engine* currentEngine = nullptr;
+uint64_t engineSerials = 0;
 // Waits compare times with this slack so that 30 frames of 1/60 s reach a 0.5 s wait.
 constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxRepeatsPerFrame = 100;
@@ -38,7 +39,8 @@ Engine::SequenceSlot* runningSlot = nullptr;
 // ---------------------------------------------------------------------------
 // Construction and frames
 
-Engine::Engine(const EngineDesc& desc) : screenWidth_(desc.screenWidth), screenHeight_(desc.screenHeight) {
+Engine::Engine(const EngineDesc& desc)
+    : screenWidth_(desc.screenWidth), screenHeight_(desc.screenHeight), serial_(++engineSerials) {
   if (currentEngine != nullptr) {
     std::fprintf(stderr, "egg::Engine: an engine already exists; destroy it before creating another\n");
     std::abort();
@@ -182,6 +184,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent, bool isTempla
     raw->transform_->parent_ = parent;
     parent->children_.push_back(raw->transform_);
   }
+  Transform::NoteStructureChanged();
   bool parentActive = parent != nullptr ? parent->gameObject().activeInHierarchy_ : !isTemplate;
   raw->activeInHierarchy_ = parentActive && !isTemplate;
   return *raw;
@@ -268,6 +271,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
   for (const auto& [from, to] : remap) {
     if (ObjectRegistry::Resolve(to) == nullptr) ObjectRegistry::Remove(to);
   }
+  Transform::NoteStructureChanged();
 
   Transform& t = rootCopy->transform();
   if (parent == nullptr || worldPositionStays) {
@@ -348,6 +352,7 @@ void Engine::RunDestroys() {
 void Engine::DestroyComponentNow(Component& c) {
   if (c.destroyed_) return;
   c.destroyed_ = true;
+  Transform::NoteStructureChanged();  // GetComponent no longer finds it
   if (c.activeAndEnabled_) {
     c.activeAndEnabled_ = false;
     c.OnDisable();
@@ -365,10 +370,13 @@ void Engine::DestroyComponentNow(Component& c) {
       break;
     }
   }
+  // Hooks above may have walked the tree with the component still in it.
+  Transform::NoteStructureChanged();
   needsCompaction_ = true;
 }
 
 void Engine::DestroyNow(GameObject& object) {
+  Transform::NoteStructureChanged();
   std::vector<GameObject*> tree;
   std::vector<GameObject*> stack{&object};
   while (!stack.empty()) {
@@ -407,6 +415,8 @@ void Engine::DestroyNow(GameObject& object) {
     g->transform().parent_ = nullptr;
   }
   for (GameObject* g : tree) objects_[g->slotIndex_].reset();
+  // Once at the start for the hooks' sake, and again now that the objects are gone.
+  Transform::NoteStructureChanged();
   needsCompaction_ = true;
 }
 

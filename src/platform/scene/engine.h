@@ -217,7 +217,15 @@ class Engine {
   bool hasPendingScene_ = false;
   int sceneLoadCount_ = 0;
 
-  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  // By a per-class address (SystemKey) rather than std::type_index, whose comparison can
+  // come down to comparing type names: FindSystem runs in hot paths.
+  template <class T>
+  static const void* SystemKey() {
+    static const char key = 0;
+    return &key;
+  }
+  std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> systems_;
+  uint64_t serial_;  // this engine among all made in the process, for FindSystem's hints
 
   friend struct SequenceHandle;
   friend struct WaitAwaiter;
@@ -263,14 +271,27 @@ T& Engine::System() {
   if (T* existing = FindSystem<T>()) return *existing;
   auto made = std::make_unique<T>();
   T& ref = *made;
-  systems_.emplace_back(std::type_index(typeid(T)), std::move(made));
+  systems_.emplace_back(SystemKey<T>(), std::move(made));
   return ref;
 }
 
 template <class T>
 T* Engine::FindSystem() const {
-  for (const auto& [type, system] : systems_) {
-    if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+  // Where T was found last, and in which engine: systems are never removed before the
+  // engine goes, so the place stays right; it is checked before it is used all the same.
+  static struct {
+    uint64_t engine = 0;
+    size_t index = 0;
+  } hint;
+  const void* key = SystemKey<T>();
+  if (hint.engine == serial_ && hint.index < systems_.size() && systems_[hint.index].first == key) {
+    return static_cast<T*>(systems_[hint.index].second.get());
+  }
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    if (systems_[i].first == key) {
+      hint = {serial_, i};
+      return static_cast<T*>(systems_[i].second.get());
+    }
   }
   return nullptr;
 }

@@ -18,6 +18,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
   component->gameObject_ = this;
   component->attached_ = true;
   components_.push_back(std::move(component));
+  Transform::NoteStructureChanged();
   if (!isTemplate_) Engine::Current().OnComponentAttached(ref);
   return ref;
 }

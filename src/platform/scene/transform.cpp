@@ -7,15 +7,24 @@
 #include "platform/scene/engine.h"
 
 namespace egg {
+namespace {
+uint64_t stampCounter = 0;
+uint64_t structureCounter = 0;
+uint64_t NextStamp() { return ++stampCounter; }
+}  // namespace
 
-Transform::Transform() { SetReceivesCallbacks(false); }
+uint64_t Transform::structureVersion() { return structureCounter; }
+void Transform::NoteStructureChanged() { ++structureCounter; }
+
+Transform::Transform() : localVersion_(NextStamp()) { SetReceivesCallbacks(false); }
 
 // A copy keeps the local placement; the engine rebuilds the hierarchy of a copied tree.
 Transform::Transform(const Transform& other)
     : Component(other),
       localPosition_(other.localPosition_),
       localRotation_(other.localRotation_),
-      localScale_(other.localScale_) {}
+      localScale_(other.localScale_),
+      localVersion_(NextStamp()) {}
 
 Transform::~Transform() = default;
 
@@ -28,16 +37,19 @@ void Transform::MarkDirty() {
 
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
+  localVersion_ = NextStamp();
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quat q) {
   localRotation_ = q.Normalized();
+  localVersion_ = NextStamp();
   MarkDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
+  localVersion_ = NextStamp();
   MarkDirty();
 }
 
@@ -46,6 +58,7 @@ const Mat4& Transform::localToWorldMatrix() const {
     Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
     world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
     dirty_ = false;
+    worldStamp_ = NextStamp();
   }
   return world_;
 }
@@ -95,6 +108,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  NoteStructureChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -129,6 +143,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       localScale_ = worldScale;
     }
   }
+  localVersion_ = NextStamp();
+  NoteStructureChanged();
   MarkDirty();
   if (Engine::Exists()) Engine::Current().OnHierarchyChanged(*this);
 }
@@ -160,6 +176,7 @@ void Transform::SetSiblingIndex(int index) {
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   index = std::clamp(index, 0, static_cast<int>(s.size()));
   s.insert(s.begin() + index, this);
+  NoteStructureChanged();
 }
 
 void Transform::SetAsLastSibling() {

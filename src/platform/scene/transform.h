@@ -3,6 +3,7 @@
 // recomputed only after the object or one of its ancestors moved.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -74,11 +75,28 @@ class Transform final : public Component {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& other) const;
 
+  // --- Change stamps, for caches of values worked out from placements ---
+  // Stamps are drawn from one process-wide counter, so two different states never share one.
+  // Renewed whenever the local position, rotation or scale is set (even to the same value)
+  // or the parent changes.
+  uint64_t localVersion() const { return localVersion_; }
+  // Renewed whenever the world matrix is worked out again, which happens after this
+  // Transform or an ancestor changed: equal stamps mean the same world placement.
+  uint64_t worldVersion() const {
+    localToWorldMatrix();
+    return worldStamp_;
+  }
+  // Grows with every change to the shape of any object tree: a parent or a child order
+  // changed, an object or a component was added or removed. A cache built by walking trees
+  // is stale once this has moved on.
+  static uint64_t structureVersion();
+
  private:
   friend class Engine;
   friend class GameObject;
   void MarkDirty();
   void DetachFromParent();
+  static void NoteStructureChanged();
 
   Vec3 localPosition_;
   Quat localRotation_;
@@ -87,6 +105,8 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_;
   mutable bool dirty_ = true;
+  uint64_t localVersion_ = 0;
+  mutable uint64_t worldStamp_ = 0;
 };
 
 }  // namespace egg

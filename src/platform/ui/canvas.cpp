@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/log.h"
@@ -35,6 +36,8 @@ UiPlacement ScreenPlacement(float scale) {
 
 std::string SizeText(float w, float h) { return std::to_string(w) + "x" + std::to_string(h); }
 
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -42,8 +45,17 @@ std::string SizeText(float w, float h) { return std::to_string(w) + "x" + std::t
 
 Canvas::Canvas() { SetReceivesCallbacks(false); }
 
+const CanvasScaler* Canvas::Scaler() const {
+  if (!scalerKnown_ || scalerStructure_ != Transform::structureVersion()) {
+    scaler_ = GetComponent<CanvasScaler>();
+    scalerStructure_ = Transform::structureVersion();
+    scalerKnown_ = true;
+  }
+  return scaler_;
+}
+
 float Canvas::ScaleFactorInUse() const {
-  if (const CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler != nullptr && scaler->enabled()) {
+  if (const CanvasScaler* scaler = Scaler(); scaler != nullptr && scaler->enabled()) {
     const Engine& engine = Engine::Current();
     return scaler->ScaleFactorFor(static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
   }
@@ -58,7 +70,29 @@ float Canvas::ScaleFactorInUse() const {
 
 Vec2 Canvas::canvasSize() const { return placement().rect.size(); }
 
-UiPlacement Canvas::placement() const { return ScreenPlacement(ScaleFactorInUse()); }
+UiPlacement Canvas::placement() const {
+  uint64_t stamp;
+  return CachedPlacement(stamp);
+}
+
+const UiPlacement& Canvas::CachedPlacement(uint64_t& stamp) const {
+  static uint64_t stamps = 0;
+  const float scale = ScaleFactorInUse();
+  const Engine& engine = Engine::Current();
+  const float w = static_cast<float>(engine.screenWidth());
+  const float h = static_cast<float>(engine.screenHeight());
+  PlacementCache& c = placementCache_;
+  if (!c.valid || !SameBits(c.scale, scale) || !SameBits(c.width, w) || !SameBits(c.height, h)) {
+    c.placement = ScreenPlacement(scale);
+    c.scale = scale;
+    c.width = w;
+    c.height = h;
+    c.stamp = ++stamps;
+    c.valid = true;
+  }
+  stamp = c.stamp;
+  return c.placement;
+}
 
 UiPlacement Canvas::DefaultPlacement() { return ScreenPlacement(1); }
 
@@ -82,6 +116,14 @@ Mat4 Canvas::worldFromScreen() const {
   // the camera's coordinates and one pixel apart would lose most digits.
   const Camera& camera = *worldCamera;
   const Engine& engine = Engine::Current();
+  PlaneCache& cache = planeCache_;
+  const uint64_t cameraWorld = camera.transform().worldVersion();
+  if (cache.valid && cache.camera == &camera && cache.cameraWorld == cameraWorld &&
+      SameBits(cache.fieldOfView, camera.fieldOfView) && SameBits(cache.nearClipPlane, camera.nearClipPlane) &&
+      SameBits(cache.farClipPlane, camera.farClipPlane) && SameBits(cache.planeDistance, distance) &&
+      cache.width == engine.screenWidth() && cache.height == engine.screenHeight()) {
+    return cache.worldFromScreen;
+  }
   const float w = static_cast<float>(engine.screenWidth());
   const float h = static_cast<float>(engine.screenHeight());
   const Vec3 origin = camera.ScreenToWorldPoint({0, 0, distance});
@@ -95,6 +137,8 @@ Mat4 Canvas::worldFromScreen() const {
     m.m[c][1] = columns[c].y;
     m.m[c][2] = columns[c].z;
   }
+  cache = {&camera, cameraWorld, camera.fieldOfView, camera.nearClipPlane, camera.farClipPlane, distance,
+           engine.screenWidth(), engine.screenHeight(), m, true};
   return m;
 }
 
@@ -146,6 +190,13 @@ float CanvasScaler::ScaleFactorFor(float screenWidth, float screenHeight) const 
     }
     reference = {1080, 1920};
   }
+  ScaleCache& c = cache_;
+  if (c.valid && SameBits(c.screenWidth, screenWidth) && SameBits(c.screenHeight, screenHeight) &&
+      SameBits(c.referenceWidth, reference.x) && SameBits(c.referenceHeight, reference.y) &&
+      SameBits(c.match, matchWidthOrHeight) && c.mode == screenMatchMode &&
+      c.keepReferenceVisible == keepReferenceVisible) {
+    return c.scale;
+  }
   const float wr = screenWidth / reference.x;
   const float hr = screenHeight / reference.y;
   const float fits = std::min(wr, hr);
@@ -160,7 +211,10 @@ float CanvasScaler::ScaleFactorFor(float screenWidth, float screenHeight) const 
     case ScreenMatchMode::expand: scale = fits; break;
     case ScreenMatchMode::shrink: scale = std::max(wr, hr); break;
   }
-  return keepReferenceVisible ? std::min(scale, fits) : scale;
+  const float result = keepReferenceVisible ? std::min(scale, fits) : scale;
+  c = {screenWidth, screenHeight, reference.x, reference.y, matchWidthOrHeight, screenMatchMode, keepReferenceVisible,
+       result, true};
+  return result;
 }
 
 // ---------------------------------------------------------------------------

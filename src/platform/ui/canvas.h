@@ -11,6 +11,7 @@
 namespace egg {
 
 class GameObject;
+class CanvasScaler;
 
 enum class CanvasRenderMode {
   screenSpaceOverlay,  // drawn over everything, in screen pixels
@@ -60,9 +61,37 @@ class Canvas final : public Component {
   void OnDisable() override;
 
  private:
+  friend class UiSystem;
+  // placement() by reference, with `stamp` set to a number that changes whenever the
+  // placement is worked out again (so an unchanged stamp means an unchanged placement).
+  const UiPlacement& CachedPlacement(uint64_t& stamp) const;
+  // The object's CanvasScaler, looked up again only after a tree changed shape.
+  const CanvasScaler* Scaler() const;
+
   uint64_t enableSerial_ = 0;
   mutable bool warnedScale_ = false;
   mutable bool warnedPlane_ = false;
+  mutable const CanvasScaler* scaler_ = nullptr;
+  mutable uint64_t scalerStructure_ = 0;
+  mutable bool scalerKnown_ = false;
+  // The UI system asks for the placement and the camera plane several times a frame; both
+  // are kept with the inputs they came from and worked out again only when one differs.
+  struct PlacementCache {
+    float scale = 0, width = 0, height = 0;  // pixels per unit, screen pixels
+    UiPlacement placement;
+    uint64_t stamp = 0;
+    bool valid = false;
+  };
+  struct PlaneCache {
+    const Camera* camera = nullptr;
+    uint64_t cameraWorld = 0;  // the camera Transform's worldVersion()
+    float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, planeDistance = 0;
+    int width = 0, height = 0;  // screen pixels
+    Mat4 worldFromScreen;
+    bool valid = false;
+  };
+  mutable PlacementCache placementCache_;
+  mutable PlaneCache planeCache_;
 };
 
 enum class ScreenMatchMode {
@@ -98,6 +127,15 @@ class CanvasScaler final : public Component {
 
  private:
   mutable bool warned_ = false;
+  // The last answer and what it was worked out from.
+  struct ScaleCache {
+    float screenWidth = 0, screenHeight = 0, referenceWidth = 0, referenceHeight = 0, match = 0;
+    ScreenMatchMode mode = ScreenMatchMode::matchWidthOrHeight;
+    bool keepReferenceVisible = true;
+    float scale = 1;
+    bool valid = false;
+  };
+  mutable ScaleCache cache_;
 };
 
 // Fades and switches off a subtree. Groups nest: the alpha of an element is the product of

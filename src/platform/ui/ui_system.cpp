@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -46,19 +47,25 @@ std::vector<DrawItem> DrawItemsOf(const Canvas& canvas) {
   return items;
 }
 
-// Mirrors the layout into the Transforms below a canvas, inactive objects included, so that a
-// hidden element reads its right world position the moment it is shown.
-void SyncTree(GameObject& object, const UiPlacement& parent, bool direct, const Mat4& worldFromScreen) {
-  UiPlacement mine = parent;
-  bool childrenDirect = false;
-  if (RectTransform* rect = object.GetComponent<RectTransform>()) {
-    rect->SyncTransform(parent, direct, worldFromScreen);
-    mine = RectTransform::PlaceIn(parent, *rect);
-    childrenDirect = true;
-  }
-  for (Transform* child : object.transform().children()) {
-    SyncTree(child->gameObject(), mine, childrenDirect, worldFromScreen);
-  }
+// Bit for bit: a value that reads the same in every bit gives the same results downstream.
+// Word by word, for the small all-float structs compared here in every pass.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0, "compared as whole words");
+  constexpr size_t kWords = sizeof(T) / sizeof(uint32_t);
+  uint32_t x[kWords], y[kWords];
+  std::memcpy(x, &a, sizeof(T));
+  std::memcpy(y, &b, sizeof(T));
+  uint32_t differ = 0;
+  for (size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
+}
+
+uint64_t WordOf(Vec2 v) {
+  static_assert(sizeof(Vec2) == sizeof(uint64_t), "a Vec2 is two floats");
+  uint64_t w;
+  std::memcpy(&w, &v, sizeof w);
+  return w;
 }
 
 void SyncCanvasTransform(const Canvas& canvas) {
@@ -106,7 +113,13 @@ void UiSystem::RunPhase(FramePhase phase) {
       const InputSystem* input = Engine::Current().FindSystem<InputSystem>();
       if (input == nullptr) return;
       const Vec2 p = input->position();
-      pointerOverUI_ = IsOverUI(p);
+      // The layout was synced a moment ago: the hit test reads it as it stands.
+      bool over = false;
+      VisitRaycastHits(p, true, [&over](Graphic*) {
+        over = true;
+        return true;
+      });
+      pointerOverUI_ = over;
       if (input->pressedThisFrame()) {
         PointerDown(p);
       } else if (input->releasedThisFrame()) {
@@ -142,10 +155,18 @@ void UiSystem::Unregister(Canvas& canvas) {
   canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
                                  [&canvas](const Ref<Canvas>& c) { return !c || c.id() == canvas.id(); }),
                   canvases_.end());
+  plans_.erase(std::remove_if(plans_.begin(), plans_.end(), [&canvas](const CanvasPlan& p) { return p.canvas == &canvas; }),
+               plans_.end());
 }
 
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
   std::vector<Canvas*> out;
+  SortedCanvases(out);
+  return out;
+}
+
+void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
+  out.clear();
   for (const Ref<Canvas>& ref : canvases_) {
     Canvas* c = ref.get();
     if (c != nullptr && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
@@ -156,7 +177,6 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->enableSerial() < b->enableSerial();
   });
-  return out;
 }
 
 std::vector<Graphic*> UiSystem::GraphicsInDrawOrder(const Canvas& canvas) const {
@@ -168,31 +188,47 @@ std::vector<Graphic*> UiSystem::GraphicsInDrawOrder(const Canvas& canvas) const 
 // ---------------------------------------------------------------------------
 // Hit tests
 
-std::vector<Graphic*> UiSystem::RaycastAll(Vec2 screenPixels) const {
-  std::vector<Graphic*> hits;
-  const std::vector<Canvas*> canvases = CanvasesInDrawOrder();
-  for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-    const std::vector<DrawItem> items = DrawItemsOf(**c);
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-      const Graphic& g = *it->graphic;
-      if (!g.raycastTarget || !CanvasGroup::AllowsRaycasts(g.gameObject())) continue;
-      if (it->placement.ContainsScreenPoint(screenPixels)) hits.push_back(it->graphic);
+// Calls visit(Graphic*) for each graphic that takes the pointer at the point, top-most first,
+// until visit returns true. The rectangle test comes before the walk up the canvas groups:
+// both only read, and the first rules out nearly everything. `placementsCurrent`: the caller
+// synced the layout just before, with nothing run in between.
+template <class Visit>
+void UiSystem::VisitRaycastHits(Vec2 screenPixels, bool placementsCurrent, Visit&& visit) const {
+  std::vector<Canvas*>& canvases = canvasScratch_;
+  SortedCanvases(canvases);
+  for (size_t c = canvases.size(); c-- > 0;) {
+    CanvasPlan* plan = nullptr;
+    for (CanvasPlan& p : plans_) {
+      if (p.canvas == canvases[c]) plan = &p;
+    }
+    const bool current = placementsCurrent && plan != nullptr && plan->structure == Transform::structureVersion();
+    CollectDrawable(current ? *plan : PlanOf(*canvases[c], false));
+    for (size_t i = drawScratch_.size(); i-- > 0;) {
+      const Drawable& d = drawScratch_[i];
+      Graphic* g = d.graphic;
+      if (!g->raycastTarget || !d.placement->ContainsScreenPoint(screenPixels)) continue;
+      if (!CanvasGroup::AllowsRaycasts(g->gameObject())) continue;
+      if (visit(g)) return;
     }
   }
+}
+
+std::vector<Graphic*> UiSystem::RaycastAll(Vec2 screenPixels) const {
+  std::vector<Graphic*> hits;
+  VisitRaycastHits(screenPixels, false, [&hits](Graphic* g) {
+    hits.push_back(g);
+    return false;
+  });
   return hits;
 }
 
 Graphic* UiSystem::Raycast(Vec2 screenPixels) const {
-  const std::vector<Canvas*> canvases = CanvasesInDrawOrder();
-  for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-    const std::vector<DrawItem> items = DrawItemsOf(**c);
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-      const Graphic& g = *it->graphic;
-      if (!g.raycastTarget || !CanvasGroup::AllowsRaycasts(g.gameObject())) continue;
-      if (it->placement.ContainsScreenPoint(screenPixels)) return it->graphic;
-    }
-  }
-  return nullptr;
+  Graphic* hit = nullptr;
+  VisitRaycastHits(screenPixels, false, [&hit](Graphic* g) {
+    hit = g;
+    return true;
+  });
+  return hit;
 }
 
 Selectable* UiSystem::SelectableAt(Vec2 screenPixels) const {
@@ -287,12 +323,153 @@ bool UiSystem::Click(Button& button) {
   return true;
 }
 
+// Mirrors the layout into the Transforms below each canvas, inactive objects included, so
+// that a hidden element reads its right world position the moment it is shown.
 void UiSystem::SyncTransforms() {
-  for (const Canvas* canvas : CanvasesInDrawOrder()) {
+  std::vector<Canvas*>& canvases = canvasScratch_;
+  SortedCanvases(canvases);
+  for (Canvas* canvas : canvases) {
     SyncCanvasTransform(*canvas);
-    const UiPlacement placement = canvas->placement();
-    const Mat4 world = canvas->worldFromScreen();
-    for (Transform* child : canvas->transform().children()) SyncTree(child->gameObject(), placement, true, world);
+    PlanOf(*canvas, true);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Plans
+
+UiSystem::CanvasPlan& UiSystem::PlanOf(Canvas& canvas, bool sync) const {
+  CanvasPlan* plan = nullptr;
+  for (CanvasPlan& p : plans_) {
+    if (p.canvas == &canvas) plan = &p;
+  }
+  if (plan == nullptr) {
+    plans_.emplace_back();
+    plan = &plans_.back();
+    plan->canvas = &canvas;
+  }
+  if (plan->objects.empty() || plan->structure != Transform::structureVersion()) BuildPlan(*plan);
+  RefreshPlan(*plan, sync);
+  return *plan;
+}
+
+void UiSystem::BuildPlan(CanvasPlan& plan) const {
+  plan.structure = Transform::structureVersion();
+  plan.objects.clear();
+  plan.elements.clear();
+  plan.known = false;
+  struct Walk {
+    CanvasPlan& plan;
+    void Run(GameObject& object, int layoutParent, bool direct) {
+      const size_t index = plan.objects.size();
+      PlanObject o;
+      o.object = &object;
+      o.graphic = object.GetComponent<Graphic>();
+      int childLayout = layoutParent;
+      if (RectTransform* rect = object.GetComponent<RectTransform>()) {
+        PlanElement e;
+        e.rect = rect;
+        e.transform = &object.transform();
+        e.layoutParent = layoutParent;
+        e.direct = direct;
+        o.element = static_cast<int>(plan.elements.size());
+        childLayout = o.element;
+        plan.elements.push_back(e);
+      }
+      plan.objects.push_back(o);
+      const bool childrenDirect = o.element >= 0;
+      for (Transform* child : object.transform().children()) Run(child->gameObject(), childLayout, childrenDirect);
+      plan.objects[index].end = plan.objects.size();
+    }
+  };
+  GameObject& root = plan.canvas->gameObject();
+  PlanObject top;
+  top.object = &root;
+  top.graphic = root.GetComponent<Graphic>();
+  top.element = root.GetComponent<RectTransform>() != nullptr ? -2 : -1;  // -2: drawn at the canvas's placement
+  plan.objects.push_back(top);
+  Walk walk{plan};
+  for (Transform* child : root.transform().children()) walk.Run(child->gameObject(), -1, true);
+  plan.objects[0].end = plan.objects.size();
+  plan.placements.assign(plan.elements.size(), UiPlacement{});
+}
+
+// Works each element's placement out again only where an input moved: its layout fields (bit
+// for bit), its Transform (localVersion), or its layout parent's placement (serial). With
+// `sync` the element's Transform is brought in line as well; SyncTransform on an element whose
+// inputs are as they were when it last ran changes nothing, so it is skipped, except below
+// objects without a RectTransform, where it follows their world placement and always runs.
+void UiSystem::RefreshPlan(CanvasPlan& plan, bool sync) const {
+  uint64_t stamp = 0;
+  const UiPlacement& canvasPlacement = plan.canvas->CachedPlacement(stamp);
+  if (!plan.known || stamp != plan.canvasStamp) {
+    if (!plan.known || !SameBits(canvasPlacement, plan.placement)) {
+      plan.placement = canvasPlacement;
+      plan.serial = ++placementSerial_;
+      plan.known = true;
+    }
+    plan.canvasStamp = stamp;
+  }
+  Mat4 world;
+  bool haveWorld = false;
+  PlanElement* elements = plan.elements.data();
+  UiPlacement* placements = plan.placements.data();
+  const size_t count = plan.elements.size();
+  for (size_t i = 0; i < count; ++i) {
+    PlanElement& e = elements[i];
+    RectTransform& rect = *e.rect;
+    const bool atCanvas = e.layoutParent < 0;
+    const size_t parentIndex = atCanvas ? 0 : static_cast<size_t>(e.layoutParent);
+    const uint64_t parentSerial = atCanvas ? plan.serial : elements[parentIndex].serial;
+    PlanElement::Fields fields{{WordOf(rect.anchoredPosition), WordOf(rect.sizeDelta), WordOf(rect.anchorMin),
+                                WordOf(rect.anchorMax), WordOf(rect.pivot)}};
+    // All compared without branching: nearly every element is unchanged.
+    const uint64_t differ = (parentSerial ^ e.parentSerial) | (e.transform->localVersion() ^ e.localVersion) |
+                            (fields.words[0] ^ e.fields.words[0]) | (fields.words[1] ^ e.fields.words[1]) |
+                            (fields.words[2] ^ e.fields.words[2]) | (fields.words[3] ^ e.fields.words[3]) |
+                            (fields.words[4] ^ e.fields.words[4]);
+    const bool same = e.known && differ == 0;
+    if (same && (!sync || (e.synced && e.direct))) continue;
+    const UiPlacement& parentPlacement = atCanvas ? plan.placement : placements[parentIndex];
+    if (sync) {
+      if (!haveWorld) {
+        world = plan.canvas->worldFromScreen();
+        haveWorld = true;
+      }
+      rect.SyncTransform(parentPlacement, e.direct, world);
+      fields = {{WordOf(rect.anchoredPosition), WordOf(rect.sizeDelta), WordOf(rect.anchorMin), WordOf(rect.anchorMax),
+                 WordOf(rect.pivot)}};
+    }
+    const UiPlacement placement = RectTransform::PlaceIn(parentPlacement, rect);
+    if (!e.known || !SameBits(placement, placements[i])) {
+      placements[i] = placement;
+      e.serial = ++placementSerial_;
+    }
+    e.known = true;
+    e.synced = sync;
+    e.fields = fields;
+    e.localVersion = e.transform->localVersion();
+    e.parentSerial = parentSerial;
+  }
+}
+
+void UiSystem::CollectDrawable(const CanvasPlan& plan) const {
+  drawScratch_.clear();
+  const std::vector<PlanObject>& objects = plan.objects;
+  for (size_t i = 0; i < objects.size();) {
+    const PlanObject& o = objects[i];
+    if (!o.object->activeInHierarchy()) {
+      i = o.end;  // an inactive object hides its whole subtree
+      continue;
+    }
+    ++i;
+    Graphic* g = o.graphic;
+    if (g == nullptr || !g->isActiveAndEnabled()) continue;
+    // Without a RectTransform the graphic is not drawn; rectTransform() says so once.
+    if (o.element == -1) {
+      g->rectTransform();
+      continue;
+    }
+    drawScratch_.push_back({g, o.element >= 0 ? &plan.placements[static_cast<size_t>(o.element)] : &plan.placement});
   }
 }
 

@@ -71,6 +71,8 @@ class UiSystem final : public EngineSystem {
 
   // Writes the Transforms of every UI element from the layout (and takes in Transforms that
   // were moved, see RectTransform). Run by the system in the input, tween and render phases.
+  // Only elements whose own fields, Transform, layout parent, canvas or screen changed since
+  // the last pass are worked on again; the rest keep what they hold.
   void SyncTransforms();
 
   // Registry of enabled canvases, kept by Canvas::OnEnable / OnDisable.
@@ -88,8 +90,66 @@ class UiSystem final : public EngineSystem {
   // True when a button was clicked.
   bool Up(PointerState& state, Vec2 p);
 
+  // A root canvas's tree flattened in pre-order (the draw order), with each element's
+  // placement as last worked out. Rebuilt when any tree changed shape
+  // (Transform::structureVersion), so the raw pointers in it are never stale when read.
+  struct PlanObject {
+    GameObject* object = nullptr;
+    Graphic* graphic = nullptr;  // the object's first Graphic, or null
+    int element = -1;            // its entry in `elements`, or -1 without a RectTransform
+    size_t end = 0;              // one past the last object of its subtree
+  };
+  // The elements (objects with a RectTransform) below the canvas, parents first; kept small
+  // and together, as every pass reads them all.
+  struct PlanElement {
+    // What the placement was worked out from: the element's layout fields, bit for bit, one
+    // word per Vec2 (anchoredPosition, sizeDelta, anchorMin, anchorMax, pivot).
+    struct Fields {
+      uint64_t words[5];
+    };
+    RectTransform* rect = nullptr;
+    const Transform* transform = nullptr;
+    int layoutParent = -1;      // element whose placement lays this one out; -1: the canvas
+    bool direct = false;        // the Transform's parent is the layout parent's object
+    bool known = false;         // placement and the stamps below are worked out
+    bool synced = false;        // SyncTransform ran with the inputs stamped below
+    Fields fields{};
+    uint64_t localVersion = 0;  // the Transform's localVersion()
+    uint64_t parentSerial = 0;  // the layout parent's serial
+    uint64_t serial = 0;        // renewed whenever the placement changes
+  };
+  struct CanvasPlan {
+    Canvas* canvas = nullptr;
+    uint64_t structure = 0;  // Transform::structureVersion() when built
+    std::vector<PlanObject> objects;      // objects[0] is the canvas's own object
+    std::vector<PlanElement> elements;    // the canvas's own object is not one
+    std::vector<UiPlacement> placements;  // by element
+    UiPlacement placement;   // the canvas's, as last seen
+    uint64_t canvasStamp = 0;  // Canvas::placementStamp_ it was read at
+    uint64_t serial = 0;
+    bool known = false;
+  };
+  // The canvas's plan with every placement current; with `sync`, the Transforms written too.
+  CanvasPlan& PlanOf(Canvas& canvas, bool sync) const;
+  void BuildPlan(CanvasPlan& plan) const;
+  void RefreshPlan(CanvasPlan& plan, bool sync) const;
+  // The active graphics of a plan in draw order with their placements, into drawScratch_.
+  void CollectDrawable(const CanvasPlan& plan) const;
+  // CanvasesInDrawOrder into `out`, reusing its storage.
+  void SortedCanvases(std::vector<Canvas*>& out) const;
+  template <class Visit>
+  void VisitRaycastHits(Vec2 screenPixels, bool placementsCurrent, Visit&& visit) const;
+
   std::vector<Ref<Canvas>> canvases_;
   uint64_t canvasSerial_ = 0;
+  mutable std::vector<CanvasPlan> plans_;
+  mutable uint64_t placementSerial_ = 0;
+  mutable std::vector<Canvas*> canvasScratch_;
+  struct Drawable {
+    Graphic* graphic;
+    const UiPlacement* placement;
+  };
+  mutable std::vector<Drawable> drawScratch_;
   PointerState pointer_;
   bool pointerOverUI_ = false;
 };

@@ -1,0 +1,81 @@
+// The game in a desktop window: the engine on the real clock with the devices of a computer
+// (GLFW window and mouse, OpenGL ES renderer, OpenAL sound, the player's preference file,
+// JSON-lines analytics, the desktop share sheet). Built only where those libraries exist
+// (EGG_DESKTOP); main.cpp falls back to the headless runner elsewhere.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/glfw/glfw_window.h"
+#include "platform/scene/engine.h"
+
+namespace egg {
+
+class GlRenderer;
+class OpenAlAudioBackend;
+
+struct DesktopDesc {
+  // The window's client area in screen coordinates (see GlfwWindowDesc); a portrait phone.
+  int windowWidth = 540;
+  int windowHeight = 960;
+  uint32_t seed = 1;  // random seed of the engine
+  // Empty preferences in memory and no analytics file: the run leaves the data folder alone.
+  bool freshPreferences = false;
+  // With freshPreferences false: the preference file ("" = the player's own,
+  // DefaultPreferencesPath()); analytics are appended to DefaultAnalyticsPath().
+  std::string preferencesFile;
+  // Real seconds after the first frame at which the window closes by itself; 0: it stays
+  // open until the player closes it.
+  double quitAfterSeconds = 0;
+  // A PNG of the last frame drawn, written when the window closes ("" = none).
+  std::string screenshotFile;
+  // Frames per second at most, for displays where the swap does not wait for the refresh
+  // (virtual displays, some drivers); 0: no limit beyond vsync.
+  int frameRateCap = 240;
+  // When the process started, for the "first frame shown" line.
+  std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+  // Registers the scenes LoadScene may name (content's RegisterScenes for the game).
+  std::function<void(Engine&)> registerScenes;
+};
+
+class DesktopApp {
+ public:
+  // Opens the window and boots the engine with the desktop's devices. When the window or the
+  // renderer cannot start, isOpen() is false and the reason has been logged.
+  explicit DesktopApp(const DesktopDesc& desc = {});
+  // Tears the scene down with the GL context still current, then saves unsaved preferences.
+  ~DesktopApp();
+  DesktopApp(const DesktopApp&) = delete;
+  DesktopApp& operator=(const DesktopApp&) = delete;
+
+  bool isOpen() const { return engine_ != nullptr; }
+  // Loads scene `name` before the first frame. False, with a warning, for an unknown name.
+  bool LoadScene(std::string_view name);
+
+  // Runs frames on the real clock until the window closes: each frame Engine::Frame(real
+  // seconds since the previous one), which renders, then the swap and the window's events.
+  // Returns the exit status: 0, or 1 when the screenshot could not be written.
+  int Run();
+
+  Engine& engine() { return *engine_; }
+  GlfwWindow& window() { return *window_; }
+  uint64_t framesShown() const { return framesShown_; }
+
+ private:
+  bool WriteScreenshot();
+
+  DesktopDesc desc_;
+  // Declared before the engine, so the engine (and its renderer's GL objects) goes first.
+  std::unique_ptr<GlfwWindow> window_;
+  std::unique_ptr<Engine> engine_;
+  GlRenderer* renderer_ = nullptr;
+  OpenAlAudioBackend* sound_ = nullptr;  // the OpenAL device when one opened
+  uint64_t framesShown_ = 0;
+};
+
+}  // namespace egg

@@ -1,0 +1,200 @@
+// Booting the game in the page and stepping it once per animation frame.
+#include "app/web/web_app.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5_webgl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/web/web_state.h"
+#include "platform/ads/ad_sdk.h"
+#include "platform/ads/local_test_ad_network.h"
+#include "platform/analytics/analytics.h"
+#include "platform/audio/audio_system.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/haptics/vibration.h"
+#include "platform/input/input.h"
+#include "platform/prefs/preferences.h"
+#include "platform/render/screen_capture.h"
+#include "platform/share/share_sheet.h"
+#include "platform/web/local_storage_store.h"
+#include "platform/web/web_analytics_sdk.h"
+#include "platform/web/web_audio_backend.h"
+#include "platform/web/web_input_backend.h"
+#include "platform/web/web_share_sheet.h"
+#include "platform/web/web_vibration.h"
+
+namespace egg {
+namespace {
+
+// Tells the page the first frame is drawn: it keeps performance.now() for the load figures
+// and takes its loading screen away.
+EM_JS(double, egg_web_first_frame, (), {
+  var now = performance.now();
+  if (typeof window.eggFirstFrame === 'function') window.eggFirstFrame(now);
+  return now;
+});
+
+// A phone may take the GPU from a page in the background. Taking the event lets the
+// browser give the context back, and the renderer then builds its GL objects again.
+EM_BOOL OnContextLost(int /*type*/, const void* /*reserved*/, void* user) {
+  Debug::LogWarning("web: the WebGL context was lost; the game waits for it to come back");
+  static_cast<WebApp*>(user)->SetContextLost(true);
+  return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int /*type*/, const void* /*reserved*/, void* user) {
+  static_cast<WebApp*>(user)->SetContextLost(false);
+  return EM_TRUE;
+}
+
+}  // namespace
+
+WebApp::WebApp(const WebAppDesc& desc) : desc_(desc), logScope_(log_) {
+  bootStartMs_ = emscripten_get_now();
+  if (!canvas_.Open()) return;
+  canvas_.Layout();
+
+  EngineDesc engine;
+  engine.randomSeed = desc_.seed;
+  engine.screenWidth = canvas_.width();
+  engine.screenHeight = canvas_.height();
+  engine_ = std::make_unique<Engine>(engine);
+
+  renderer_ = &engine_->System<GlRenderer>();
+  if (!renderer_->Initialize()) {
+    Debug::LogWarning("web: the renderer did not start; the game runs but draws nothing");
+  }
+  engine_->System<ScreenCapture>().SetBackendFrom(*renderer_);
+  emscripten_set_webglcontextlost_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextRestored);
+
+  auto input = std::make_unique<WebInputBackend>(canvas_);
+  input_ = input.get();
+  Input::System().SetBackend(std::move(input));
+  sound_ = &AudioSystem::Install<WebAudioBackend>();
+  Vibration::Install<WebVibrationBackend>();
+  Analytics::Install<WebAnalyticsSdk>();
+  ShareSheet::Install<WebShareSheet>();
+  PlayerPrefs::Install(std::make_unique<LocalStoragePreferenceStore>());
+
+  if (desc_.registerScenes) desc_.registerScenes(*engine_);
+  // A person plays: the test network draws its banner and full-screen ads for them to close.
+  if (auto* network = dynamic_cast<LocalTestAdNetwork*>(&Ads::Sdk())) network->SetScreensEnabled(true);
+  const double contentMs = emscripten_get_now();
+  engine_->LoadSceneImmediate(desc_.scene);
+  if (engine_->activeSceneName() != desc_.scene) {
+    Debug::LogWarning("web: no scene named \"" + desc_.scene + "\"; nothing to play");
+  }
+  bootEndMs_ = emscripten_get_now();
+  Debug::Log("web: booted in " + std::to_string(static_cast<int>(bootEndMs_ - bootStartMs_)) + " ms (content " +
+             std::to_string(static_cast<int>(contentMs - bootStartMs_)) + " ms, scene " +
+             std::to_string(static_cast<int>(bootEndMs_ - contentMs)) + " ms), from " +
+             std::to_string(static_cast<int>(bootStartMs_)) + " ms after navigation");
+}
+
+void WebApp::SetContextLost(bool lost) {
+  if (lost == contextLost_ || renderer_ == nullptr) return;
+  contextLost_ = lost;
+  renderer_->autoRender = !lost;
+  if (lost) return;
+  // The old GL names died with the old context: deleting them only raises errors, which
+  // are cleared so the renderer's start-up checks see its own.
+  renderer_->Release();
+  for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+  if (renderer_->Initialize()) {
+    Debug::Log("web: the WebGL context is back; drawing again");
+  } else {
+    Debug::LogWarning("web: the WebGL context came back but the renderer did not start again");
+  }
+}
+
+WebApp::~WebApp() {
+  if (engine_) {
+    emscripten_set_webglcontextlost_callback(canvas_.selector().c_str(), nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(canvas_.selector().c_str(), nullptr, EM_FALSE, nullptr);
+  }
+  if (PlayerPrefs::HasUnsavedChanges()) PlayerPrefs::Save();
+  // The scene and the renderer's GL objects go while the context still exists.
+  engine_.reset();
+  ShareSheet::Install(nullptr);
+  Analytics::Install(nullptr);
+  Vibration::Reset();
+}
+
+void WebApp::Frame(double nowMilliseconds) {
+  if (!engine_ || hidden_) return;
+  if (canvas_.Layout()) engine_->SetScreenSize(canvas_.width(), canvas_.height());
+  double step = lastMs_ < 0 ? 1.0 / 60.0 : (nowMilliseconds - lastMs_) / 1000.0;
+  if (!std::isfinite(step) || step < 0) step = 0;
+  step = std::min(step, desc_.maximumStepSeconds);
+  lastMs_ = nowMilliseconds;
+  engine_->Frame(step);
+  ++framesShown_;
+  if (framesShown_ == 1) {
+    firstFrameMs_ = egg_web_first_frame();
+    Debug::Log("web: first frame drawn " + std::to_string(static_cast<int>(firstFrameMs_)) +
+               " ms after navigation (" + std::to_string(static_cast<int>(firstFrameMs_ - bootEndMs_)) +
+               " ms after the boot)");
+  }
+  // Clips of finished scenes give their buffers back now and then.
+  if (framesShown_ % 120 == 0) sound_->Update();
+}
+
+void WebApp::SetHidden(bool hidden) {
+  if (hidden == hidden_ || !engine_) return;
+  hidden_ = hidden;
+  Debug::Log(hidden ? "web: page hidden; the game pauses" : "web: page shown; the game goes on");
+  sound_->SetPaused(hidden);
+  if (hidden) {
+    // A finger on the screen when the page went away never reports its end.
+    input_->LiftFinger();
+    if (PlayerPrefs::HasUnsavedChanges()) PlayerPrefs::Save();
+  }
+  // The time away is not played: the next frame counts as one ordinary frame.
+  lastMs_ = -1;
+}
+
+Json WebApp::StateJson() const {
+  Json state = PlayStateJson(canvas_);
+  Json page = Json::Object();
+  page.Set("width", canvas_.width());
+  page.Set("height", canvas_.height());
+  page.Set("cssWidth", canvas_.cssWidth());
+  page.Set("cssHeight", canvas_.cssHeight());
+  page.Set("pixelRatio", canvas_.pixelRatio());
+  page.Set("frames", framesShown_);
+  page.Set("firstFrameMs", firstFrameMs_);
+  page.Set("bootStartMs", bootStartMs_);
+  page.Set("bootEndMs", bootEndMs_);
+  page.Set("hidden", hidden_);
+  page.Set("contextLost", contextLost_);
+  page.Set("time", engine_ ? engine_->time().time : 0.0);
+  state.Set("page", std::move(page));
+  if (renderer_ != nullptr) {
+    Json renderer = Json::Object();
+    renderer.Set("initialized", renderer_->initialized());
+    renderer.Set("drawCalls", renderer_->stats().drawCalls);
+    renderer.Set("triangles", renderer_->stats().triangles);
+    state.Set("renderer", std::move(renderer));
+  }
+  if (sound_ != nullptr) {
+    Json audio = Json::Object();
+    audio.Set("context", WebAudioStateName(sound_->state()));
+    audio.Set("unlocked", sound_->unlocked());
+    audio.Set("listenerVolume", engine_ ? AudioSystem::Get().listenerVolume() : 0.0f);
+    state.Set("audio", std::move(audio));
+  }
+  Json log = Json::Array();
+  for (const auto& line : log_.recent()) {
+    log.Push(std::string(line.level == LogLevel::warning ? "warning: " : "") + line.text);
+  }
+  state.Set("warnings", log_.warningCount());
+  state.Set("log", std::move(log));
+  return state;
+}
+
+}  // namespace egg

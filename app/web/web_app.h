@@ -1,0 +1,81 @@
+// The game in a phone's browser: the engine on the page's clock (one frame per animation
+// frame), drawing with WebGL 2 into the page's canvas, with the browser's devices (touch and
+// mouse, WebAudio, localStorage, navigator.vibrate, Web Share, the console) and the local test
+// ad network's screens. The tab going to the background pauses the game and its sound.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/json.h"
+#include "platform/scene/engine.h"
+#include "platform/web/console_log_sink.h"
+#include "platform/web/web_canvas.h"
+
+namespace egg {
+
+class GlRenderer;
+class WebAudioBackend;
+class WebInputBackend;
+
+struct WebAppDesc {
+  uint32_t seed = 1;  // random seed of the engine
+  std::string scene = "game";  // the scene loaded first
+  // Longest real step one frame accounts for, seconds: a longer gap (a stall, a debugger
+  // pause) counts as this much, so nothing jumps.
+  double maximumStepSeconds = 0.25;
+  // Registers the scenes LoadScene may name (content's RegisterScenes for the game).
+  std::function<void(Engine&)> registerScenes;
+};
+
+class WebApp {
+ public:
+  // Opens the canvas and boots the engine with the browser's devices and the first scene.
+  // When the canvas or WebGL 2 cannot start, isRunning() is false and the log says why.
+  explicit WebApp(const WebAppDesc& desc);
+  ~WebApp();
+  WebApp(const WebApp&) = delete;
+  WebApp& operator=(const WebApp&) = delete;
+
+  bool isRunning() const { return engine_ != nullptr; }
+
+  // One animation frame at `nowMilliseconds` (the page's clock): the canvas follows the
+  // window, then Engine::Frame(real seconds since the previous frame), which draws.
+  // Nothing runs while the page is hidden.
+  void Frame(double nowMilliseconds);
+  // The page was hidden (another tab, the phone locked) or shown again.
+  void SetHidden(bool hidden);
+  bool hidden() const { return hidden_; }
+  // The browser took the WebGL context away (nothing is drawn) or gave it back (the
+  // renderer builds its GL objects again and draws on).
+  void SetContextLost(bool lost);
+  bool contextLost() const { return contextLost_; }
+
+  // The state the browser test reads (window.eggState): see docs/web.md.
+  Json StateJson() const;
+
+  uint64_t framesShown() const { return framesShown_; }
+  // performance.now() when the first frame had been drawn, milliseconds; 0 before.
+  double firstFrameMilliseconds() const { return firstFrameMs_; }
+
+ private:
+  WebAppDesc desc_;
+  ConsoleLogSink log_;
+  ScopedLogSink logScope_;
+  WebCanvas canvas_;
+  std::unique_ptr<Engine> engine_;
+  GlRenderer* renderer_ = nullptr;
+  WebAudioBackend* sound_ = nullptr;
+  WebInputBackend* input_ = nullptr;
+  bool hidden_ = false;
+  bool contextLost_ = false;
+  double lastMs_ = -1;  // the previous frame's clock; -1: none since start or since shown
+  uint64_t framesShown_ = 0;
+  double firstFrameMs_ = 0;
+  double bootStartMs_ = 0;  // performance.now() when the boot began and ended, milliseconds
+  double bootEndMs_ = 0;
+};
+
+}  // namespace egg

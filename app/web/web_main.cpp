@@ -1,0 +1,51 @@
+// egg-boutique-web: the game's entry point in the browser. Boots the game into the page's
+// canvas, runs it on the browser's animation frames, pauses it while the tab is hidden, and
+// gives the page window.eggState() (a JSON text) for its test and its load figures.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+#include <string>
+
+#include "app/web/web_app.h"
+#include "content/scenes.h"
+
+namespace {
+
+std::unique_ptr<egg::WebApp> app;  // lives as long as the page; main returns into the loop
+std::string stateText;             // the last eggState() answer, read by the page at once
+
+void Frame() { app->Frame(emscripten_get_now()); }
+
+EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* /*user*/) {
+  app->SetHidden(event->hidden != 0);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* egg_web_state() {
+  stateText = app ? app->StateJson().Dump() : std::string("{\"game\":false}");
+  return stateText.c_str();
+}
+
+int main() {
+  egg::WebAppDesc desc;
+  desc.registerScenes = egg::content::RegisterScenes;
+  app = std::make_unique<egg::WebApp>(desc);
+  if (!app->isRunning()) {
+    EM_ASM({
+      if (typeof window.eggFailed === 'function') window.eggFailed('This browser cannot show the game (no WebGL 2).');
+    });
+    return 1;
+  }
+  EM_ASM({ window.eggState = function() { return UTF8ToString(_egg_web_state()); }; });
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  EmscriptenVisibilityChangeEvent visibility;
+  if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS && visibility.hidden) {
+    app->SetHidden(true);
+  }
+  // One frame per animation frame; main returns and the page keeps the game alive.
+  emscripten_set_main_loop(Frame, 0, EM_FALSE);
+  return 0;
+}

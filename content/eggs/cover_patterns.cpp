@@ -1,0 +1,220 @@
+// Cover cut-outs as signed distance shapes laid out on the sphere of directions around the
+// egg's centre (azimuth around the y axis, polar angle from the top), and the shell meshes
+// with those shapes cut out: vertices near a shape's edge are slid onto it, so a hole reads
+// as a clean dot, heart or star rather than a staircase of grid cells.
+#include "content/eggs/cover_patterns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "content/art/meshes.h"
+#include "content/art/shapes.h"
+#include "content/eggs/parts.h"
+
+namespace egg::content::eggs {
+namespace {
+
+constexpr float kTwoPi = 2 * kPi;
+
+struct Polar {
+  float azimuth = 0;  // radians around +y, from +x towards +z
+  float polar = 0;    // radians from +y (0 at the top pole, pi at the bottom)
+};
+
+Polar PolarOf(Vec3 d) {
+  const float length = d.Length();
+  if (length < 1e-6f) return {};
+  return {std::atan2(d.z, d.x), std::acos(Clamp(d.y / length, -1.0f, 1.0f))};
+}
+
+float WrapAngle(float a) {
+  while (a > kPi) a -= kTwoPi;
+  while (a < -kPi) a += kTwoPi;
+  return a;
+}
+
+// Rows of shapes: polar angle of each row, radians. Two rows a half, clear of the equator
+// where the halves meet and of the top, where the decoration sits.
+constexpr float kRows[] = {0.78f, 1.25f, 1.89f, 2.36f};
+constexpr int kPerRow = 6;
+
+// Distance (radians of arc, negative inside) from a direction to the nearest shape of a
+// row pattern whose shape is `shape` (in the shape's own frame, arc units, +y up the egg).
+template <class Shape>
+float RowsDistance(Polar at, Shape shape) {
+  float best = 1e9f;
+  for (int row = 0; row < 4; ++row) {
+    const float polar = kRows[row];
+    // Stagger alternate rows by half a step so the shapes sit in a lattice.
+    const float offset = (row % 2 == 0 ? 0.0f : 0.5f) * kTwoPi / kPerRow;
+    for (int i = 0; i < kPerRow; ++i) {
+      const float azimuth = offset + kTwoPi * static_cast<float>(i) / kPerRow;
+      const Vec2 local{WrapAngle(at.azimuth - azimuth) * std::sin(polar), polar - at.polar};
+      best = std::min(best, shape(local));
+    }
+  }
+  return best;
+}
+
+// Signed distance of `cut` at a direction: below 0 where the cover is open.
+float CutDistance(CoverCut cut, Polar at) {
+  switch (cut) {
+    case CoverCut::none:
+      return 1;
+    case CoverCut::dots:
+      return RowsDistance(at, [](Vec2 p) { return p.Length() - 0.19f; });
+    case CoverCut::hearts:
+      return RowsDistance(at, [](Vec2 p) {
+        constexpr float kSize = 0.36f;  // tip to lobes, radians
+        return art::SdHeart(p / kSize + Vec2{0, 0.5f}) * kSize;
+      });
+    case CoverCut::stars:
+      return RowsDistance(at, [](Vec2 p) { return art::SdStar5(p, 0.22f, 0.48f); });
+    case CoverCut::waves: {
+      // Two wavy bands a half, five crests around.
+      constexpr float kBands[] = {0.82f, 1.26f, 1.88f, 2.32f};
+      constexpr float kHalfWidth = 0.085f;
+      float best = 1e9f;
+      for (int band = 0; band < 4; ++band) {
+        const float centre = kBands[band] + 0.07f * std::sin(5 * at.azimuth + static_cast<float>(band) * 1.3f);
+        best = std::min(best, std::fabs(at.polar - centre) - kHalfWidth);
+      }
+      return best;
+    }
+  }
+  return 1;
+}
+
+// The half's outline as a curve from its top (t = 0) to its bottom (t = 1) by arc length.
+struct Outline {
+  std::vector<art::ProfilePoint> points;
+  std::vector<float> at;  // arc length at each point, normalised to [0, 1]
+
+  explicit Outline(std::vector<art::ProfilePoint> p) : points(std::move(p)) {
+    float total = 0;
+    at.push_back(0);
+    for (size_t i = 1; i < points.size(); ++i) {
+      total += std::hypot(points[i].radius - points[i - 1].radius, points[i].height - points[i - 1].height);
+      at.push_back(total);
+    }
+    for (float& a : at) a = total > 0 ? a / total : 0;
+  }
+  // Radius, height and the outward normal in the profile plane at `t`.
+  void Sample(float t, float& radius, float& height, float& normalRadius, float& normalHeight) const {
+    t = Clamp01(t);
+    size_t i = 0;
+    while (i + 2 < at.size() && at[i + 1] < t) ++i;
+    const float span = at[i + 1] - at[i];
+    const float k = span > 0 ? (t - at[i]) / span : 0;
+    const art::ProfilePoint a = points[i], b = points[i + 1];
+    radius = a.radius + (b.radius - a.radius) * k;
+    height = a.height + (b.height - a.height) * k;
+    float nr = a.height - b.height, ny = b.radius - a.radius;
+    const float length = std::hypot(nr, ny);
+    normalRadius = length > 0 ? nr / length : 1;
+    normalHeight = length > 0 ? ny / length : 0;
+  }
+  Vec3 Position(float azimuth, float t) const {
+    float r = 0, h = 0, nr = 0, ny = 0;
+    Sample(t, r, h, nr, ny);
+    return {r * std::cos(azimuth), h, r * std::sin(azimuth)};
+  }
+};
+
+}  // namespace
+
+CoverCut CoverCutOf(const std::string& coverTemplate) {
+  if (coverTemplate == "CoverMold_Stripes") return CoverCut::waves;
+  if (coverTemplate == "CoverMold_Dots") return CoverCut::dots;
+  if (coverTemplate == "CoverMold_Hearts") return CoverCut::hearts;
+  if (coverTemplate == "CoverMold_Stars") return CoverCut::stars;
+  return CoverCut::none;
+}
+
+bool CoverOpenAt(CoverCut cut, Vec3 direction) { return CutDistance(cut, PolarOf(direction)) < 0; }
+
+std::shared_ptr<Mesh> CoverShell(std::string name, bool upper, float growth, CoverCut cut) {
+  constexpr float kBeyond = 10;  // a height past either pole, for slicing
+  const auto egg = art::ScaleProfile(BaseEggProfile(), growth, growth);
+  const Outline outline(upper ? art::SliceProfile(egg, kBeyond, 0) : art::SliceProfile(egg, 0, -kBeyond));
+  constexpr int kAround = 96, kRings = 40;
+  const float top = outline.points.front().height, bottom = outline.points.back().height;
+  const float span = top - bottom > 1e-6f ? top - bottom : 1.0f;
+
+  // Grid parameters (azimuth, t) of every vertex; those near a shape's edge slide onto it.
+  struct Param {
+    float azimuth, t;
+  };
+  std::vector<Param> grid;
+  const float cell = std::max(kTwoPi / kAround, 1.0f / kRings) * 0.9f;
+  auto distanceAt = [&](float azimuth, float t) { return CutDistance(cut, PolarOf(outline.Position(azimuth, t))); };
+  for (int i = 0; i <= kRings; ++i) {
+    for (int s = 0; s <= kAround; ++s) {
+      Param p{kTwoPi * static_cast<float>(s) / kAround, static_cast<float>(i) / kRings};
+      const bool movable = cut != CoverCut::none && i > 0 && i < kRings;
+      if (movable && s < kAround) {
+        for (int step = 0; step < 4; ++step) {
+          const float d = distanceAt(p.azimuth, p.t);
+          if (std::fabs(d) > 1.5f * cell || std::fabs(d) < 1e-4f) break;
+          constexpr float e = 1e-3f;
+          const float ga = (distanceAt(p.azimuth + e, p.t) - distanceAt(p.azimuth - e, p.t)) / (2 * e);
+          const float gt = (distanceAt(p.azimuth, p.t + e) - distanceAt(p.azimuth, p.t - e)) / (2 * e);
+          const float g2 = ga * ga + gt * gt;
+          if (g2 < 1e-8f) break;
+          // A Newton step towards the edge, kept short so neighbours never cross.
+          float da = -d * ga / g2, dt = -d * gt / g2;
+          const float stepLength = std::hypot(da * kAround / kTwoPi, dt * kRings);
+          if (stepLength > 0.45f) {
+            da *= 0.45f / stepLength;
+            dt *= 0.45f / stepLength;
+          }
+          p.azimuth += da;
+          p.t = Clamp(p.t + dt, 0.5f / kRings, 1 - 0.5f / kRings);
+        }
+      }
+      grid.push_back(p);
+    }
+    // The seam's last vertex is its first one, a turn later.
+    grid.back() = {grid[grid.size() - kAround - 1].azimuth + kTwoPi, grid[grid.size() - kAround - 1].t};
+  }
+
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = std::move(name);
+  for (const Param& p : grid) {
+    float r = 0, h = 0, nr = 0, ny = 0;
+    outline.Sample(p.t, r, h, nr, ny);
+    const float c = std::cos(p.azimuth), sn = std::sin(p.azimuth);
+    if (r < 1e-5f) {
+      nr = 0;
+      ny = upper ? 1.0f : -1.0f;
+    }
+    mesh->vertices.push_back({r * c, h, r * sn});
+    mesh->normals.push_back(Vec3{nr * c, ny, nr * sn}.Normalized());
+    mesh->uv.push_back({Clamp01(p.azimuth / kTwoPi), (h - bottom) / span});
+  }
+  std::vector<uint32_t> triangles;
+  const uint32_t stride = kAround + 1;
+  auto open = [&](uint32_t a, uint32_t b, uint32_t c) {
+    if (cut == CoverCut::none) return false;
+    const Vec3 centroid = (mesh->vertices[a] + mesh->vertices[b] + mesh->vertices[c]) / 3;
+    return CutDistance(cut, PolarOf(centroid)) < 0;
+  };
+  for (uint32_t i = 0; i < static_cast<uint32_t>(kRings); ++i) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(kAround); ++s) {
+      const uint32_t a = i * stride + s, b = a + 1, c = a + stride, d = c + 1;
+      // Same winding as art::Revolve: outward, rings counted from the top down.
+      if (i > 0 || !upper) {
+        if (!open(a, b, c)) triangles.insert(triangles.end(), {a, b, c});
+      }
+      if (i + 1 < static_cast<uint32_t>(kRings) || upper) {
+        if (!open(b, d, c)) triangles.insert(triangles.end(), {b, d, c});
+      }
+    }
+  }
+  mesh->subMeshes = {std::move(triangles)};
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+}  // namespace egg::content::eggs

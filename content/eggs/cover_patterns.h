@@ -1,0 +1,28 @@
+// The cut-outs of the spray step's cover molds. A cover half is a shell around the egg with
+// shapes cut out of it; the paint that passes through them lands on the egg, so each cover
+// leaves its own pattern there. The same shapes tell the reference picture where the spray
+// colour shows on the finished egg.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/math/vec.h"
+#include "platform/render/mesh.h"
+
+namespace egg::content::eggs {
+
+enum class CoverCut { none, waves, dots, hearts, stars };
+
+// The cut-out of the cover group template `coverTemplate` (none for an unknown name).
+CoverCut CoverCutOf(const std::string& coverTemplate);
+
+// Whether a cover with `cut` is open in `direction` (egg-local, from the egg's centre, any
+// length): paint sprayed at the egg from that side reaches it.
+bool CoverOpenAt(CoverCut cut, Vec3 direction);
+
+// A cover half: the egg outline of parts.h grown by `growth`, above (upper) or below the
+// equator, with `cut`'s shapes cut out. The holes' edges follow the shapes smoothly.
+std::shared_ptr<Mesh> CoverShell(std::string name, bool upper, float growth, CoverCut cut);
+
+}  // namespace egg::content::eggs

@@ -1,0 +1,698 @@
+// The 3D renderer: gathers the scene's surfaces once per frame, then for each camera culls,
+// sorts, builds the camera-facing quads of sprites and particles into one buffer and draws.
+#include "platform/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/log.h"
+#include "platform/gl/gl_shaders.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderers.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
+
+#include "platform/gl/gl_ui_renderer.h"
+
+namespace egg {
+namespace {
+
+// Light directions in view space (x right, y up, z forward), towards the lights: the key
+// comes from above, a little left and from the viewer's side; the fill from the right.
+const Vec3 kKeyInView = Vec3{-0.35f, 0.78f, -0.52f}.Normalized();
+const Vec3 kFillInView = Vec3{0.75f, -0.05f, -0.45f}.Normalized();
+// Distances along the view are compared in steps of this many world units, so that
+// surfaces in one plane (sprites of a 2D layout) tie and fall back to sortingOrder.
+constexpr double kDepthStep = 1e-4;
+
+const void* ByteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+uint8_t ToByte(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 1) return 255;
+  return static_cast<uint8_t>(v * 255.0f + 0.5f);
+}
+
+bool LayerVisible(int cullingMask, int layer) {
+  return layer >= 0 && layer < 32 && (static_cast<uint32_t>(cullingMask) & (1u << layer)) != 0;
+}
+
+// Upper 3×3 of the inverse transpose, column-major, for normals under non-uniform scale.
+void NormalMatrix(const Mat4& model, float out[9]) {
+  Mat4 inverse = model.Inverse();
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = inverse.m[r][c];
+  }
+}
+
+constexpr float kIdentity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+constexpr int kDotSize = 32;  // pixels of the default particle image
+
+}  // namespace
+
+GlRenderer::GlRenderer()
+    : defaultLit_(std::make_shared<Material>("Default-Material", ShaderKind::lit)),
+      defaultSprite_(std::make_shared<Material>("Sprites-Default", ShaderKind::sprite)),
+      particleDot_(std::make_shared<Texture2D>(kDotSize, kDotSize, "Default-Particle")) {
+  // White, opaque in the middle and fading to clear at the rim; bilinear, so it stays round
+  // at any size.
+  uint8_t* texels = particleDot_->MutablePixels();
+  for (int y = 0; y < kDotSize; ++y) {
+    for (int x = 0; x < kDotSize; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / (kDotSize * 0.5f) - 1;
+      const float dy = (static_cast<float>(y) + 0.5f) / (kDotSize * 0.5f) - 1;
+      const float edge = Clamp01((1 - std::sqrt(dx * dx + dy * dy)) * 4);
+      uint8_t* texel = texels + (static_cast<size_t>(y) * kDotSize + static_cast<size_t>(x)) * 4;
+      texel[0] = texel[1] = texel[2] = 255;
+      texel[3] = ToByte(edge * edge * (3 - 2 * edge));
+    }
+  }
+  particleDot_->MarkChanged();
+}
+
+GlRenderer::~GlRenderer() { Release(); }
+
+bool GlRenderer::Initialize() {
+  Release();
+  for (int lit = 0; lit < 2; ++lit) {
+    for (int textured = 0; textured < 2; ++textured) {
+      const std::string defines = "#version 300 es\n" + gl_shaders::Defines(lit != 0, textured != 0);
+      const std::string vertex = defines + gl_shaders::kVertexBody;
+      const std::string fragment = defines + gl_shaders::kFragmentBody;
+      const std::string name = std::string(lit != 0 ? "lit" : "unlit") + (textured != 0 ? " textured" : "");
+      GlProgram& program = programs_[ProgramIndex(lit != 0, textured != 0)].program;
+      if (!program.Build(name, vertex.c_str(), fragment.c_str())) {
+        Debug::LogWarning("GL: renderer not initialised: a shader program did not build");
+        Release();
+        return false;
+      }
+      program.Use();
+      glUniform1i(program.Uniform("uMainTex"), 0);
+    }
+  }
+
+  // Sprites and particles: one stream buffer of world-space quads per camera pass, drawn
+  // through a shared index pattern (two triangles per four vertices).
+  glGenVertexArrays(1, &quadArray_);
+  glGenBuffers(1, &quadBuffer_);
+  glGenBuffers(1, &quadIndexBuffer_);
+  glBindVertexArray(quadArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+  glEnableVertexAttribArray(kAttributePosition);
+  glVertexAttribPointer(kAttributePosition, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(QuadVertex, position)));
+  glEnableVertexAttribArray(kAttributeNormal);
+  glVertexAttribPointer(kAttributeNormal, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(QuadVertex, normal)));
+  glEnableVertexAttribArray(kAttributeUv);
+  glVertexAttribPointer(kAttributeUv, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(QuadVertex, uv)));
+  glEnableVertexAttribArray(kAttributeColor);
+  glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, ByteOffset(offsetof(QuadVertex, color)));
+  glBindVertexArray(0);
+
+  ui_ = std::make_unique<GlUiRenderer>();
+  if (!ui_->Initialize(textures_)) {
+    Debug::LogWarning("GL: renderer not initialised: the UI renderer did not start");
+    Release();
+    return false;
+  }
+  GLenum error = glGetError();
+  if (error != GL_NO_ERROR) {
+    Debug::LogWarning("GL: renderer not initialised: GL error " + std::to_string(error) + " while setting up");
+    Release();
+    return false;
+  }
+  initialized_ = true;
+  return true;
+}
+
+void GlRenderer::Release() {
+  initialized_ = false;
+  ui_.reset();
+  for (ProgramSlot& slot : programs_) slot.program.Release();
+  meshes_.Release();
+  textures_.Release();
+  if (quadArray_ != 0) glDeleteVertexArrays(1, &quadArray_);
+  if (quadBuffer_ != 0) glDeleteBuffers(1, &quadBuffer_);
+  if (quadIndexBuffer_ != 0) glDeleteBuffers(1, &quadIndexBuffer_);
+  quadArray_ = quadBuffer_ = quadIndexBuffer_ = 0;
+  quadIndexCapacity_ = 0;
+  if (offscreenFramebuffer_ != 0) glDeleteFramebuffers(1, &offscreenFramebuffer_);
+  if (offscreenColor_ != 0) glDeleteRenderbuffers(1, &offscreenColor_);
+  if (offscreenDepth_ != 0) glDeleteRenderbuffers(1, &offscreenDepth_);
+  offscreenFramebuffer_ = offscreenColor_ = offscreenDepth_ = 0;
+  offscreenWidth_ = offscreenHeight_ = 0;
+}
+
+void GlRenderer::RunPhase(FramePhase phase) {
+  if (phase != FramePhase::render || !initialized_ || !autoRender) return;
+  RenderFrame(Screen::width(), Screen::height());
+}
+
+// ---------------------------------------------------------------------------
+// Gathering
+
+GlRenderer::Blend GlRenderer::BlendOf(const Material& material) {
+  if (!material.isTransparent()) return Blend::opaque;
+  return material.shader == ShaderKind::additive ? Blend::additive : Blend::alpha;
+}
+
+void GlRenderer::GatherScene() {
+  items_.clear();
+  spriteQuads_.clear();
+  particleWorld_.clear();
+  if (!Engine::Exists()) return;
+  uint32_t order = 0;
+  for (GameObject* object : Engine::Current().AllObjects()) {
+    if (!object->activeInHierarchy()) continue;
+    for (const auto& component : object->components()) {
+      Component* c = component.get();
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* mesh = ComponentAs<MeshRenderer>(c)) {
+        GatherMeshRenderer(*mesh, order);
+      } else if (auto* sprite = ComponentAs<SpriteRenderer>(c)) {
+        GatherSprite(*sprite, order);
+      } else if (auto* particles = ComponentAs<ParticleSystem>(c)) {
+        GatherParticles(*particles, order);
+      }
+    }
+  }
+}
+
+void GlRenderer::GatherMeshRenderer(MeshRenderer& renderer, uint32_t& order) {
+  const MeshFilter* filter = renderer.GetComponent<MeshFilter>();
+  if (filter == nullptr) return;
+  const GlMeshCache::GpuMesh* gpu = meshes_.Get(filter->sharedMesh);
+  if (gpu == nullptr) return;
+  const Mat4& model = renderer.transform().localToWorldMatrix();
+  const Vec3 center = model.MultiplyPoint(gpu->boundsCenter);
+  // The sphere grows with the largest axis scale of the placement.
+  float scale = 0;
+  for (int c = 0; c < 3; ++c) {
+    scale = std::max(scale, Vec3{model.m[c][0], model.m[c][1], model.m[c][2]}.Length());
+  }
+  for (const SubMeshDraw& draw : renderer.DrawCalls()) {
+    if (draw.subMesh < 0 || static_cast<size_t>(draw.subMesh) >= gpu->subMeshes.size()) continue;
+    if (gpu->subMeshes[static_cast<size_t>(draw.subMesh)].indexCount == 0) continue;
+    DrawItem item;
+    item.geometry = Geometry::mesh;
+    item.material = draw.material ? draw.material.get() : defaultLit_.get();
+    item.texture = &item.material->mainTexture;
+    item.materialTiling = true;
+    item.blend = BlendOf(*item.material);
+    item.queue = item.material->renderQueue();
+    item.sortingOrder = renderer.sortingOrder;
+    item.layer = renderer.gameObject().layer;
+    item.order = order++;
+    item.center = center;
+    item.radius = gpu->boundsRadius * scale;
+    item.mesh = gpu;
+    item.subMesh = draw.subMesh;
+    item.model = model;
+    items_.push_back(item);
+  }
+}
+
+void GlRenderer::GatherSprite(const SpriteRenderer& renderer, uint32_t& order) {
+  SpriteQuad quad;
+  if (!renderer.GetQuad(quad) || !renderer.sprite->texture) return;
+  const Mat4& model = renderer.transform().localToWorldMatrix();
+  SpriteQuadWorld world;
+  Vec3 center;
+  for (int i = 0; i < 4; ++i) {
+    world.corners[i] = model.MultiplyPoint(quad.corners[static_cast<size_t>(i)]);
+    world.uv[i] = quad.uv[static_cast<size_t>(i)];
+    center += world.corners[i] * 0.25f;
+  }
+  world.color = quad.color;
+  std::shared_ptr<Material> material = renderer.sharedMaterial();
+  DrawItem item;
+  item.geometry = Geometry::quads;
+  item.material = material ? material.get() : defaultSprite_.get();
+  // The sprite's own image, whatever the material holds.
+  item.texture = &renderer.sprite->texture;
+  item.materialTiling = false;
+  item.blend = BlendOf(*item.material);
+  item.queue = item.material->renderQueue();
+  item.sortingOrder = renderer.sortingOrder;
+  item.layer = renderer.gameObject().layer;
+  item.order = order++;
+  item.center = center;
+  item.sprite = static_cast<int>(spriteQuads_.size());
+  spriteQuads_.push_back(world);
+  items_.push_back(item);
+}
+
+void GlRenderer::GatherParticles(const ParticleSystem& system, uint32_t& order) {
+  if (system.particles().empty()) return;
+  const ParticleSystemRenderer* renderer = system.GetComponent<ParticleSystemRenderer>();
+  if (renderer != nullptr && !renderer->isActiveAndEnabled()) return;
+  // Particles under an overlay canvas are part of the UI and drawn with it.
+  if (GlUiRenderer::DrawsParticlesOf(system.gameObject())) return;
+  std::shared_ptr<Material> material = renderer != nullptr ? renderer->sharedMaterial() : nullptr;
+  DrawItem item;
+  item.geometry = Geometry::quads;
+  item.material = material ? material.get() : defaultSprite_.get();
+  // Without an image of their own, particles are soft round dots rather than squares.
+  item.texture = item.material->mainTexture ? &item.material->mainTexture : &particleDot_;
+  item.materialTiling = item.material->mainTexture != nullptr;
+  item.blend = BlendOf(*item.material);
+  item.queue = item.material->renderQueue();
+  item.sortingOrder = renderer != nullptr ? renderer->sortingOrder : 0;
+  item.layer = system.gameObject().layer;
+  item.order = order++;
+  item.particles = &system;
+  item.firstParticle = particleWorld_.size();
+  Vec3 sum;
+  for (const Particle& p : system.particles()) {
+    Vec3 at = system.WorldPosition(p);
+    particleWorld_.push_back(at);
+    sum += at;
+  }
+  item.center = sum / static_cast<float>(system.particles().size());
+  items_.push_back(item);
+}
+
+// ---------------------------------------------------------------------------
+// Cameras
+
+GlRenderer::CameraView GlRenderer::MakeView(const Camera& camera, int width, int height) const {
+  CameraView view;
+  Mat4 projection = camera.projectionMatrix();
+  // The camera's matrix is for the screen's shape; fit it to the target's instead.
+  const float targetAspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+  projection.m[0][0] *= camera.aspect() / targetAspect;
+  view.viewProjection = projection * camera.worldToCameraMatrix();
+  const Quat rotation = camera.transform().rotation().Normalized();
+  view.position = camera.transform().position();
+  view.forward = rotation * Vec3::Forward();
+  view.right = rotation * Vec3::Right();
+  view.up = rotation * Vec3::Up();
+  view.keyDirection = rotation * kKeyInView;
+  view.fillDirection = rotation * kFillInView;
+  view.cullingMask = camera.cullingMask;
+  // Clip-space planes: w ± x, w ± y, w ± z >= 0.
+  const Mat4& m = view.viewProjection;
+  for (int i = 0; i < 6; ++i) {
+    const int axis = i / 2;
+    const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+    float plane[4];
+    for (int c = 0; c < 4; ++c) plane[c] = m.m[c][3] + sign * m.m[c][axis];
+    const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+    for (int c = 0; c < 4; ++c) view.planes[i][c] = length > 0 ? plane[c] / length : 0;
+  }
+  return view;
+}
+
+bool GlRenderer::Visible(const CameraView& view, const DrawItem& item) {
+  if (!LayerVisible(view.cullingMask, item.layer)) return false;
+  if (item.radius < 0) return true;
+  for (const auto& p : view.planes) {
+    if (p[0] * item.center.x + p[1] * item.center.y + p[2] * item.center.z + p[3] < -item.radius) return false;
+  }
+  return true;
+}
+
+void GlRenderer::ResetState(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer_);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_DEPTH_TEST);
+  // Equal depths pass: an extra material slot draws its sub-mesh again on top.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_BLEND);
+  // Left-handed world seen through a GL projection: outward triangles wind clockwise on screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE0);
+  glVertexAttrib4f(kAttributeColor, 1, 1, 1, 1);
+  blend_ = Blend::opaque;
+  program_ = nullptr;
+  for (ProgramSlot& slot : programs_) slot.material = nullptr;
+  boundTexture_ = 0;
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlRenderer::SetBlend(Blend blend) {
+  if (blend == blend_) return;
+  blend_ = blend;
+  if (blend == Blend::opaque) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    return;
+  }
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  // Alpha adds up the "over" way in both cases, so pictures read back over a clear
+  // background keep the coverage of what was drawn.
+  if (blend == Blend::alpha) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+}
+
+void GlRenderer::DrawCamera(const CameraView& view) {
+  visible_.clear();
+  for (DrawItem& item : items_) {
+    if (Visible(view, item)) visible_.push_back(&item);
+  }
+  for (DrawItem* item : visible_) {
+    const double depth = static_cast<double>(Dot(item->center - view.position, view.forward));
+    item->depthKey = static_cast<int64_t>(std::llround(std::clamp(depth, -1e9, 1e9) / kDepthStep));
+  }
+  // Opaque queues sort before blended ones (kFirstBlendedQueue); within a queue opaque
+  // surfaces go front to back (less shading behind the first), blended ones back to front.
+  std::sort(visible_.begin(), visible_.end(), [](const DrawItem* a, const DrawItem* b) {
+    if (a->queue != b->queue) return a->queue < b->queue;
+    if (a->blend == Blend::opaque) {
+      if (a->depthKey != b->depthKey) return a->depthKey < b->depthKey;
+    } else {
+      if (a->depthKey != b->depthKey) return a->depthKey > b->depthKey;
+      if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    }
+    return a->order < b->order;
+  });
+  if (getenv("LISTDRAWS")) for (DrawItem* it : visible_) fprintf(stderr, "draw %-28s q%d depth %.2f r %.2f tris %d\n", it->material->name.c_str(), it->queue, it->depthKey * kDepthStep, it->radius, it->mesh ? it->mesh->subMeshes[it->subMesh].indexCount / 3 : -1);
+  BuildQuads(view);
+  DrawItems(view);
+}
+
+void GlRenderer::BuildQuads(const CameraView& view) {
+  quadVertices_.clear();
+  const Vec3 facing = -view.forward;
+  auto put = [&](Vec3 p, Vec2 uv, const uint8_t color[4]) {
+    QuadVertex v{{p.x, p.y, p.z}, {facing.x, facing.y, facing.z}, {uv.x, uv.y}, {color[0], color[1], color[2], color[3]}};
+    quadVertices_.push_back(v);
+  };
+  for (DrawItem* item : visible_) {
+    if (item->geometry != Geometry::quads) continue;
+    item->firstQuad = static_cast<GLint>(quadVertices_.size() / 4);
+    if (item->sprite >= 0) {
+      const SpriteQuadWorld& q = spriteQuads_[static_cast<size_t>(item->sprite)];
+      const uint8_t color[4] = {ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
+      for (int i = 0; i < 4; ++i) put(q.corners[i], q.uv[i], color);
+    } else {
+      const auto& particles = item->particles->particles();
+      particleOrder_.resize(particles.size());
+      for (size_t i = 0; i < particles.size(); ++i) particleOrder_[i] = static_cast<uint32_t>(i);
+      const Vec3* world = particleWorld_.data() + item->firstParticle;
+      if (item->blend == Blend::alpha) {
+        // Far particles first, so nearer ones blend over them.
+        std::sort(particleOrder_.begin(), particleOrder_.end(), [&](uint32_t a, uint32_t b) {
+          return Dot(world[a] - view.position, view.forward) > Dot(world[b] - view.position, view.forward);
+        });
+      }
+      for (uint32_t index : particleOrder_) {
+        const Particle& p = particles[index];
+        const float half = (std::isfinite(p.size) ? std::max(p.size, 0.0f) : 0.0f) * 0.5f;
+        const Vec3 r = view.right * half, u = view.up * half, c = world[index];
+        const uint8_t color[4] = {ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b), ToByte(p.color.a)};
+        put(c - r - u, {0, 0}, color);
+        put(c + r - u, {1, 0}, color);
+        put(c + r + u, {1, 1}, color);
+        put(c - r + u, {0, 1}, color);
+      }
+    }
+    item->quadCount = static_cast<GLint>(quadVertices_.size() / 4) - item->firstQuad;
+  }
+  if (quadVertices_.empty()) return;
+
+  const auto quads = static_cast<GLint>(quadVertices_.size() / 4);
+  glBindVertexArray(quadArray_);
+  if (quads > quadIndexCapacity_) {
+    GLint capacity = std::max<GLint>(quadIndexCapacity_, 256);
+    while (capacity < quads) capacity *= 2;
+    std::vector<uint32_t> indices(static_cast<size_t>(capacity) * 6);
+    for (GLint q = 0; q < capacity; ++q) {
+      const auto base = static_cast<uint32_t>(q) * 4;
+      // Corners go bottom-left, bottom-right, top-right, top-left: clockwise as seen.
+      const uint32_t quad[6] = {base, base + 3, base + 2, base, base + 2, base + 1};
+      std::copy(quad, quad + 6, indices.begin() + static_cast<ptrdiff_t>(q) * 6);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    quadIndexCapacity_ = capacity;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertices_.size() * sizeof(QuadVertex)),
+               quadVertices_.data(), GL_STREAM_DRAW);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawItems(const CameraView& view) {
+  // Camera uniforms once per program and pass.
+  for (ProgramSlot& slot : programs_) {
+    const GlProgram& program = slot.program;
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection.m[0][0]);
+    glUniform3f(program.Uniform("uCameraPosition"), view.position.x, view.position.y, view.position.z);
+    glUniform3f(program.Uniform("uKeyDirection"), view.keyDirection.x, view.keyDirection.y, view.keyDirection.z);
+    glUniform3f(program.Uniform("uFillDirection"), view.fillDirection.x, view.fillDirection.y, view.fillDirection.z);
+  }
+  program_ = nullptr;
+  if (cullBackFaces) {
+    glEnable(GL_CULL_FACE);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  GLuint boundArray = 0;
+  glBindVertexArray(0);
+
+  for (size_t i = 0; i < visible_.size(); ++i) {
+    const DrawItem& item = *visible_[i];
+    const Material& material = *item.material;
+    const bool lit = material.shader == ShaderKind::lit || material.shader == ShaderKind::transparent;
+    const std::shared_ptr<Texture2D>* image = item.texture;
+    const bool textured = image != nullptr && *image != nullptr;
+    ProgramSlot& slot = programs_[ProgramIndex(lit, textured)];
+    const GlProgram& program = slot.program;
+    if (program_ != &program) {
+      program.Use();
+      program_ = &program;
+    }
+    SetBlend(item.blend);
+    if (textured) {
+      const GLuint texture = textures_.Get(*image);
+      if (texture != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        boundTexture_ = texture;
+      }
+    }
+    // Material uniforms only when the material (or the tiling rule) changes.
+    const int alphaMode = item.blend == Blend::opaque ? 0 : (item.blend == Blend::alpha ? 1 : 2);
+    if (slot.material != &material || slot.tiling != item.materialTiling || slot.alphaMode != alphaMode) {
+      slot.material = &material;
+      slot.tiling = item.materialTiling;
+      slot.alphaMode = alphaMode;
+      const Color c = material.color;
+      const Color e = material.emissionColor;
+      glUniform4f(program.Uniform("uColor"), c.r, c.g, c.b, c.a);
+      glUniform3f(program.Uniform("uEmission"), e.r, e.g, e.b);
+      if (item.materialTiling) {
+        glUniform4f(program.Uniform("uTexTransform"), material.mainTextureScale.x, material.mainTextureScale.y,
+                    material.mainTextureOffset.x, material.mainTextureOffset.y);
+      } else {
+        glUniform4f(program.Uniform("uTexTransform"), 1, 1, 0, 0);
+      }
+      glUniform1i(program.Uniform("uAlphaMode"), alphaMode);
+    }
+
+    if (item.geometry == Geometry::mesh) {
+      if (boundArray != item.mesh->vertexArray) {
+        glBindVertexArray(item.mesh->vertexArray);
+        boundArray = item.mesh->vertexArray;
+      }
+      float normalMatrix[9];
+      NormalMatrix(item.model, normalMatrix);
+      glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, &item.model.m[0][0]);
+      glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, normalMatrix);
+      const GlMeshCache::SubMeshRange& range = item.mesh->subMeshes[static_cast<size_t>(item.subMesh)];
+      glDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT,
+                     ByteOffset(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)));
+      ++stats_.drawCalls;
+      stats_.triangles += range.indexCount / 3;
+      continue;
+    }
+
+    // Quads: runs of neighbours in draw order with the same look become one draw.
+    GLint quads = item.quadCount;
+    while (i + 1 < visible_.size()) {
+      const DrawItem& next = *visible_[i + 1];
+      const std::shared_ptr<Texture2D>* nextTexture = next.texture;
+      const bool sameTexture = (item.texture ? item.texture->get() : nullptr) == (nextTexture ? nextTexture->get() : nullptr);
+      if (next.geometry != Geometry::quads || next.material != item.material || !sameTexture ||
+          next.materialTiling != item.materialTiling || next.firstQuad != item.firstQuad + quads) {
+        break;
+      }
+      quads += next.quadCount;
+      ++i;
+    }
+    if (quads == 0) continue;
+    if (boundArray != quadArray_) {
+      glBindVertexArray(quadArray_);
+      boundArray = quadArray_;
+    }
+    const Mat4 identity;
+    glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, &identity.m[0][0]);
+    glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, kIdentity3);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT,
+                   ByteOffset(static_cast<size_t>(item.firstQuad) * 6 * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+    stats_.triangles += quads * 2;
+  }
+  glBindVertexArray(0);
+  SetBlend(Blend::opaque);
+  glDisable(GL_CULL_FACE);
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
+  if (!initialized_) return;
+  if (framebufferWidth <= 0 || framebufferHeight <= 0) {
+    Debug::LogWarning("GL: RenderFrame: framebuffer " + std::to_string(framebufferWidth) + "x" +
+                      std::to_string(framebufferHeight) + " has no pixels; nothing drawn");
+    return;
+  }
+  stats_ = {};
+  const uint64_t uploadsBefore = textures_.uploads();
+  textures_.Collect();
+  meshes_.Collect();
+  lastWidth_ = framebufferWidth;
+  lastHeight_ = framebufferHeight;
+  currentFramebuffer_ = 0;
+
+  GatherScene();
+  std::vector<Camera*> cameras = Engine::Exists() ? Camera::allCameras() : std::vector<Camera*>{};
+  ResetState(framebufferWidth, framebufferHeight);
+  if (cameras.empty()) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  bool first = true;
+  for (Camera* camera : cameras) {
+    ResetState(framebufferWidth, framebufferHeight);
+    if (first) {
+      const Color bg = camera->backgroundColor;
+      glClearColor(bg.r, bg.g, bg.b, bg.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      first = false;
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    DrawCamera(MakeView(*camera, framebufferWidth, framebufferHeight));
+    ui_->DrawCameraCanvases(*camera, framebufferWidth, framebufferHeight);
+  }
+  ResetState(framebufferWidth, framebufferHeight);
+  ui_->DrawOverlayCanvases(framebufferWidth, framebufferHeight);
+  stats_.textureUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
+}
+
+bool GlRenderer::RenderCameraToTexture(Camera& camera, Texture2D& target) {
+  if (!initialized_) {
+    Debug::LogWarning("GL: RenderCameraToTexture: the renderer is not initialised; '" + target.name +
+                      "' left as it was");
+    return false;
+  }
+  const int width = target.width(), height = target.height();
+  if (width != offscreenWidth_ || height != offscreenHeight_ || offscreenFramebuffer_ == 0) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width > maxSize || height > maxSize) {
+      Debug::LogWarning("GL: RenderCameraToTexture: " + std::to_string(width) + "x" + std::to_string(height) +
+                        " is larger than the GPU allows (" + std::to_string(maxSize) + "); '" + target.name +
+                        "' left as it was");
+      return false;
+    }
+    if (offscreenFramebuffer_ == 0) {
+      glGenFramebuffers(1, &offscreenFramebuffer_);
+      glGenRenderbuffers(1, &offscreenColor_);
+      glGenRenderbuffers(1, &offscreenDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreenColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreenFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth_);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      Debug::LogWarning("GL: RenderCameraToTexture: offscreen framebuffer incomplete (status " +
+                        std::to_string(status) + "); '" + target.name + "' left as it was");
+      offscreenWidth_ = offscreenHeight_ = 0;
+      return false;
+    }
+    offscreenWidth_ = width;
+    offscreenHeight_ = height;
+  }
+
+  stats_ = {};
+  const uint64_t uploadsBefore = textures_.uploads();
+  GatherScene();
+  currentFramebuffer_ = offscreenFramebuffer_;
+  ResetState(width, height);
+  const Color bg = camera.backgroundColor;
+  glClearColor(bg.r, bg.g, bg.b, bg.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawCamera(MakeView(camera, width, height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, target.MutablePixels());
+  currentFramebuffer_ = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (lastWidth_ > 0) glViewport(0, 0, lastWidth_, lastHeight_);
+  stats_.textureUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
+  const GLenum error = glGetError();
+  if (error != GL_NO_ERROR) {
+    Debug::LogWarning("GL: RenderCameraToTexture: GL error " + std::to_string(error) + " while drawing '" +
+                      target.name + "'");
+    return false;
+  }
+  target.MarkChanged();
+  return true;
+}
+
+bool GlRenderer::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) {
+  rgb.clear();
+  if (!initialized_) {
+    Debug::LogWarning("GL: ReadPixels: the renderer is not initialised");
+    return false;
+  }
+  if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > lastWidth_ || y + height > lastHeight_) {
+    Debug::LogWarning("GL: ReadPixels: rectangle (" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                      std::to_string(width) + "x" + std::to_string(height) + ") is not inside the " +
+                      std::to_string(lastWidth_) + "x" + std::to_string(lastHeight_) + " frame");
+    return false;
+  }
+  // RGBA bytes is the one read-back format every GL ES 3 and WebGL 2 device offers.
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  const GLenum error = glGetError();
+  if (error != GL_NO_ERROR) {
+    Debug::LogWarning("GL: ReadPixels: GL error " + std::to_string(error));
+    return false;
+  }
+  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  for (size_t i = 0, n = rgba.size() / 4; i < n; ++i) {
+    rgb[i * 3] = rgba[i * 4];
+    rgb[i * 3 + 1] = rgba[i * 4 + 1];
+    rgb[i * 3 + 2] = rgba[i * 4 + 2];
+  }
+  return true;
+}
+
+}  // namespace egg

@@ -1,0 +1,189 @@
+// The 3D renderer on OpenGL ES 3.0 (WebGL 2 on the web): draws every camera's view of the
+// scene's mesh renderers, sprites and particles, then hands each camera's canvases and the
+// overlay canvases to the UI renderer. An engine system: Engine::Current().System<GlRenderer>().
+//
+// A frame, camera by camera in increasing depth: clear (the first camera to its background
+// colour, later ones depth only), opaque surfaces front to back, then blended ones back to
+// front (ties by Renderer::sortingOrder), then that camera's canvases; the overlay canvases
+// come last. docs/rendering.md tells the whole story.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_mesh_cache.h"
+#include "platform/gl/gl_program.h"
+#include "platform/gl/gl_texture_cache.h"
+#include "platform/math/vec.h"
+#include "platform/physics/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/texture.h"
+#include "platform/scene/engine.h"
+
+namespace egg {
+
+class GlUiRenderer;
+class MeshRenderer;
+class ParticleSystem;
+class SpriteRenderer;
+
+// What the last RenderFrame (or RenderCameraToTexture) sent to the GPU.
+struct GlFrameStats {
+  int drawCalls = 0;       // glDraw* calls of the 3D passes (the UI renderer counts its own)
+  int triangles = 0;       // triangles in those draws (a quad is two)
+  int textureUploads = 0;  // images sent to the GPU because they were new or changed
+};
+
+class GlRenderer final : public EngineSystem {
+ public:
+  GlRenderer();
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // RunPhase(render) draws the frame into the default framebuffer at Screen size when set.
+  bool autoRender = true;
+  // Skip triangles facing away from the camera (they wind outward: Cross(b - a, c - a)
+  // points out). Off by default: open shells such as striped molds show their inside.
+  bool cullBackFaces = false;
+
+  // Builds the programs and buffers; a GL ES 3 context must be current. Returns false with
+  // a log line when a program does not build; until it succeeds nothing is drawn.
+  bool Initialize();
+  bool initialized() const { return initialized_; }
+  // Deletes every GL object (context current); Initialize may be called again afterwards.
+  void Release();
+
+  void RunPhase(FramePhase phase) override;
+
+  // Draws every active and enabled camera into the default framebuffer of that size
+  // (pixels), then the overlay canvases. Nothing happens before Initialize.
+  void RenderFrame(int framebufferWidth, int framebufferHeight);
+  // Draws `camera` alone (active or not, from its transform) into an offscreen picture of
+  // the target's size and reads it back into the target's pixels (rows bottom to top,
+  // RGBA8, alpha kept: 0 where nothing was drawn over a background of alpha 0), then calls
+  // MarkChanged. No canvases. False with a log line when it cannot.
+  bool RenderCameraToTexture(Camera& camera, Texture2D& target);
+  // The default framebuffer's pixels in the rectangle (pixels from the bottom-left corner)
+  // as 24-bit RGB rows, bottom to top. False (and `rgb` emptied) with a warning when the
+  // rectangle is empty or leaves the last frame drawn.
+  bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb);
+
+  const GlFrameStats& stats() const { return stats_; }
+  // Shared with the UI renderer, so a texture is uploaded once for both.
+  GlTextureCache& textureCache() { return textures_; }
+  GlMeshCache& meshCache() { return meshes_; }
+
+ private:
+  enum class Blend { opaque, alpha, additive };
+  enum class Geometry { mesh, quads };
+
+  // One surface to draw for the current camera.
+  struct DrawItem {
+    Geometry geometry = Geometry::mesh;
+    const Material* material = nullptr;           // never null: a default stands in
+    const std::shared_ptr<Texture2D>* texture = nullptr;  // null pointer or null texture: white
+    bool materialTiling = true;  // the material's tiling and offset apply (not to sprites)
+    Blend blend = Blend::opaque;
+    int queue = 0;
+    int sortingOrder = 0;
+    int layer = 0;
+    uint32_t order = 0;        // gathering order, the last tie-break
+    Vec3 center;               // world units, for the distance to the camera
+    float radius = -1;         // world units of a bounding sphere; below 0: never culled
+    // Meshes.
+    const GlMeshCache::GpuMesh* mesh = nullptr;
+    int subMesh = 0;
+    Mat4 model;
+    // Quads: a sprite (its four world corners) or a particle system.
+    int sprite = -1;                       // into spriteQuads_
+    const ParticleSystem* particles = nullptr;
+    size_t firstParticle = 0;              // into particleWorld_
+    GLint firstQuad = 0;                   // filled while the camera's quads are built
+    GLint quadCount = 0;
+    int64_t depthKey = 0;                  // quantised distance along the view
+  };
+  struct QuadVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+  };
+  struct SpriteQuadWorld {
+    Vec3 corners[4];
+    Vec2 uv[4];
+    Color color;
+  };
+  struct CameraView {
+    Mat4 viewProjection;
+    Vec3 position;
+    Vec3 forward, right, up;
+    Vec3 keyDirection, fillDirection;  // towards the lights, world space
+    int cullingMask = ~0;
+    float planes[6][4];  // frustum planes (a, b, c, d): inside where a x + b y + c z + d >= 0
+  };
+
+  // Everything the scene asks to draw this frame, independent of the camera.
+  void GatherScene();
+  void GatherMeshRenderer(MeshRenderer& renderer, uint32_t& order);
+  void GatherSprite(const SpriteRenderer& renderer, uint32_t& order);
+  void GatherParticles(const ParticleSystem& system, uint32_t& order);
+  // Camera set-up for a target of width × height pixels.
+  CameraView MakeView(const Camera& camera, int width, int height) const;
+  // One camera's 3D pass into the bound framebuffer (viewport already set).
+  void DrawCamera(const CameraView& view);
+  // Sprite and particle quads of the visible items, in draw order, into the quad buffer.
+  void BuildQuads(const CameraView& view);
+  void DrawItems(const CameraView& view);
+  void SetBlend(Blend blend);
+  void ResetState(int width, int height);
+
+  static Blend BlendOf(const Material& material);
+  static bool Visible(const CameraView& view, const DrawItem& item);
+
+  bool initialized_ = false;
+  // One program per look: lit or not, textured or plain colour.
+  struct ProgramSlot {
+    GlProgram program;
+    // The material whose uniforms it holds, and how they were set (reset each pass).
+    const Material* material = nullptr;
+    bool tiling = true;
+    int alphaMode = 0;
+  };
+  static int ProgramIndex(bool lit, bool textured) { return (lit ? 2 : 0) + (textured ? 1 : 0); }
+  ProgramSlot programs_[4];
+  GlTextureCache textures_;
+  GlMeshCache meshes_;
+  std::unique_ptr<GlUiRenderer> ui_;  // the canvases
+  GLuint quadArray_ = 0;
+  GLuint quadBuffer_ = 0;
+  GLuint quadIndexBuffer_ = 0;
+  GLint quadIndexCapacity_ = 0;  // quads the index buffer holds
+  GLuint offscreenFramebuffer_ = 0;
+  GLuint offscreenColor_ = 0;
+  GLuint offscreenDepth_ = 0;
+  int offscreenWidth_ = 0;
+  int offscreenHeight_ = 0;
+  int lastWidth_ = 0;   // size of the last default framebuffer drawn, pixels
+  int lastHeight_ = 0;
+  GLuint currentFramebuffer_ = 0;  // the target of the pass being drawn
+
+  std::vector<DrawItem> items_;
+  std::vector<SpriteQuadWorld> spriteQuads_;
+  std::vector<DrawItem*> visible_;
+  std::vector<Vec3> particleWorld_;  // world positions of the gathered particles
+  std::vector<QuadVertex> quadVertices_;
+  std::vector<uint32_t> particleOrder_;
+  std::shared_ptr<Material> defaultLit_;
+  std::shared_ptr<Material> defaultSprite_;
+  std::shared_ptr<Texture2D> particleDot_;
+  GlFrameStats stats_;
+  // Draw state, so repeated settings are not sent again.
+  Blend blend_ = Blend::opaque;
+  const GlProgram* program_ = nullptr;
+  GLuint boundTexture_ = 0;
+};
+
+}  // namespace egg

@@ -1,0 +1,142 @@
+// The renderer's shader sources: one vertex and one fragment text, built four ways by the
+// defines LIT (the toy lighting) and TEXTURED (sample _MainTex; left out for plain colours,
+// which on a software rasteriser saves a good share of each pixel). GLSL ES 3.00, so the
+// same text runs on desktop GL ES and on WebGL 2.
+#pragma once
+
+#include <string>
+
+namespace egg::gl_shaders {
+
+// What goes between "#version 300 es" and the body for one variant.
+inline std::string Defines(bool lit, bool textured) {
+  std::string d;
+  if (lit) d += "#define LIT 1\n";
+  if (textured) d += "#define TEXTURED 1\n";
+  return d;
+}
+
+// Meshes pass local positions with uModel; quads pass world positions with uModel = identity.
+// Meshes leave the colour array off and read the constant white set by the renderer.
+//
+// The toy look: a warm key light from above and in front, a cool fill from the side, a
+// sky/ground ambient and wrapped diffuse so that shadows stay soft — all smooth enough to
+// work out per vertex, for the front and the back of the surface (open shells show their
+// inside) — then per pixel a broad dim highlight, and a faint rim that lifts silhouettes
+// off the background.
+inline constexpr const char* kVertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform vec4 uTexTransform;  // xy: tiling, zw: offset
+out vec4 vColor;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#ifdef LIT
+uniform mat3 uNormalMatrix;
+uniform vec3 uCameraPosition;
+uniform vec3 uKeyDirection;   // unit, towards the key light, world space
+uniform vec3 uFillDirection;  // unit, towards the fill light
+out vec3 vNormal;
+out vec3 vHalfway;            // between the key light and the eye, world space
+out vec3 vLightFront;         // ambient and diffuse light on the front face
+out vec3 vLightBack;          // and on the back face
+out vec2 vRim;                // rim strength, front and back
+// A surface facing the key sums to about 1, so colours keep their hue instead of washing out.
+const vec3 kKeyColor = vec3(1.0, 0.94, 0.84) * 0.56;
+const vec3 kFillColor = vec3(0.66, 0.76, 1.0) * 0.2;
+const vec3 kSkyColor = vec3(0.40, 0.43, 0.50);
+const vec3 kGroundColor = vec3(0.30, 0.27, 0.26);
+const float kKeyWrap = 0.45;
+const float kFillWrap = 0.6;
+const float kRim = 0.18;
+vec3 Diffuse(vec3 n) {
+  float key = max((dot(n, uKeyDirection) + kKeyWrap) / (1.0 + kKeyWrap), 0.0);
+  float fill = max((dot(n, uFillDirection) + kFillWrap) / (1.0 + kFillWrap), 0.0);
+  return mix(kGroundColor, kSkyColor, n.y * 0.5 + 0.5) + kKeyColor * key + kFillColor * fill;
+}
+#endif
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vColor = aColor;
+#ifdef TEXTURED
+  vUv = aUv * uTexTransform.xy + uTexTransform.zw;
+#endif
+#ifdef LIT
+  vec3 n = uNormalMatrix * aNormal;
+  float nLength = length(n);
+  vec3 toEye = normalize(uCameraPosition - world.xyz);
+  n = nLength > 1e-6 ? n / nLength : toEye;
+  vNormal = n;
+  vHalfway = normalize(uKeyDirection + toEye);
+  vLightFront = Diffuse(n);
+  vLightBack = Diffuse(-n);
+  float facing = dot(n, toEye);
+  float front = 1.0 - clamp(facing, 0.0, 1.0);
+  float back = 1.0 - clamp(-facing, 0.0, 1.0);
+  vRim = vec2(front * front * front, back * back * back) * kRim;
+#endif
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// uAlphaMode 0: opaque, alpha written as 1 so offscreen pictures show the object solid;
+// 1: alpha blending; 2: additive, colour premultiplied so alpha fades a glow out.
+inline constexpr const char* kFragmentBody = R"(
+precision highp float;
+in vec4 vColor;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uMainTex;
+#endif
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uAlphaMode;
+out vec4 fragColor;
+#ifdef LIT
+in vec3 vNormal;
+in vec3 vHalfway;
+in vec3 vLightFront;
+in vec3 vLightBack;
+in vec2 vRim;
+const vec3 kHighlightColor = vec3(1.0, 0.97, 0.92) * 0.22;
+const vec3 kRimColor = vec3(0.40, 0.43, 0.50);
+#endif
+void main() {
+  vec4 albedo = uColor * vColor;
+#ifdef TEXTURED
+  albedo *= texture(uMainTex, vUv);
+#endif
+#ifdef LIT
+  // Two-sided: the inside of an open shell is lit as seen from where the eye is.
+  vec3 n = gl_FrontFacing ? vNormal : -vNormal;
+  vec3 light = gl_FrontFacing ? vLightFront : vLightBack;
+  float rim = gl_FrontFacing ? vRim.x : vRim.y;
+  // A soft highlight, cos^24 by repeated squaring: pow, renormalising the interpolated
+  // vectors or testing the light's side each cost a good share of a pixel on a CPU
+  // rasteriser, and the highlight is broad enough not to show the difference.
+  float h = max(dot(n, vHalfway), 0.0);
+  float h2 = h * h;
+  float h8 = h2 * h2;
+  h8 *= h8;
+  float highlight = h8 * h8 * h8;
+  vec3 rgb = albedo.rgb * light + kHighlightColor * highlight + kRimColor * rim * albedo.a + uEmission;
+#else
+  vec3 rgb = albedo.rgb + uEmission;
+#endif
+  rgb = clamp(rgb, 0.0, 1.0);
+  if (uAlphaMode == 0) {
+    fragColor = vec4(rgb, 1.0);
+  } else if (uAlphaMode == 1) {
+    fragColor = vec4(rgb, albedo.a);
+  } else {
+    fragColor = vec4(rgb * albedo.a, albedo.a);
+  }
+}
+)";
+
+}  // namespace egg::gl_shaders

@@ -1,0 +1,52 @@
+// The finger on the desktop: the left mouse button of the GLFW window pressed, dragged and
+// released, in framebuffer pixels from the bottom-left corner (the engine's Screen space).
+//
+//   auto input = std::make_unique<GlfwInputBackend>(window);
+//   Input::System().SetBackend(std::move(input));
+#pragma once
+
+#include <vector>
+
+#include "platform/input/input.h"
+
+namespace egg {
+
+class GlfwWindow;
+
+class GlfwInputBackend final : public InputBackend {
+ public:
+  // Fed by nothing but the On* calls below.
+  GlfwInputBackend() = default;
+  // Fed by `window`'s mouse; detaches itself when destroyed, and is left unfed (but usable)
+  // when the window goes first.
+  explicit GlfwInputBackend(GlfwWindow& window);
+  ~GlfwInputBackend() override;
+  GlfwInputBackend(const GlfwInputBackend&) = delete;
+  GlfwInputBackend& operator=(const GlfwInputBackend&) = delete;
+
+  // The window's events, positions already in framebuffer pixels (origin bottom-left).
+  // A press while down or a release while up (a button the window saw change while the
+  // game was not listening) only moves the pointer.
+  void OnLeftButton(bool down, Vec2 position);
+  void OnCursorMoved(Vec2 position);
+  // The window lost the keyboard focus: a held button may never report its release, so the
+  // finger is lifted where it is.
+  void OnFocusLost();
+  // The window went away: lift a held finger, stop listening.
+  void Detach();
+
+  // Every press and release as its own sample; moves between them are merged into the last
+  // position, which is all the InputSystem applies of them.
+  void Poll(std::vector<PointerSample>& out) override;
+
+  bool isDown() const { return down_; }
+
+ private:
+  GlfwWindow* window_ = nullptr;
+  std::vector<PointerSample> pending_;
+  bool lastIsMove_ = false;  // the last pending sample is a move that the next may replace
+  bool down_ = false;
+  Vec2 position_;
+};
+
+}  // namespace egg

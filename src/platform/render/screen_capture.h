@@ -1,0 +1,74 @@
+// Reading the rendered screen back into memory, for the screenshot the player shares. The
+// device's renderer does the reading (plugged in by the app); without one, as in headless
+// runs and tests, the screen reads as an offscreen image: the whole rectangle in the clear
+// colour of the camera that draws first, so a capture still yields a real picture.
+//
+//   engine.System<ScreenCapture>().SetBackendFrom(engine.System<GlRenderer>());   // apps
+//   std::vector<uint8_t> rgb;
+//   if (engine.System<ScreenCapture>().ReadPixels(0, 0, Screen::width(), Screen::height(), rgb)) ...
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math/vec.h"
+#include "platform/scene/engine.h"
+
+namespace egg {
+
+// What can read the screen: the last rendered frame in the default framebuffer.
+class ScreenReadback {
+ public:
+  virtual ~ScreenReadback() = default;
+  // The rectangle from pixel (x, y) (bottom-left corner, y up), width × height pixels, as
+  // 24-bit RGB rows from the bottom up, 3 bytes per pixel, no row padding. False when it
+  // cannot be read.
+  virtual bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) = 0;
+};
+
+// Adapts any object with that same ReadPixels (the GL renderer) without it deriving from
+// ScreenReadback. The source must outlive the adapter.
+template <class Source>
+class ReadbackOf final : public ScreenReadback {
+ public:
+  explicit ReadbackOf(Source& source) : source_(source) {}
+  bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) override {
+    return source_.ReadPixels(x, y, width, height, rgb);
+  }
+
+ private:
+  Source& source_;
+};
+
+class ScreenCapture final : public EngineSystem {
+ public:
+  // Reads `backend` from now on (not owned; it must outlive its use here). nullptr goes back
+  // to the offscreen image.
+  void SetBackend(ScreenReadback* backend);
+  // Reads through `source.ReadPixels(...)`, with an adapter kept by this system.
+  template <class Source>
+  void SetBackendFrom(Source& source) {
+    owned_ = std::make_unique<ReadbackOf<Source>>(source);
+    backend_ = owned_.get();
+  }
+  // The device reader in use, or nullptr for the offscreen image.
+  ScreenReadback* backend() const { return backend_; }
+
+  // The rectangle from pixel (x, y), width × height pixels, into `rgb` (resized to
+  // width × height × 3): rows from the bottom up, r, g, b per pixel. The rectangle must lie
+  // on the screen (Screen::width() × Screen::height()) with both sides at least 1; otherwise,
+  // or when the device cannot read, a warning says why, `rgb` is emptied and the answer is
+  // false.
+  bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb);
+
+  // The colour the offscreen image is made of now: the background of the first camera that
+  // draws (lowest depth, Camera::allCameras()), else the main camera's, else opaque black.
+  static Color OffscreenColor();
+
+ private:
+  ScreenReadback* backend_ = nullptr;
+  std::unique_ptr<ScreenReadback> owned_;
+};
+
+}  // namespace egg

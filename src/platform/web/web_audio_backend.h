@@ -1,0 +1,94 @@
+// The web build's sound device: the engine's voices played through WebAudio. Each clip's
+// samples become one AudioBuffer (on first use); every voice and one-shot is a buffer source
+// with its own gain, playbackRate for the pitch, and the buffer's loop flag, into a master
+// gain that is the listener's volume.
+//
+//   AudioSystem::Install(std::make_unique<WebAudioBackend>());
+//
+// Browsers let a page make sound only after the player touched it. The AudioContext is made
+// suspended and resumed on the first touchend or click (iOS unlocks only on touchend). Until
+// then looping voices (the music) are started and wait for the context; one-shots are dropped
+// rather than all heard at once on the first touch. SetPaused suspends the context while the
+// page is hidden.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+
+namespace egg {
+
+// The gain a named mixer group puts on its voices; the game's music goes through a normal
+// route and a low one that ducks it.
+struct WebMixerGain {
+  std::string name;  // AudioMixerGroup::name, compared exactly
+  float gain = 1;    // linear, 0..1
+};
+
+struct WebAudioDesc {
+  // Mixer groups not listed play at gain 1 (with one log line per unknown name).
+  std::vector<WebMixerGain> mixerGains = {
+      {"normal", 1.0f}, {"low", 0.35f}, {"Music", 1.0f}, {"MusicLow", 0.35f}};
+  int maxOneShotsPerSource = 16;  // beyond this a source's oldest one-shot is cut off
+};
+
+// The AudioContext as the page sees it.
+enum class WebAudioState { unavailable, suspended, running, closed };
+const char* WebAudioStateName(WebAudioState state);  // "unavailable", "suspended", ...
+
+class WebAudioBackend final : public AudioBackend {
+ public:
+  // Makes the AudioContext (suspended) and waits for the first touch to resume it. Without
+  // WebAudio in the browser every call does nothing, after one log line.
+  explicit WebAudioBackend(const WebAudioDesc& desc = {});
+  ~WebAudioBackend() override;
+  WebAudioBackend(const WebAudioBackend&) = delete;
+  WebAudioBackend& operator=(const WebAudioBackend&) = delete;
+
+  void StartVoice(const AudioVoice& voice) override;
+  void StartOneShot(const AudioVoice& voice) override;
+  void StopVoices(const AudioVoice& voice) override;
+  void SetVolume(const AudioVoice& voice) override;
+  void SetPitch(const AudioVoice& voice) override;
+  void SetLoop(const AudioVoice& voice) override;
+  void SetMixer(const AudioVoice& voice) override;
+  void SetListenerVolume(float volume) override;
+
+  // Page hidden: the context is suspended (nothing is heard, nothing runs); shown again: it
+  // resumes, if the player has unlocked it.
+  void SetPaused(bool paused);
+  // Frees the AudioBuffers of clips nobody holds any more. Call once a frame or so.
+  void Update();
+
+  WebAudioState state() const;
+  // The player's first touch has resumed the context.
+  bool unlocked() const;
+  // AudioBuffers held, one per clip played so far whose clip still exists.
+  int bufferCount() const { return static_cast<int>(buffers_.size()); }
+  float MixerGainOf(const AudioMixerGroup* mixer);
+
+ private:
+  struct Buffer {
+    std::weak_ptr<AudioClip> clip;
+    int id = 0;
+  };
+
+  void Start(const AudioVoice& voice, bool own);
+  // The buffer id of `clip`, uploaded on first use; 0 for a clip without samples.
+  int BufferOf(const std::shared_ptr<AudioClip>& clip);
+  float BaseGain(const AudioVoice& voice);
+
+  bool available_ = false;
+  std::vector<WebMixerGain> mixerGains_;
+  int maxOneShots_ = 16;
+  std::unordered_map<const AudioClip*, Buffer> buffers_;
+  int nextBufferId_ = 1;
+  std::vector<std::string> unknownMixers_;  // reported once each
+  std::vector<std::string> silentClips_;    // clips without samples, reported once each
+};
+
+}  // namespace egg

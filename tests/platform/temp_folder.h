@@ -1,0 +1,44 @@
+// A fresh folder under the system's temporary folder for one test, removed with all it
+// holds when the test ends.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace egg::test {
+
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix = "egg-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // Empty when the folder could not be made.
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  // The names of the entries of `folder` (this one by default).
+  std::set<std::string> Entries(const std::string& folder = "") const {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? path_ : folder, error)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace egg::test

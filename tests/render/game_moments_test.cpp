@@ -1,0 +1,469 @@
+// Level 1 of the real game scene played by the scripted finger and drawn by GlRenderer at the
+// moments a player remembers: the start, a two-colour dip, the covering, the spray, the
+// decoration, the egg in the customer's hand and the win panel. Each frame is checked where
+// it must hold (the egg's halves in the dipped colours, the HUD's labels, the percentage)
+// and kept as a PNG under <build>/tests/render/out/moments/ for people to look at.
+#if EGG_RENDER_GAME
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/game/play_targets.h"
+#include "app/headless/headless_app.h"
+#include "app/headless/object_point.h"
+#include "content/eggs/reference_pictures.h"
+#include "content/scene/game_scene.h"
+#include "content/scenes.h"
+#include "decorating/color_container.h"
+#include "decorating/coloring_first_step.h"
+#include "decorating/decoration_step_manager.h"
+#include "decorating/egg.h"
+#include "decorating/mold_cover_holder.h"
+#include "decorating/spray_second_step.h"
+#include "game/game_manager.h"
+#include "game/level_manager.h"
+#include "platform/gl/gl_font.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/physics/camera.h"
+#include "platform/render/texture.h"
+#include "platform/scene/time.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "render/gl_test_context.h"
+#include "ui/ui_manager.h"
+#include "ui/win_panel.h"
+
+namespace egg {
+namespace {
+
+using headless::HeadlessApp;
+using render_test::GlTestContext;
+
+constexpr int kWidth = 1080;  // pixels: the phone the HUD is laid out for
+constexpr int kHeight = 1920;
+
+struct Rgb {
+  float r = 0, g = 0, b = 0;  // 0..255
+};
+
+// Colour without its brightness: shading changes how light a surface is, not its hue.
+Rgb Chroma(Rgb c) {
+  const float sum = std::max(c.r + c.g + c.b, 1.0f);
+  return {c.r / sum, c.g / sum, c.b / sum};
+}
+
+float ChromaDistance(Rgb a, Rgb b) {
+  const Rgb x = Chroma(a), y = Chroma(b);
+  return std::sqrt((x.r - y.r) * (x.r - y.r) + (x.g - y.g) * (x.g - y.g) + (x.b - y.b) * (x.b - y.b));
+}
+
+std::string Describe(Rgb c) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.0f, %.0f, %.0f)", static_cast<double>(c.r), static_cast<double>(c.g),
+                static_cast<double>(c.b));
+  return text;
+}
+
+// One frame read back, rows bottom to top.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+
+  Rgb At(int x, int y) const {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return {static_cast<float>(rgb[i]), static_cast<float>(rgb[i + 1]), static_cast<float>(rgb[i + 2])};
+  }
+  // The median of each channel over a square of `radius` pixels around (x, y): a highlight
+  // or an edge inside it does not move the answer.
+  Rgb Patch(Vec2 at, int radius = 5) const {
+    std::vector<float> r, g, b;
+    for (int dy = -radius; dy <= radius; ++dy) {
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const Rgb c = At(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+        r.push_back(c.r);
+        g.push_back(c.g);
+        b.push_back(c.b);
+      }
+    }
+    auto median = [](std::vector<float>& v) {
+      std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    return {median(r), median(g), median(b)};
+  }
+};
+
+// Where the main camera sees a world point, pixels from the bottom-left.
+Vec2 OnScreen(Vec3 world) {
+  const Vec3 p = Camera::main()->WorldToScreenPoint(world);
+  return {p.x, p.y};
+}
+
+class GameMomentsTest : public ::testing::Test {
+ protected:
+  GlTestContext context;  // declared first: the engine's GL objects go while it is current
+  std::unique_ptr<HeadlessApp> app;
+  GlRenderer* renderer = nullptr;
+  std::string folder;
+
+  void SetUp() override {
+    std::string reason;
+    if (!context.Open(kWidth, kHeight, reason)) GTEST_SKIP() << "render tests need a GL ES 3 context: " << reason;
+    ASSERT_EQ(context.framebufferWidth(), kWidth);
+    ASSERT_EQ(context.framebufferHeight(), kHeight);
+    headless::HeadlessDesc desc;
+    desc.echoLogToStderr = false;
+    desc.screenWidth = kWidth;
+    desc.screenHeight = kHeight;
+    desc.registerScenes = content::RegisterScenes;
+    app = std::make_unique<HeadlessApp>(desc);
+    renderer = &app->engine().System<GlRenderer>();
+    renderer->autoRender = false;  // frames are drawn only at the moments below
+    ASSERT_TRUE(renderer->Initialize());
+    // As the window and web builds do at start-up, before the first level loads.
+    content::RenderReferencePictures(
+        [this](Camera& camera, Texture2D& target) { return renderer->RenderCameraToTexture(camera, target); });
+    GameManager::AdsCount = 0;
+    folder = std::string(EGG_RENDER_OUT_DIR) + "/moments";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+  }
+
+  void TearDown() override {
+    app.reset();
+    context.Close();
+  }
+
+  Frame Draw(const std::string& name) {
+    renderer->RenderFrame(kWidth, kHeight);
+    Frame f;
+    f.width = kWidth;
+    f.height = kHeight;
+    EXPECT_TRUE(renderer->ReadPixels(0, 0, kWidth, kHeight, f.rgb));
+    const std::string path = render_test::SavePng("moments/" + name, kWidth, kHeight, 3, f.rgb);
+    EXPECT_FALSE(path.empty());
+    return f;
+  }
+
+  template <class Done>
+  bool RunUntil(Done done, double seconds = 30) {
+    for (long long i = app->FramesFor(seconds); i > 0 && !done(); --i) app->Frame();
+    return done();
+  }
+
+  void TapAt(Vec2 p) {
+    app->input().Press(p.x, p.y);
+    app->Frame();
+    app->input().Release();
+    app->Frame();
+  }
+
+  void Tap(const GameObject& object) {
+    Vec2 p;
+    std::string why;
+    ASSERT_TRUE(headless::ScreenPointOfObject(object, p, why)) << object.name << ": " << why;
+    TapAt(p);
+  }
+
+  // The colour a pot shows on screen: the middle of its paint surface.
+  Rgb PotColour(const Frame& f, const std::string& material) {
+    ColorContainer* pot = headless::PotOf(material);
+    if (pot == nullptr || !pot->colorRender) {
+      ADD_FAILURE() << "no pot holds " << material;
+      return {};
+    }
+    return f.Patch(OnScreen(pot->colorRender->transform().position()));
+  }
+
+  // The egg's upper and lower halves on screen, a third of the way from its middle to each
+  // pole along its own up axis.
+  void ExpectHalves(const Frame& f, Rgb upper, Rgb lower, const char* moment) {
+    const Egg& egg = *LevelManager::instance->currentEgg;
+    const Transform& t = egg.transform();
+    const Rgb top = f.Patch(OnScreen(t.TransformPoint({0, 0.5f, 0})));
+    const Rgb bottom = f.Patch(OnScreen(t.TransformPoint({0, -0.5f, 0})));
+    EXPECT_LT(ChromaDistance(top, upper), 0.06f)
+        << moment << ": the upper half shows " << Describe(top) << ", the pot " << Describe(upper);
+    EXPECT_LT(ChromaDistance(bottom, lower), 0.06f)
+        << moment << ": the lower half shows " << Describe(bottom) << ", the pot " << Describe(lower);
+    EXPECT_GT(ChromaDistance(top, bottom), 0.1f) << moment << ": the two halves look alike";
+  }
+
+  // The label is drawn as its text lays out: ink of its colour inside every glyph's box and
+  // none in the rest of its rectangle beside the text.
+  void ExpectLabel(const Frame& f, const Text& label, const std::string& expected) {
+    ASSERT_EQ(label.GetPlainText(), expected);
+    const RectTransform& rt = *label.rectTransform();
+    const UiRect rect = rt.rect();
+    const auto corners = rt.GetScreenCorners();  // bottom-left, top-left, top-right, bottom-right
+    const Vec2 origin = corners[0];
+    const Vec2 scale{(corners[2].x - corners[0].x) / rect.width(), (corners[2].y - corners[0].y) / rect.height()};
+    auto toScreen = [&](Vec2 local) {
+      return Vec2{origin.x + (local.x - rect.min.x) * scale.x, origin.y + (local.y - rect.min.y) * scale.y};
+    };
+    const Color c = label.EffectiveColor();
+    const Rgb ink{c.r * 255, c.g * 255, c.b * 255};
+    auto isInk = [&](Rgb p) {
+      return std::fabs(p.r - ink.r) < 40 && std::fabs(p.g - ink.g) < 40 && std::fabs(p.b - ink.b) < 40;
+    };
+
+    GlFont font;
+    TextLayoutSettings settings;
+    settings.fontSize = static_cast<float>(label.fontSize);
+    settings.alignment = label.alignment;
+    settings.lineSpacing = label.lineSpacing;
+    settings.richText = label.supportRichText;
+    const TextLayout layout = font.Layout(label.text, settings, rect);
+    ASSERT_FALSE(layout.glyphs.empty());
+    float textLeft = 1e9f, textRight = -1e9f;
+    for (size_t i = 0; i < layout.glyphs.size(); ++i) {
+      const GlyphQuad& g = layout.glyphs[i];
+      const Vec2 a = toScreen(g.corners[0]), b = toScreen(g.corners[2]);
+      textLeft = std::min(textLeft, a.x);
+      textRight = std::max(textRight, b.x);
+      bool found = false;
+      for (int y = static_cast<int>(a.y); y <= static_cast<int>(b.y) && !found; ++y) {
+        for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x) && !found; ++x) found = isInk(f.At(x, y));
+      }
+      EXPECT_TRUE(found) << label.name() << ": no ink in glyph " << i << " of \"" << expected << "\"";
+    }
+    // Beside the text, inside the label's rectangle, there is nothing of its colour.
+    const float margin = 0.15f * static_cast<float>(label.fontSize);
+    int strayInk = 0;
+    const int top = static_cast<int>(corners[1].y), bottom = static_cast<int>(corners[0].y);
+    for (int y = bottom; y < top; y += 2) {
+      for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); x += 2) {
+        const float fx = static_cast<float>(x);
+        if (fx > textLeft - margin && fx < textRight + margin) continue;
+        strayInk += isInk(f.At(x, y)) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(strayInk, 0) << label.name() << ": ink beside \"" << expected << "\"";
+  }
+};
+
+TEST_F(GameMomentsTest, LevelOnePlayedByTapsLooksRightAtEveryMoment) {
+  ASSERT_TRUE(app->LoadScene("game"));
+  ASSERT_TRUE(RunUntil([] { return LevelManager::instance && LevelManager::instance->currentEgg; }, 2));
+  ASSERT_EQ(GameManager::instance->currentLevel, 1);
+  ColoringFirstStep& colouring = *LevelManager::instance->coloringFirstStep;
+  app->RunFor(1.6);  // the reference picture has grown and shrunk again
+
+  // 1. The start: the HUD's caption and balance.
+  {
+    const Frame f = Draw("01_start");
+    UIManager& hud = *UIManager::instance;
+    ExpectLabel(f, *hud.levelNumberText, "LEVEL 1");
+    ASSERT_FALSE(hud.coinsText.empty());
+    ExpectLabel(f, *hud.coinsText[0], "0");
+  }
+
+  // 2. Two colours: all blue, the bottom mold on, then pink for the upper half.
+  auto dip = [&](const char* colour) {
+    ASSERT_TRUE(RunUntil([&] { return colouring.isPlaying; }));
+    ColorContainer* pot = headless::PotOf(colour);
+    ASSERT_NE(pot, nullptr) << colour;
+    Tap(pot->gameObject());
+    ASSERT_TRUE(RunUntil([&] { return !colouring.isPlaying; }, 2)) << "the dip into " << colour << " did not start";
+    ASSERT_TRUE(RunUntil([&] { return colouring.isPlaying; }));
+  };
+  dip("Blue");
+  ASSERT_TRUE(RunUntil([&] { return colouring.isPlaying && !colouring.eggHolder->gameObject().activeSelf(); }));
+  AttachableMold* bottomMold = headless::MoldOf(MoldPos::bottom);
+  ASSERT_NE(bottomMold, nullptr);
+  Tap(bottomMold->gameObject());
+  ASSERT_TRUE(RunUntil([&] { return bottomMold->attachedToEgg && colouring.isPlaying; }));
+  dip("Pink");
+  ASSERT_TRUE(RunUntil([&] { return !IsTweening(LevelManager::instance->currentEgg->transform()); }, 3));
+  {
+    const Frame f = Draw("02_two_colour_dip");
+    const Rgb pink = PotColour(f, "Pink"), blue = PotColour(f, "Blue");
+    // The bottom mold hides the lower half; look at the egg's front above it.
+    const Egg& egg = *LevelManager::instance->currentEgg;
+    EXPECT_EQ(egg.GetSelectedTopMatName(), "Pink");
+    EXPECT_EQ(egg.GetSelectedBottomMatName(), "Blue");
+    const Rgb top = f.Patch(OnScreen(egg.transform().TransformPoint({0, 0.5f, 0})));
+    EXPECT_LT(ChromaDistance(top, pink), 0.06f) << "the upper half shows " << Describe(top) << ", the pot " << Describe(pink);
+    // The mold came out of the pink paint too.
+    const Rgb mold = f.Patch(OnScreen(bottomMold->transform().TransformPoint({0, -0.5f, 0})));
+    EXPECT_LT(ChromaDistance(mold, pink), 0.06f) << "the mold shows " << Describe(mold);
+    // Take the mold off again to see the blue half.
+    Tap(bottomMold->gameObject());
+    ASSERT_TRUE(RunUntil([&] { return !bottomMold->attachedToEgg && colouring.isPlaying; }));
+    ASSERT_TRUE(RunUntil([&] { return !IsTweening(bottomMold->transform()); }, 3));
+    const Frame g = Draw("03_two_colour_egg");
+    ExpectHalves(g, pink, blue, "after the dips");
+  }
+
+  // 3. Next; the cover group slides in and closes round the egg on a tap.
+  ASSERT_TRUE(RunUntil(headless::NextShown));
+  Tap(*UIManager::instance->nextButton);
+  SpraySecondStep& spray = *LevelManager::instance->spraySecondStep;
+  ASSERT_TRUE(RunUntil([&] { return spray.isPlaying && !IsTweening(spray.moldCoverHolder->transform()); }));
+  Vec2 aim;
+  ASSERT_TRUE(headless::PointOnObject(spray.moldCoverHolder->gameObject(), aim));
+  TapAt(aim);
+  ASSERT_TRUE(RunUntil([&] { return spray.isPlaying && spray.moldCovered; }));
+  Draw("04_covered");
+
+  // 4. Spray over the covers until Next returns, then Next: the sprayed look shows.
+  Vec2 centre;
+  std::string why;
+  ASSERT_TRUE(headless::ScreenPointOfObject(spray.currentEgg->gameObject(), centre, why)) << why;
+  app->input().Press(centre.x, centre.y);
+  bool midSpray = false;
+  for (long long i = 0; i < app->FramesFor(30) && !headless::NextShown(); ++i) {
+    const float t = static_cast<float>(i) * 0.12f;
+    app->input().MoveTo(centre.x + 140 * std::sin(t), centre.y + 240 * std::sin(0.37f * t));
+    app->Frame();
+    if (!midSpray && i == app->FramesFor(1.5)) {
+      Draw("05_spraying");
+      midSpray = true;
+    }
+  }
+  app->input().Release();
+  app->Frame();
+  ASSERT_TRUE(headless::NextShown()) << "the spray never reached the covers for long enough";
+  Tap(*UIManager::instance->nextButton);
+  ASSERT_TRUE(RunUntil([&] { return !spray.moldCoverHolder->gameObject().activeSelf(); }, 4));
+  ASSERT_TRUE(RunUntil([&] { return !IsTweening(Camera::main()->transform()); }, 2));
+  {
+    const Frame f = Draw("06_sprayed");
+    // The sprayed look keeps the dipped colours under the paint that came through the cover.
+    const Egg& egg = *LevelManager::instance->currentEgg;
+    ASSERT_TRUE(egg.SparayEffect && egg.SparayEffect->activeInHierarchy());
+    const Rgb top = f.Patch(OnScreen(egg.transform().TransformPoint({0, 0.5f, 0})), 12);
+    const Rgb bottom = f.Patch(OnScreen(egg.transform().TransformPoint({0, -0.5f, 0})), 12);
+    EXPECT_GT(ChromaDistance(top, bottom), 0.1f) << "after the spray the halves look alike: " << Describe(top)
+                                                 << " and " << Describe(bottom);
+  }
+
+  // 5. The decoration: tap while it passes over the egg.
+  DecorationStep_Manager& decoration = *LevelManager::instance->decorationStep;
+  ASSERT_TRUE(RunUntil([&] { return decoration.isPlaying && decoration.decorationTopHolder; }));
+  ASSERT_TRUE(RunUntil([&] {
+    return !decoration.isPlaying ||
+           std::fabs(decoration.decorationTopHolder->transform().position().x) < decoration.posThreshold * 0.4f;
+  }));
+  TapAt({kWidth * 0.5f, kHeight * 0.5f});
+  ASSERT_FALSE(decoration.isPlaying) << "the tap did not place the decoration";
+  ASSERT_TRUE(RunUntil(headless::NextShown, 3));
+  Draw("07_decorated");
+
+  // 6. Next: the finale carries the egg to the customer.
+  Tap(*UIManager::instance->nextButton);
+  app->RunFor(5.6);  // the egg is in the hand from 4.95 s; the win panel opens at 6.7 s
+  {
+    const Frame f = Draw("08_in_hand");
+    const Egg& egg = *LevelManager::instance->currentEgg;
+    ASSERT_NE(egg.transform().parent(), nullptr);
+    EXPECT_EQ(egg.transform().parent()->gameObject().name, "Hand");
+    // Everything at the egg is drawn from the door's side: the egg is in view.
+    const Vec2 at = OnScreen(egg.transform().position());
+    EXPECT_GT(at.x, 0);
+    EXPECT_LT(at.x, kWidth);
+    EXPECT_GT(at.y, 0);
+    EXPECT_LT(at.y, kHeight);
+  }
+
+  // 7. The win panel counts the rating up and stops at the percentage.
+  ASSERT_TRUE(RunUntil([] { return WinPanel::ins && WinPanel::ins->ReceivedPercent().has_value(); }, 6));
+  app->RunFor(3);
+  {
+    const Frame f = Draw("09_win_panel");
+    WinPanel& panel = *WinPanel::ins;
+    const int percent = static_cast<int>(*panel.ReceivedPercent());
+    ExpectLabel(f, *panel.progressText, std::to_string(percent) + "%");
+  }
+  std::printf("game moments: %s\n", folder.c_str());
+}
+
+// Every level's reference picture is its target egg on a transparent background: both
+// target colours show on it, and on the plain egg the upper colour holds the upper half and
+// the lower colour the lower. The pictures are saved beside the moments.
+TEST_F(GameMomentsTest, ReferencePicturesShowEachLevelsTargetEgg) {
+  std::vector<EggVariationData>& levels = content::GameCatalogue();
+  ASSERT_FALSE(levels.empty());
+  auto rgb = [](Color c) { return Rgb{c.r * 255, c.g * 255, c.b * 255}; };
+  for (const EggVariationData& level : levels) {
+    SCOPED_TRACE(level.name);
+    ASSERT_TRUE(level.itemSprite && level.itemSprite->texture);
+    const Texture2D& picture = *level.itemSprite->texture;
+    render_test::SavePng("moments/reference_" + level.name, picture.width(), picture.height(), 4, picture.data());
+    const int w = picture.width(), h = picture.height();
+    EXPECT_EQ(picture.GetPixel(1, 1).a, 0) << "the corners stay transparent";
+    EXPECT_EQ(picture.GetPixel(w - 2, h - 2).a, 0);
+
+    // The share of the pixels in rows [from, to) near `want` in hue, and nearer it than
+    // `rival`; of each row only the middle half of its opaque run counts (not the white
+    // outline nor the shaded rim).
+    auto share = [&](int from, int to, Color want, Color rival) {
+      int near = 0, all = 0;
+      for (int y = std::max(from, 0); y < std::min(to, h); ++y) {
+        int left = w, right = -1;
+        for (int x = 0; x < w; ++x) {
+          if (picture.GetPixel(x, y).a < 0.99f) continue;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+        const int quarter = (right - left) / 4;
+        for (int x = left + quarter; x <= right - quarter; ++x) {
+          const Color c = picture.GetPixel(x, y);
+          if (c.a < 0.99f) continue;
+          near += ChromaDistance(rgb(c), rgb(want)) < std::min(0.12f, ChromaDistance(rgb(c), rgb(rival))) ? 1 : 0;
+          ++all;
+        }
+      }
+      return all > 0 ? static_cast<float>(near) / static_cast<float>(all) : 0.0f;
+    };
+    const Color upper = level.topMat->color, lower = level.bottomMat->color;
+    const Color rival = upper == lower ? level.sprayColor : lower;
+    EXPECT_GT(share(0, h, upper, rival), 0.04f) << "the upper colour shows";
+    EXPECT_GT(share(0, h, lower, upper == lower ? level.sprayColor : upper), 0.04f) << "the lower colour shows";
+
+    if (level.eggPrefab->name != "Egg") continue;
+    // The plain egg stands on the picture's lowest opaque row; it is 2 units tall and its
+    // decoration is shorter than half of that, so the egg's middle is above a third of the
+    // opaque height and below a half.
+    int bottom = h, top = -1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (picture.GetPixel(x, y).a < 0.99f) continue;
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+      }
+    }
+    ASSERT_GT(top - bottom, h / 3) << "the egg fills the picture";
+    const int span = top - bottom;
+    // Patterns of the spray cover part of each half, so the halves are told apart by which
+    // target colour holds more of each.
+    const int lowerFrom = bottom + span / 20, lowerTo = bottom + span / 4;
+    const int upperFrom = bottom + span / 2, upperTo = bottom + span * 3 / 5;
+    if (upper == lower) {
+      EXPECT_GT(share(lowerFrom, upperTo, upper, level.sprayColor), 0.4f) << "the egg's colour";
+      continue;
+    }
+    // A spray of nearly a target's hue cannot be told from that half.
+    if (std::min(ChromaDistance(rgb(level.sprayColor), rgb(upper)), ChromaDistance(rgb(level.sprayColor), rgb(lower))) <
+        0.1f) {
+      continue;
+    }
+    EXPECT_GT(share(lowerFrom, lowerTo, lower, upper), 2 * share(lowerFrom, lowerTo, upper, lower)) << "the lower half";
+    EXPECT_GT(share(upperFrom, upperTo, upper, lower), 2 * share(upperFrom, upperTo, lower, upper)) << "the upper half";
+  }
+}
+
+}  // namespace
+}  // namespace egg
+
+#endif  // EGG_RENDER_GAME

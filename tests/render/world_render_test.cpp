@@ -1,0 +1,624 @@
+// Frames of small scenes drawn by GlRenderer in a hidden window and checked pixel by pixel:
+// lighting, textures and their changes, blending order, culling masks, several cameras,
+// sprites, particles and pictures drawn into textures. Every frame is saved as a PNG under
+// <build>/tests/render/out/ for people to look at.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/physics/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderers.h"
+#include "platform/render/sprite.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/canvas.h"
+#include "render/gl_test_context.h"
+
+namespace egg {
+namespace {
+
+using render_test::GlTestContext;
+using render_test::SavePng;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  int Brightness() const { return r + g + b; }
+};
+
+Rgb ToRgb(Color c) {
+  auto byte = [](float v) { return static_cast<int>(std::lround(Clamp01(v) * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b)};
+}
+
+::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 3) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << ") is not ("
+                                       << want.r << ", " << want.g << ", " << want.b << ") within " << tolerance;
+}
+
+// A square of side `size` in the local x-y plane, facing -z (towards a camera behind it).
+std::shared_ptr<Mesh> Square(float size, bool withNormals = true) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Square";
+  const float h = size / 2;
+  mesh->vertices = {{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}};
+  if (withNormals) mesh->normals.assign(4, Vec3{0, 0, -1});
+  mesh->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  mesh->subMeshes = {{0, 1, 2, 0, 2, 3}};
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+// A cube of edge `size` centred on the origin, flat faces wound outward.
+std::shared_ptr<Mesh> Cube(float size, bool withNormals = true) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Cube";
+  const float h = size / 2;
+  // Outward normal, and the face's right and up with Cross(up, right) = normal.
+  const Vec3 faces[6][3] = {
+      {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+  };
+  std::vector<uint32_t> triangles;
+  for (const auto& face : faces) {
+    const Vec3 n = face[0], u = face[1] * h, v = face[2] * h, c = n * h;
+    const auto base = static_cast<uint32_t>(mesh->vertices.size());
+    for (Vec3 corner : {c - u - v, c - u + v, c + u + v, c + u - v}) {
+      mesh->vertices.push_back(corner);
+      if (withNormals) mesh->normals.push_back(n);
+    }
+    mesh->uv.insert(mesh->uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  mesh->subMeshes = {triangles};
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+std::shared_ptr<Material> MakeMaterial(ShaderKind kind, Color color, std::string name = "Test") {
+  auto m = std::make_shared<Material>(std::move(name), kind);
+  m->color = color;
+  return m;
+}
+
+// A picture read back from the GL renderer, rows bottom to top.
+struct Picture {
+  int width = 0, height = 0, channels = 3;
+  std::vector<uint8_t> bytes;
+  Rgb At(int x, int y) const {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                     static_cast<size_t>(channels);
+    return {bytes[i], bytes[i + 1], bytes[i + 2]};
+  }
+  int Alpha(int x, int y) const {
+    return channels == 4 ? bytes[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + 3]
+                         : 255;
+  }
+};
+
+class WorldRenderTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 120;   // pixels: a small portrait screen
+  static constexpr int kHeight = 200;
+  static constexpr Color kSky{0.2f, 0.4f, 0.8f, 1};
+
+  StderrLogSink stderrSink;
+  RecordingLogSink log{&stderrSink};
+  ScopedLogSink scopedLog{log};
+  GlTestContext context;
+  std::unique_ptr<Engine> engine;
+  GlRenderer* renderer = nullptr;
+  int frames = 0;
+
+  void SetUp() override {
+    std::string reason;
+    if (!context.Open(kWidth, kHeight, reason)) GTEST_SKIP() << "render tests need a GL ES 3 context: " << reason;
+    ASSERT_EQ(context.framebufferWidth(), kWidth);
+    ASSERT_EQ(context.framebufferHeight(), kHeight);
+    EngineDesc desc;
+    desc.screenWidth = kWidth;
+    desc.screenHeight = kHeight;
+    engine = std::make_unique<Engine>(desc);
+    renderer = &engine->System<GlRenderer>();
+    ASSERT_TRUE(renderer->Initialize());
+  }
+
+  void TearDown() override {
+    engine.reset();  // GL objects go while the context is still current
+    context.Close();
+  }
+
+  // A camera at `position` looking along +z (turned by `euler` degrees).
+  Camera& AddCamera(Vec3 position = {0, 0, -5}, Color background = kSky, Vec3 euler = {}) {
+    GameObject& g = engine->CreateGameObject("Camera");
+    g.transform().SetPosition(position);
+    g.transform().SetEulerAngles(euler);
+    return g.AddComponent<Camera>([&](Camera& c) { c.backgroundColor = background; });
+  }
+
+  GameObject& AddMesh(const std::string& name, std::shared_ptr<Mesh> mesh,
+                      std::vector<std::shared_ptr<Material>> materials, Vec3 position, Vec3 euler = {}) {
+    GameObject& g = engine->CreateGameObject(name);
+    g.transform().SetPosition(position);
+    g.transform().SetEulerAngles(euler);
+    g.AddComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = std::move(mesh); });
+    g.AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.SetSharedMaterials(std::move(materials)); });
+    return g;
+  }
+
+  // Runs one engine frame (the renderer draws in its render phase) and reads the screen.
+  Picture Frame() {
+    engine->Frame(1.0 / 60.0);
+    Picture p;
+    p.width = kWidth;
+    p.height = kHeight;
+    EXPECT_TRUE(renderer->ReadPixels(0, 0, kWidth, kHeight, p.bytes));
+    Save(p);
+    return p;
+  }
+
+  void Save(const Picture& p) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name() + "-" + std::to_string(++frames);
+    std::replace(name.begin(), name.end(), '/', '_');
+    SavePng(name, p.width, p.height, p.channels, p.bytes);
+  }
+
+  // Where a world point lands on the screen, pixels.
+  static void PixelOf(const Camera& camera, Vec3 world, int& x, int& y) {
+    Vec3 s = camera.WorldToScreenPoint(world);
+    x = static_cast<int>(std::floor(s.x));
+    y = static_cast<int>(std::floor(s.y));
+  }
+  static Rgb At(const Picture& p, const Camera& camera, Vec3 world) {
+    int x = 0, y = 0;
+    PixelOf(camera, world, x, y);
+    return p.At(x, y);
+  }
+};
+
+// --- Lighting --------------------------------------------------------------
+
+struct LitCubeCase {
+  const char* name;
+  bool withNormals;  // without, the renderer computes them from the faces
+  bool cullBackFaces;
+};
+
+class LitCubeTest : public WorldRenderTest, public ::testing::WithParamInterface<LitCubeCase> {};
+
+TEST_P(LitCubeTest, RedCubeIsLitFromTheUpperLeftOverItsBackground) {
+  Camera& camera = AddCamera({0, 1.5f, -5}, kSky, {15, 0, 0});
+  // Turned 45° about y, the cube shows a left and a right face (and its top) to the camera.
+  AddMesh("Cube", Cube(1.6f, GetParam().withNormals), {MakeMaterial(ShaderKind::lit, {0.85f, 0.1f, 0.1f, 1})},
+          {0, 0, 0}, {0, 45, 0});
+  renderer->cullBackFaces = GetParam().cullBackFaces;
+  Picture p = Frame();
+
+  EXPECT_TRUE(Near(p.At(2, 2), ToRgb(kSky), 1)) << "corners show the background";
+  EXPECT_TRUE(Near(p.At(kWidth - 3, kHeight - 3), ToRgb(kSky), 1));
+  const float d = 0.8f * std::sqrt(0.5f);  // half a face diagonal along x after the turn
+  const Rgb left = At(p, camera, {-d * 0.5f, -0.3f, -d * 0.5f});
+  const Rgb right = At(p, camera, {d * 0.5f, -0.3f, -d * 0.5f});
+  const Rgb top = At(p, camera, {0, 0.8f, 0});
+  for (Rgb face : {left, right, top}) {
+    EXPECT_GT(face.r, 2 * face.g + 20) << "a red surface stays red under the lights";
+    EXPECT_GT(face.r, 60) << "no face is black: the ambient reaches every side";
+  }
+  EXPECT_GT(left.Brightness(), right.Brightness() + 15) << "the key light comes from the left";
+  EXPECT_GT(top.Brightness(), right.Brightness() + 15) << "and from above";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cubes, LitCubeTest,
+                         ::testing::Values(LitCubeCase{"MeshNormals", true, false},
+                                           LitCubeCase{"ComputedNormals", false, false},
+                                           LitCubeCase{"BackFacesCulled", true, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(WorldRenderTest, BackFaceCullingHidesASquareSeenFromBehind) {
+  Camera& camera = AddCamera();
+  // Turned half round, the square shows its back to the camera.
+  AddMesh("Back", Square(2), {MakeMaterial(ShaderKind::unlit, {1, 1, 0, 1})}, {0, 0, 0}, {0, 180, 0});
+  Picture twoSided = Frame();
+  EXPECT_TRUE(Near(At(twoSided, camera, {0, 0, 0}), {255, 255, 0})) << "two-sided by default";
+  renderer->cullBackFaces = true;
+  Picture culled = Frame();
+  EXPECT_TRUE(Near(At(culled, camera, {0, 0, 0}), ToRgb(kSky)));
+}
+
+// --- Colour, texture, tiling -------------------------------------------------
+
+TEST_F(WorldRenderTest, UnlitSurfacesShowColourTimesTexturePlusEmission) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  auto texture = std::make_shared<Texture2D>(4, 4, "Grey");
+  texture->Fill({0.5f, 1, 1, 1});
+  auto textured = MakeMaterial(ShaderKind::unlit, {0.8f, 0.6f, 0.2f, 1});
+  textured->mainTexture = texture;
+  auto glowing = MakeMaterial(ShaderKind::unlit, {0.2f, 0.2f, 0.2f, 1});
+  glowing->emissionColor = {0.4f, 0, 0.1f, 1};
+  AddMesh("Textured", Square(1.2f), {textured}, {-0.8f, 0, 0});
+  AddMesh("Glowing", Square(1.2f), {glowing}, {0.8f, 0, 0});
+  Picture p = Frame();
+  EXPECT_TRUE(Near(At(p, camera, {-0.8f, 0, 0}), ToRgb({0.4f, 0.6f, 0.2f})));
+  EXPECT_TRUE(Near(At(p, camera, {0.8f, 0, 0}), ToRgb({0.6f, 0.2f, 0.3f})));
+}
+
+struct TilingCase {
+  const char* name;
+  Vec2 scale;
+  Vec2 offset;
+  bool red[4];  // the colour at u = 1/8, 3/8, 5/8, 7/8 across the square: red, else green
+};
+
+class TilingTest : public WorldRenderTest, public ::testing::WithParamInterface<TilingCase> {};
+
+TEST_P(TilingTest, MainTextureScaleAndOffsetPlaceTheTexels) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  auto texture = std::make_shared<Texture2D>(2, 1, "RedGreen");
+  texture->wrapMode = TextureWrapMode::repeat;
+  texture->filterMode = FilterMode::point;
+  texture->SetPixel(0, 0, {1, 0, 0, 1});
+  texture->SetPixel(1, 0, {0, 1, 0, 1});
+  auto material = MakeMaterial(ShaderKind::unlit, Color::White());
+  material->mainTexture = texture;
+  material->mainTextureScale = GetParam().scale;
+  material->mainTextureOffset = GetParam().offset;
+  AddMesh("Tiled", Square(4), {material}, {0, 0, 0});
+  Picture p = Frame();
+  for (int i = 0; i < 4; ++i) {
+    const float x = -2 + 4 * (0.125f + 0.25f * static_cast<float>(i));
+    const Rgb want = GetParam().red[i] ? Rgb{255, 0, 0} : Rgb{0, 255, 0};
+    EXPECT_TRUE(Near(At(p, camera, {x, 0, 0}), want)) << "at u = " << (2 * i + 1) << "/8";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiling, TilingTest,
+                         ::testing::Values(TilingCase{"Plain", {1, 1}, {0, 0}, {true, true, false, false}},
+                                           TilingCase{"HalfOffset", {1, 1}, {0.5f, 0}, {false, false, true, true}},
+                                           TilingCase{"TwoRepeats", {2, 1}, {0, 0}, {true, false, true, false}}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(WorldRenderTest, PaintedTextureShowsItsNewTexelsOnTheNextFrame) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  auto paint = std::make_shared<Texture2D>(8, 8, "Paint");
+  paint->Fill({1, 0, 0, 1});
+  auto material = MakeMaterial(ShaderKind::unlit, Color::White());
+  material->mainTexture = paint;
+  AddMesh("Canvas", Square(3), {material}, {0, 0, 0});
+
+  Picture first = Frame();
+  EXPECT_TRUE(Near(At(first, camera, {0, 0, 0}), {255, 0, 0}));
+  EXPECT_EQ(renderer->stats().textureUploads, 1);
+
+  Picture unchanged = Frame();
+  EXPECT_TRUE(Near(At(unchanged, camera, {0, 0, 0}), {255, 0, 0}));
+  EXPECT_EQ(renderer->stats().textureUploads, 0) << "an image that did not change is not sent again";
+
+  // A brush stroke: texels written in place, then one MarkChanged.
+  uint8_t* texels = paint->MutablePixels();
+  for (int i = 0; i < 8 * 8; ++i) {
+    texels[i * 4] = 0;
+    texels[i * 4 + 2] = 255;
+  }
+  paint->MarkChanged();
+  Picture painted = Frame();
+  EXPECT_TRUE(Near(At(painted, camera, {0, 0, 0}), {0, 0, 255}));
+  EXPECT_EQ(renderer->stats().textureUploads, 1);
+}
+
+// --- Blending and draw order -------------------------------------------------
+
+TEST_F(WorldRenderTest, BlendedSurfacesDrawBackToFrontAfterOpaqueOnes) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  // Created nearest first, so gathering order alone would draw them the wrong way round.
+  AddMesh("NearRed", Square(2), {MakeMaterial(ShaderKind::sprite, {1, 0, 0, 0.5f})}, {0.5f, 0, 0});
+  AddMesh("FarBlue", Square(2), {MakeMaterial(ShaderKind::sprite, {0, 0, 1, 0.5f})}, {0.5f, 0, 1});
+  // An opaque square in front of the left half, made after the blended ones.
+  AddMesh("OpaqueGreen", Square(2), {MakeMaterial(ShaderKind::unlit, {0, 1, 0, 1})}, {-1.5f, 0, -1});
+  Picture p = Frame();
+  // Red over (blue over black): (0.5, 0, 0.25); the other order would give (0.25, 0, 0.5).
+  EXPECT_TRUE(Near(At(p, camera, {1, 0, 0}), {128, 0, 64}, 4));
+  EXPECT_TRUE(Near(At(p, camera, {-1.4f, 0, -1}), {0, 255, 0})) << "the opaque square hides what is behind it";
+}
+
+TEST_F(WorldRenderTest, AnExtraMaterialSlotDrawsTheSubMeshAgainOnTop) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  AddMesh("Glazed", Square(2),
+          {MakeMaterial(ShaderKind::unlit, {1, 0, 0, 1}), MakeMaterial(ShaderKind::sprite, {1, 1, 1, 0.5f})},
+          {0, 0, 0});
+  Picture p = Frame();
+  EXPECT_TRUE(Near(At(p, camera, {0, 0, 0}), {255, 128, 128}, 4)) << "the second pass passes the depth test";
+}
+
+struct SortingOrderCase {
+  const char* name;
+  int firstOrder;   // sortingOrder of the red sprite, made first
+  int secondOrder;  // of the blue one, made second at the same depth
+  Rgb onTop;
+};
+
+class SortingOrderTest : public WorldRenderTest, public ::testing::WithParamInterface<SortingOrderCase> {};
+
+TEST_P(SortingOrderTest, SpritesInOnePlaneFollowSortingOrder) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  auto white = std::make_shared<Texture2D>(10, 10, "White");
+  white->Fill(Color::White());
+  auto sprite = Sprite::FromTexture(white, 10);  // 1 × 1 world units
+  auto add = [&](const char* name, Color tint, float x, int order) {
+    GameObject& g = engine->CreateGameObject(name);
+    g.transform().SetPosition({x, 0, 0});
+    g.AddComponent<SpriteRenderer>([&](SpriteRenderer& r) {
+      r.sprite = sprite;
+      r.color = tint;
+      r.sortingOrder = order;
+    });
+  };
+  add("Red", {1, 0, 0, 1}, -0.25f, GetParam().firstOrder);
+  add("Blue", {0, 0, 1, 1}, 0.25f, GetParam().secondOrder);
+  Picture p = Frame();
+  EXPECT_TRUE(Near(At(p, camera, {0, 0, 0}), GetParam().onTop)) << "where the two overlap";
+  EXPECT_TRUE(Near(At(p, camera, {-0.6f, 0, 0}), {255, 0, 0}));
+  EXPECT_TRUE(Near(At(p, camera, {0.6f, 0, 0}), {0, 0, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, SortingOrderTest,
+                         ::testing::Values(SortingOrderCase{"LaterWinsTies", 0, 0, {0, 0, 255}},
+                                           SortingOrderCase{"HigherOnTop", 0, 1, {0, 0, 255}},
+                                           SortingOrderCase{"HigherOnTopWhenMadeFirst", 1, 0, {255, 0, 0}}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(WorldRenderTest, SpritesSharingAMaterialAreOneDraw) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  auto texture = std::make_shared<Texture2D>(4, 4, "Dot");
+  texture->Fill({1, 1, 1, 1});
+  texture->SetPixel(0, 0, Color::Clear());
+  auto sprite = Sprite::FromTexture(texture, 8);  // half a world unit
+  const float xs[] = {-1, 0, 1};
+  for (float x : xs) {
+    GameObject& g = engine->CreateGameObject("Dot");
+    g.transform().SetPosition({x, 0, 0});
+    g.AddComponent<SpriteRenderer>([&](SpriteRenderer& r) {
+      r.sprite = sprite;
+      r.color = {1, 0.5f, 0, 1};
+    });
+  }
+  Picture p = Frame();
+  for (float x : xs) EXPECT_TRUE(Near(At(p, camera, {x + 0.1f, 0.1f, 0}), {255, 128, 0}));
+  // The transparent texel at the bottom-left corner lets the background through.
+  EXPECT_TRUE(Near(At(p, camera, {-1.2f, -0.2f, 0}), {0, 0, 0}));
+  EXPECT_EQ(renderer->stats().drawCalls, 1);
+  EXPECT_EQ(renderer->stats().triangles, 6);
+}
+
+// --- Cameras -----------------------------------------------------------------
+
+struct CullingCase {
+  const char* name;
+  int cullingMask;
+  bool showsDefaultLayer;
+  bool showsLayer8;
+};
+
+class CullingTest : public WorldRenderTest, public ::testing::WithParamInterface<CullingCase> {};
+
+TEST_P(CullingTest, CameraDrawsOnlyTheLayersOfItsMask) {
+  Camera& camera = AddCamera();
+  camera.cullingMask = GetParam().cullingMask;
+  AddMesh("Default", Square(1.5f), {MakeMaterial(ShaderKind::unlit, {1, 0, 0, 1})}, {-1, 0, 0});
+  AddMesh("Layer8", Square(1.5f), {MakeMaterial(ShaderKind::unlit, {0, 1, 0, 1})}, {1, 0, 0}).layer = 8;
+  Picture p = Frame();
+  EXPECT_TRUE(Near(At(p, camera, {-1, 0, 0}), GetParam().showsDefaultLayer ? Rgb{255, 0, 0} : ToRgb(kSky)));
+  EXPECT_TRUE(Near(At(p, camera, {1, 0, 0}), GetParam().showsLayer8 ? Rgb{0, 255, 0} : ToRgb(kSky)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, CullingTest,
+                         ::testing::Values(CullingCase{"Everything", ~0, true, true},
+                                           CullingCase{"DefaultOnly", 1 << 0, true, false},
+                                           CullingCase{"Layer8Only", 1 << 8, false, true},
+                                           CullingCase{"Nothing", 0, false, false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(WorldRenderTest, LaterCameraClearsOnlyDepthAndDrawsOverTheFirst) {
+  Camera& first = AddCamera({0, 0, -5}, kSky);
+  first.cullingMask = 1 << 0;
+  Camera& second = AddCamera({0, 0, -5}, {1, 1, 1, 1});
+  second.cullingMask = 1 << 8;
+  second.depth = 1;
+  AddMesh("Wall", Square(3), {MakeMaterial(ShaderKind::unlit, {1, 0, 0, 1})}, {0, 0, 0});
+  // Behind the wall, but drawn by the second camera after a depth clear.
+  AddMesh("Badge", Square(1), {MakeMaterial(ShaderKind::unlit, {0, 1, 0, 1})}, {0, 0, 2}).layer = 8;
+  Picture p = Frame();
+  EXPECT_TRUE(Near(At(p, first, {0, 0, 2}), {0, 255, 0}));
+  EXPECT_TRUE(Near(At(p, first, {1, 1, 0}), {255, 0, 0}));
+  EXPECT_TRUE(Near(p.At(1, 1), ToRgb(kSky))) << "the second camera's background is not cleared to";
+}
+
+TEST_F(WorldRenderTest, NoCameraClearsToBlackAndDisabledCamerasDoNotDraw) {
+  Camera& camera = AddCamera();
+  AddMesh("Square", Square(2), {MakeMaterial(ShaderKind::unlit, {1, 0, 0, 1})}, {0, 0, 0});
+  camera.SetEnabled(false);
+  Picture p = Frame();
+  EXPECT_TRUE(Near(p.At(kWidth / 2, kHeight / 2), {0, 0, 0}));
+}
+
+// --- Particles ---------------------------------------------------------------
+
+struct ParticleCase {
+  const char* name;
+  ParticleSimulationSpace space;
+  bool followsEmitter;
+  bool textured;  // the material's image fills the quad; without one a particle is a round dot
+};
+
+class ParticleRenderTest : public WorldRenderTest, public ::testing::WithParamInterface<ParticleCase> {};
+
+TEST_P(ParticleRenderTest, ParticlesAreCameraFacingQuadsOfTheirSize) {
+  // Looking down at the emitters: a quad facing world -z would be foreshortened.
+  Camera& camera = AddCamera({0, 1.8f, -5}, Color::Black(), {20, 0, 0});
+  GameObject& emitter = engine->CreateGameObject("Emitter");
+  emitter.transform().SetPosition({-0.8f, 0, 0});
+  // The emitter faces away from the camera's axis: its quads must still face the camera.
+  emitter.transform().SetEulerAngles({30, 60, 0});
+  ParticleSystem& system = emitter.AddComponent<ParticleSystem>([&](ParticleSystem& ps) {
+    ps.main.playOnAwake = false;
+    ps.main.startSpeed = 0;
+    ps.main.startSize = 1;
+    ps.main.startLifetime = 100;
+    ps.main.startColor = {1, 1, 0, 1};
+    ps.main.simulationSpace = GetParam().space;
+    ps.emission.rateOverTime = 0;
+    ps.shape.shapeType = ParticleShapeType::forward;
+  });
+  auto material = MakeMaterial(ShaderKind::sprite, {1, 0.5f, 1, 1});
+  if (GetParam().textured) {
+    material->mainTexture = std::make_shared<Texture2D>(4, 4, "White");
+    material->mainTexture->Fill(Color::White());
+  }
+  emitter.AddComponent<ParticleSystemRenderer>([&](ParticleSystemRenderer& r) { r.SetSharedMaterial(material); });
+  system.Emit(1);
+  Frame();
+  emitter.transform().SetPosition({0.8f, 0, 0});
+  Picture p = Frame();
+
+  const Vec3 at = GetParam().followsEmitter ? Vec3{0.8f, 0, 0} : Vec3{-0.8f, 0, 0};
+  const Vec3 other = GetParam().followsEmitter ? Vec3{-0.8f, 0, 0} : Vec3{0.8f, 0, 0};
+  const Vec3 right = camera.transform().right(), up = camera.transform().up();
+  const Rgb yellowTimesTint{255, 128, 0};
+  const Rgb black{0, 0, 0};
+  EXPECT_TRUE(Near(At(p, camera, at), yellowTimesTint));
+  for (Vec3 inside : {right * 0.35f, up * -0.35f}) {
+    EXPECT_TRUE(Near(At(p, camera, at + inside), yellowTimesTint)) << "1 world unit across";
+  }
+  for (Vec3 outside : {right * 0.6f, up * -0.6f}) EXPECT_TRUE(Near(At(p, camera, at + outside), black));
+  const Vec3 corner = (right + up) * 0.42f;
+  EXPECT_TRUE(Near(At(p, camera, at + corner), GetParam().textured ? yellowTimesTint : black))
+      << (GetParam().textured ? "a textured particle fills its square" : "an untextured particle is round");
+  EXPECT_TRUE(Near(At(p, camera, other), black));
+}
+
+INSTANTIATE_TEST_SUITE_P(Spaces, ParticleRenderTest,
+                         ::testing::Values(ParticleCase{"Local", ParticleSimulationSpace::local, true, false},
+                                           ParticleCase{"World", ParticleSimulationSpace::world, false, false},
+                                           ParticleCase{"WorldTextured", ParticleSimulationSpace::world, false, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(WorldRenderTest, ParticlesUnderAnOverlayCanvasAreLeftToTheUi) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  GameObject& canvas = engine->CreateGameObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto addEmitter = [&](const char* name, Transform* parent, Vec3 position) {
+    GameObject& g = engine->CreateGameObject(name, parent);
+    g.transform().SetPosition(position);
+    ParticleSystem& ps = g.AddComponent<ParticleSystem>([](ParticleSystem& s) {
+      s.main.playOnAwake = false;
+      s.main.startSpeed = 0;
+      s.main.startLifetime = 100;
+      s.shape.shapeType = ParticleShapeType::forward;
+      s.emission.rateOverTime = 0;
+    });
+    ps.Emit(1);  // white, default material
+  };
+  addEmitter("InWorld", nullptr, {-1, 0, 0});
+  addEmitter("InCanvas", &canvas.transform(), {1, 0, 0});
+  Picture p = Frame();
+  EXPECT_TRUE(Near(At(p, camera, {-1, 0, 0}), {255, 255, 255}));
+  EXPECT_TRUE(Near(At(p, camera, {1, 0, 0}), {0, 0, 0}));
+}
+
+// --- Pictures into textures -----------------------------------------------------
+
+TEST_F(WorldRenderTest, CameraDrawsIntoATextureWithClearAlphaAroundTheObject) {
+  // The picture camera is switched off: it draws only when asked, from its own place.
+  Camera& main = AddCamera({0, 0, -5}, kSky);
+  Camera& picture = AddCamera({0, 0, -4}, Color::Clear());
+  picture.SetEnabled(false);
+  AddMesh("Egg", Cube(1), {MakeMaterial(ShaderKind::unlit, {0.9f, 0.3f, 0.6f, 1})}, {0, 0, 0});
+  (void)main;
+
+  // Twice as wide as tall: the square must stay square in the picture.
+  Texture2D target(128, 64, "Reference");
+  const uint64_t before = target.version();
+  ASSERT_TRUE(renderer->RenderCameraToTexture(picture, target));
+  EXPECT_GT(target.version(), before);
+
+  Picture p;
+  p.width = target.width();
+  p.height = target.height();
+  p.channels = 4;
+  p.bytes = target.data();
+  Save(p);
+  EXPECT_EQ(p.Alpha(1, 1), 0) << "nothing drawn there";
+  EXPECT_EQ(p.Alpha(64, 32), 255);
+  EXPECT_TRUE(Near(p.At(64, 32), ToRgb({0.9f, 0.3f, 0.6f})));
+  // The cube face 1 unit across at 3.5 units: measure its width and height in pixels.
+  int wide = 0, tall = 0;
+  for (int x = 0; x < p.width; ++x) wide += p.Alpha(x, 32) > 128 ? 1 : 0;
+  for (int y = 0; y < p.height; ++y) tall += p.Alpha(64, y) > 128 ? 1 : 0;
+  EXPECT_GT(tall, 10);
+  EXPECT_NEAR(wide, tall, 2) << "the projection follows the target's shape, not the screen's";
+
+  // The screen frame is unaffected.
+  Picture screen = Frame();
+  EXPECT_TRUE(Near(screen.At(1, 1), ToRgb(kSky)));
+}
+
+// --- Errors ------------------------------------------------------------------
+
+TEST_F(WorldRenderTest, ReadPixelsRefusesRectanglesOutsideTheFrame) {
+  AddCamera();
+  Frame();
+  struct Case {
+    int x, y, width, height;
+  };
+  const Case cases[] = {{0, 0, 0, 10}, {-1, 0, 10, 10}, {0, 0, kWidth + 1, 1}, {kWidth - 5, kHeight - 5, 6, 5}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> rgb(7, 1);
+    log.Clear();
+    EXPECT_FALSE(renderer->ReadPixels(c.x, c.y, c.width, c.height, rgb));
+    EXPECT_TRUE(rgb.empty());
+    EXPECT_TRUE(log.ContainsFragment("GL: ReadPixels: rectangle")) << c.x << ", " << c.y;
+  }
+  std::vector<uint8_t> corner;
+  ASSERT_TRUE(renderer->ReadPixels(kWidth - 4, kHeight - 2, 4, 2, corner));
+  ASSERT_EQ(corner.size(), 4u * 2u * 3u);
+  EXPECT_TRUE(Near({corner[0], corner[1], corner[2]}, ToRgb(kSky), 1));
+}
+
+TEST_F(WorldRenderTest, MeshWithTrianglesPastItsVerticesDrawsTheRestAndWarnsOnce) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  auto mesh = Square(2);
+  mesh->subMeshes[0].insert(mesh->subMeshes[0].end(), {0, 1, 99});
+  AddMesh("Broken", mesh, {MakeMaterial(ShaderKind::unlit, {0, 0, 1, 1})}, {0, 0, 0});
+  Picture p = Frame();
+  Frame();
+  EXPECT_TRUE(Near(At(p, camera, {0.5f, 0.5f, 0}), {0, 0, 255}));
+  EXPECT_EQ(log.Count("GL: mesh 'Square': 1 triangles name vertices it does not have (not drawn)"), 1);
+}
+
+TEST_F(WorldRenderTest, UninitialisedRendererDrawsAndReadsNothing) {
+  GlRenderer fresh;
+  Texture2D target(8, 8, "Picture");
+  Camera& camera = AddCamera();
+  EXPECT_FALSE(fresh.RenderCameraToTexture(camera, target));
+  std::vector<uint8_t> rgb;
+  EXPECT_FALSE(fresh.ReadPixels(0, 0, 1, 1, rgb));
+  EXPECT_EQ(target.version(), 1u);
+  EXPECT_TRUE(log.ContainsFragment("not initialised"));
+}
+
+}  // namespace
+}  // namespace egg

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/eggs/reference_pictures.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/local_test_ad_network.h"
 #include "platform/analytics/analytics.h"
@@ -147,6 +148,10 @@ int DesktopApp::Run() {
     if (first) {
       const double ms = SecondsBetween(desc_.processStart, Clock::now()) * 1000.0;
       Debug::Log("first frame shown after " + std::to_string(std::lround(ms)) + " ms");
+      // Each level's reference picture, drawn from its finished egg once the player sees the
+      // game (the textures are the HUD's own, so the picture on screen changes in place).
+      content::RenderReferencePictures(
+          [this](Camera& camera, Texture2D& target) { return renderer_->RenderCameraToTexture(camera, target); });
     }
 
     const double pace = visible ? minimumFrameSeconds : kHiddenFrameSeconds;

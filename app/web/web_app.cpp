@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/web/web_state.h"
+#include "content/eggs/reference_pictures.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/local_test_ad_network.h"
 #include "platform/analytics/analytics.h"
@@ -132,6 +133,12 @@ void WebApp::Frame(double nowMilliseconds) {
   if (!std::isfinite(step) || step < 0) step = 0;
   step = std::min(step, desc_.maximumStepSeconds);
   lastMs_ = nowMilliseconds;
+  if (framesShown_ == 1) {
+    // Each level's reference picture, drawn from its finished egg once the first frame is on
+    // screen (the textures are the HUD's own, so the picture shown changes in place).
+    content::RenderReferencePictures(
+        [this](Camera& camera, Texture2D& target) { return renderer_->RenderCameraToTexture(camera, target); });
+  }
   engine_->Frame(step);
   ++framesShown_;
   if (framesShown_ == 1) {

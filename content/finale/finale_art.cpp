@@ -131,8 +131,41 @@ std::shared_ptr<Mesh> HouseFrontMesh(float width, float height) {
     AddBox(*house, {2.6f, 2.6f, 0.08f}, {x, 5.6f, 0.22f}, 1);
     AddBox(*house, {2.2f, 2.2f, 0.06f}, {x, 5.6f, 0.28f}, 2);  // the glass (sub-mesh 2)
   }
-  // The roof's edge (sub-mesh 3).
+  // The roof's edge (sub-mesh 3), and a gable over it: a prism of two sloping slabs.
   AddBox(*house, {2 * kHalfFront + 1, 0.6f, 2.2f}, {0, kWallTop + 0.3f, 0.5f}, 3);
+  {
+    constexpr float kRidge = 3.6f;  // the gable's height over the wall
+    const float slope = std::atan2(kRidge, kHalfFront + 0.5f) * kRad2Deg;
+    const float length = std::hypot(kRidge, kHalfFront + 0.5f);
+    for (float half : {-1.0f, 1.0f}) {
+      const Vec3 at{half * (kHalfFront + 0.5f) / 2, kWallTop + 0.6f + kRidge / 2, -0.4f};
+      art::Append(*house, *art::Box("RoofSlab", {length + 0.4f, 0.35f, 3.6f}),
+                  Mat4::TRS(at, Quat::Euler(0, 0, -half * slope), {1, 1, 1}), 3);
+    }
+    // The gable's face in the wall's colour, a triangle of stacked boxes narrowing upwards.
+    for (int i = 0; i < 6; ++i) {
+      const float t = (static_cast<float>(i) + 0.5f) / 6;
+      AddBox(*house, {2 * (kHalfFront - 0.2f) * (1 - t), kRidge / 6, 0.3f}, {0, kWallTop + 0.6f + kRidge * t, 0}, 0);
+    }
+    // A round window in the gable.
+    AddBox(*house, {1.3f, 1.3f, 0.1f}, {0, kWallTop + 1.8f, 0.2f}, 1);
+    AddBox(*house, {1.0f, 1.0f, 0.1f}, {0, kWallTop + 1.8f, 0.26f}, 2);
+  }
+  // A scalloped awning over the door (roof colour) and flower boxes under the windows (trim)
+  // with red flowers (roof colour).
+  AddBox(*house, {width + 1.6f, 0.18f, 1.3f}, {0, height + 1.0f, 0.75f}, 3);
+  const auto scallop = art::Sphere("Scallop", 0.32f, {}, 8, 14);
+  for (int i = 0; i < 6; ++i) {
+    const float x = (static_cast<float>(i) - 2.5f) * (width + 1.4f) / 6;
+    art::Append(*house, *scallop, Mat4::TRS({x, height + 0.9f, 1.35f}, Quat::Identity(), {1, 0.7f, 0.4f}), 3);
+  }
+  for (float x : {-5.2f, 5.2f}) {
+    AddBox(*house, {2.8f, 0.5f, 0.6f}, {x, 4.05f, 0.45f}, 1);
+    for (int i = 0; i < 4; ++i) {
+      art::Append(*house, *art::Sphere("Bloom", 0.24f, {}, 8, 12),
+                  Mat4::Translate({x - 0.95f + 0.63f * static_cast<float>(i), 4.45f, 0.5f}), 3);
+    }
+  }
   // The room behind the door, dim, so that the open doorway shows inside rather than sky
   // (sub-mesh 4).
   AddBox(*house, {7, 9, 0.2f}, {0, 4.5f, -5.6f}, 4);

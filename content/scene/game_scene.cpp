@@ -350,10 +350,12 @@ void AuthorSettings(GameObject& canvas, const HudSprites& s) {
   auto [sfxBg, sfxKnob] = AuthorToggle(p, "Sound", 150, s, [holder] { if (holder) holder->OnSFXSoundButtonPressed(); });
   auto [musicBg, musicKnob] = AuthorToggle(p, "Music", 60, s, [holder] { if (holder) holder->OnMusicButtonPressed(); });
   auto [vibBg, vibKnob] = AuthorToggle(p, "Vibrate", -30, s, [holder] { if (holder) holder->OnVibrateButtonPressed(); });
-  UiButton(p, "ReloadButton", {{0.5f, 0.5f}, {-95, -150}, {170, 80}}, s.smallButton,
-           [holder] { if (holder) holder->OnReloadButtonPressed(); }, kHudPink);
-  UiButton(p, "LevelsButton", {{0.5f, 0.5f}, {95, -150}, {170, 80}}, s.smallButton,
-           [holder] { if (holder) holder->OnLevelSelectionButtonPressed(); }, kHudPink);
+  Button& reload = UiButton(p, "ReloadButton", {{0.5f, 0.5f}, {-95, -150}, {170, 80}}, s.smallButton,
+                            [holder] { if (holder) holder->OnReloadButtonPressed(); }, kHudPink);
+  UiText(reload.gameObject(), "ReloadLabel", {{0.5f, 0.5f}, {0, 4}, {170, 80}}, "RETRY", 32, Color::White());
+  Button& levels = UiButton(p, "LevelsButton", {{0.5f, 0.5f}, {95, -150}, {170, 80}}, s.smallButton,
+                            [holder] { if (holder) holder->OnLevelSelectionButtonPressed(); }, kHudPink);
+  UiText(levels.gameObject(), "LevelsLabel", {{0.5f, 0.5f}, {0, 4}, {170, 80}}, "LEVELS", 32, Color::White());
   settings.buttonsHolder = p;
   settings.volumeImage = sfxBg;
   settings.volumeStateImage = sfxKnob;

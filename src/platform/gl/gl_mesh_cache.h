@@ -18,7 +18,7 @@ enum GlAttribute : GLuint {
   kAttributePosition = 0,  // vec3, local (meshes) or world (quads) units
   kAttributeNormal = 1,    // vec3
   kAttributeUv = 2,        // vec2
-  kAttributeColor = 3,     // vec4; meshes leave the array off and read the constant white
+  kAttributeColor = 3,     // vec4 (quads only; mesh programs have no vertex colour)
 };
 
 class GlMeshCache {

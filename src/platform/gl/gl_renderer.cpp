@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/core/log.h"
 #include "platform/gl/gl_shaders.h"
@@ -78,22 +76,35 @@ GlRenderer::~GlRenderer() { Release(); }
 
 bool GlRenderer::Initialize() {
   Release();
-  for (int lit = 0; lit < 2; ++lit) {
-    for (int textured = 0; textured < 2; ++textured) {
-      const std::string defines = "#version 300 es\n" + gl_shaders::Defines(lit != 0, textured != 0);
-      const std::string vertex = defines + gl_shaders::kVertexBody;
-      const std::string fragment = defines + gl_shaders::kFragmentBody;
-      const std::string name = std::string(lit != 0 ? "lit" : "unlit") + (textured != 0 ? " textured" : "");
-      GlProgram& program = programs_[ProgramIndex(lit != 0, textured != 0)].program;
-      if (!program.Build(name, vertex.c_str(), fragment.c_str())) {
-        Debug::LogWarning("GL: renderer not initialised: a shader program did not build");
-        Release();
-        return false;
-      }
+  // Every look a surface can ask for, built up front so that no frame waits for a compile.
+  for (int index = 0; index < kProgramCount; ++index) {
+    const bool lit = (index & 8) != 0, textured = (index & 4) != 0, blended = (index & 2) != 0;
+    const bool vertexColor = (index & 1) != 0;
+    const std::string defines = "#version 300 es\n" + gl_shaders::Defines(lit, textured, blended, vertexColor);
+    const std::string vertex = defines + gl_shaders::kVertexBody;
+    const std::string fragment = defines + gl_shaders::kFragmentBody;
+    const std::string name = std::string(lit ? "lit" : "unlit") + (textured ? " textured" : "") +
+                             (blended ? " blended" : "") + (vertexColor ? " vertex-colour" : "");
+    GlProgram& program = programs_[index].program;
+    if (!program.Build(name, vertex.c_str(), fragment.c_str())) {
+      Debug::LogWarning("GL: renderer not initialised: a shader program did not build");
+      Release();
+      return false;
+    }
+    if (textured) {
       program.Use();
       glUniform1i(program.Uniform("uMainTex"), 0);
     }
   }
+
+  if (!upscale_.Build("upscale", gl_shaders::kUpscaleVertex, gl_shaders::kUpscaleFragment)) {
+    Debug::LogWarning("GL: renderer not initialised: a shader program did not build");
+    Release();
+    return false;
+  }
+  upscale_.Use();
+  glUniform1i(upscale_.Uniform("uPicture"), 0);
+  glGenVertexArrays(1, &upscaleArray_);
 
   // Sprites and particles: one stream buffer of world-space quads per camera pass, drawn
   // through a shared index pattern (two triangles per four vertices).
@@ -141,11 +152,11 @@ void GlRenderer::Release() {
   if (quadIndexBuffer_ != 0) glDeleteBuffers(1, &quadIndexBuffer_);
   quadArray_ = quadBuffer_ = quadIndexBuffer_ = 0;
   quadIndexCapacity_ = 0;
-  if (offscreenFramebuffer_ != 0) glDeleteFramebuffers(1, &offscreenFramebuffer_);
-  if (offscreenColor_ != 0) glDeleteRenderbuffers(1, &offscreenColor_);
-  if (offscreenDepth_ != 0) glDeleteRenderbuffers(1, &offscreenDepth_);
-  offscreenFramebuffer_ = offscreenColor_ = offscreenDepth_ = 0;
-  offscreenWidth_ = offscreenHeight_ = 0;
+  picture_.Release();
+  scaled_.Release();
+  upscale_.Release();
+  if (upscaleArray_ != 0) glDeleteVertexArrays(1, &upscaleArray_);
+  upscaleArray_ = 0;
 }
 
 void GlRenderer::RunPhase(FramePhase phase) {
@@ -333,7 +344,6 @@ void GlRenderer::ResetState(int width, int height) {
   glCullFace(GL_BACK);
   glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE0);
-  glVertexAttrib4f(kAttributeColor, 1, 1, 1, 1);
   blend_ = Blend::opaque;
   program_ = nullptr;
   for (ProgramSlot& slot : programs_) slot.material = nullptr;
@@ -381,7 +391,6 @@ void GlRenderer::DrawCamera(const CameraView& view) {
     }
     return a->order < b->order;
   });
-  if (getenv("LISTDRAWS")) for (DrawItem* it : visible_) fprintf(stderr, "draw %-28s q%d depth %.2f r %.2f tris %d\n", it->material->name.c_str(), it->queue, it->depthKey * kDepthStep, it->radius, it->mesh ? it->mesh->subMeshes[it->subMesh].indexCount / 3 : -1);
   BuildQuads(view);
   DrawItems(view);
 }
@@ -473,7 +482,8 @@ void GlRenderer::DrawItems(const CameraView& view) {
     const bool lit = material.shader == ShaderKind::lit || material.shader == ShaderKind::transparent;
     const std::shared_ptr<Texture2D>* image = item.texture;
     const bool textured = image != nullptr && *image != nullptr;
-    ProgramSlot& slot = programs_[ProgramIndex(lit, textured)];
+    const bool blended = item.blend != Blend::opaque;
+    ProgramSlot& slot = programs_[ProgramIndex(lit, textured, blended, item.geometry == Geometry::quads)];
     const GlProgram& program = slot.program;
     if (program_ != &program) {
       program.Use();
@@ -487,12 +497,12 @@ void GlRenderer::DrawItems(const CameraView& view) {
         boundTexture_ = texture;
       }
     }
-    // Material uniforms only when the material (or the tiling rule) changes.
-    const int alphaMode = item.blend == Blend::opaque ? 0 : (item.blend == Blend::alpha ? 1 : 2);
-    if (slot.material != &material || slot.tiling != item.materialTiling || slot.alphaMode != alphaMode) {
+    // Material uniforms only when the material (or the way they apply) changes.
+    const bool premultiply = item.blend == Blend::additive;
+    if (slot.material != &material || slot.tiling != item.materialTiling || slot.premultiply != premultiply) {
       slot.material = &material;
       slot.tiling = item.materialTiling;
-      slot.alphaMode = alphaMode;
+      slot.premultiply = premultiply;
       const Color c = material.color;
       const Color e = material.emissionColor;
       glUniform4f(program.Uniform("uColor"), c.r, c.g, c.b, c.a);
@@ -503,7 +513,7 @@ void GlRenderer::DrawItems(const CameraView& view) {
       } else {
         glUniform4f(program.Uniform("uTexTransform"), 1, 1, 0, 0);
       }
-      glUniform1i(program.Uniform("uAlphaMode"), alphaMode);
+      glUniform1f(program.Uniform("uPremultiply"), premultiply ? 1.0f : 0.0f);
     }
 
     if (item.geometry == Geometry::mesh) {
@@ -555,6 +565,70 @@ void GlRenderer::DrawItems(const CameraView& view) {
 }
 
 // ---------------------------------------------------------------------------
+// Offscreen pictures
+
+bool GlRenderer::Offscreen::Ensure(int w, int h, std::string& problem) {
+  if (framebuffer != 0 && w == width && h == height) return true;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  if (w > maxSize || h > maxSize) {
+    problem = std::to_string(w) + "x" + std::to_string(h) + " is larger than the GPU allows (" +
+              std::to_string(maxSize) + ")";
+    return false;
+  }
+  if (framebuffer == 0) {
+    glGenFramebuffers(1, &framebuffer);
+    glGenTextures(1, &color);
+    glGenRenderbuffers(1, &depth);
+  }
+  // A texture for colour, so the scaled 3D picture can be drawn onto the screen.
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    problem = "offscreen framebuffer incomplete (status " + std::to_string(status) + ")";
+    width = height = 0;
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
+void GlRenderer::Offscreen::Release() {
+  if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+  if (color != 0) glDeleteTextures(1, &color);
+  if (depth != 0) glDeleteRenderbuffers(1, &depth);
+  framebuffer = color = depth = 0;
+  width = height = 0;
+}
+
+float GlRenderer::RenderScaleInUse() {
+  const float scale = renderScale;
+  if (scale >= kMinimumRenderScale && scale <= 1) return scale;
+  // Too small a picture clamps to the smallest; nonsense (zero, negative, NaN) to full size.
+  const float used = scale > 0 && scale < kMinimumRenderScale ? kMinimumRenderScale : 1.0f;
+  if (!warnedRenderScale_) {
+    warnedRenderScale_ = true;
+    Debug::LogWarning("GL: renderScale " + std::to_string(scale) + " is outside " +
+                      std::to_string(kMinimumRenderScale) + " to 1; using " + std::to_string(used));
+  }
+  return used;
+}
+
+// ---------------------------------------------------------------------------
 // Frames
 
 void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
@@ -574,14 +648,33 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
 
   GatherScene();
   std::vector<Camera*> cameras = Engine::Exists() ? Camera::allCameras() : std::vector<Camera*>{};
-  ResetState(framebufferWidth, framebufferHeight);
+  // The cameras draw into a smaller picture when renderScale asks for one; it is stretched
+  // over the screen before the overlay canvases, which stay sharp at full size.
+  const float scale = RenderScaleInUse();
+  int width = framebufferWidth, height = framebufferHeight;
+  if (scale < 1) {
+    width = std::max(1, static_cast<int>(std::lround(static_cast<float>(framebufferWidth) * scale)));
+    height = std::max(1, static_cast<int>(std::lround(static_cast<float>(framebufferHeight) * scale)));
+    std::string problem;
+    if (!scaled_.Ensure(width, height, problem)) {
+      if (!warnedRenderScale_) {
+        warnedRenderScale_ = true;
+        Debug::LogWarning("GL: renderScale: " + problem + "; drawing at full size");
+      }
+      width = framebufferWidth;
+      height = framebufferHeight;
+    } else {
+      currentFramebuffer_ = scaled_.framebuffer;
+    }
+  }
+  ResetState(width, height);
   if (cameras.empty()) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   bool first = true;
   for (Camera* camera : cameras) {
-    ResetState(framebufferWidth, framebufferHeight);
+    ResetState(width, height);
     if (first) {
       const Color bg = camera->backgroundColor;
       glClearColor(bg.r, bg.g, bg.b, bg.a);
@@ -590,8 +683,22 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
     } else {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
-    DrawCamera(MakeView(*camera, framebufferWidth, framebufferHeight));
-    ui_->DrawCameraCanvases(*camera, framebufferWidth, framebufferHeight);
+    DrawCamera(MakeView(*camera, width, height));
+    ui_->DrawCameraCanvases(*camera, width, height);
+  }
+  if (currentFramebuffer_ != 0) {
+    // Stretch the scaled picture over the whole screen: one triangle past the corners.
+    currentFramebuffer_ = 0;
+    ResetState(framebufferWidth, framebufferHeight);
+    glDisable(GL_DEPTH_TEST);
+    upscale_.Use();
+    glBindTexture(GL_TEXTURE_2D, scaled_.color);
+    glBindVertexArray(upscaleArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ++stats_.drawCalls;
+    ++stats_.triangles;
   }
   ResetState(framebufferWidth, framebufferHeight);
   ui_->DrawOverlayCanvases(framebufferWidth, framebufferHeight);
@@ -605,44 +712,16 @@ bool GlRenderer::RenderCameraToTexture(Camera& camera, Texture2D& target) {
     return false;
   }
   const int width = target.width(), height = target.height();
-  if (width != offscreenWidth_ || height != offscreenHeight_ || offscreenFramebuffer_ == 0) {
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-    if (width > maxSize || height > maxSize) {
-      Debug::LogWarning("GL: RenderCameraToTexture: " + std::to_string(width) + "x" + std::to_string(height) +
-                        " is larger than the GPU allows (" + std::to_string(maxSize) + "); '" + target.name +
-                        "' left as it was");
-      return false;
-    }
-    if (offscreenFramebuffer_ == 0) {
-      glGenFramebuffers(1, &offscreenFramebuffer_);
-      glGenRenderbuffers(1, &offscreenColor_);
-      glGenRenderbuffers(1, &offscreenDepth_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, offscreenColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreenFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth_);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-      Debug::LogWarning("GL: RenderCameraToTexture: offscreen framebuffer incomplete (status " +
-                        std::to_string(status) + "); '" + target.name + "' left as it was");
-      offscreenWidth_ = offscreenHeight_ = 0;
-      return false;
-    }
-    offscreenWidth_ = width;
-    offscreenHeight_ = height;
+  std::string problem;
+  if (!picture_.Ensure(width, height, problem)) {
+    Debug::LogWarning("GL: RenderCameraToTexture: " + problem + "; '" + target.name + "' left as it was");
+    return false;
   }
 
   stats_ = {};
   const uint64_t uploadsBefore = textures_.uploads();
   GatherScene();
-  currentFramebuffer_ = offscreenFramebuffer_;
+  currentFramebuffer_ = picture_.framebuffer;
   ResetState(width, height);
   const Color bg = camera.backgroundColor;
   glClearColor(bg.r, bg.g, bg.b, bg.a);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gl/gl_api.h"
@@ -48,6 +49,12 @@ class GlRenderer final : public EngineSystem {
   // Skip triangles facing away from the camera (they wind outward: Cross(b - a, c - a)
   // points out). Off by default: open shells such as striped molds show their inside.
   bool cullBackFaces = false;
+  // The cameras' resolution as a fraction of the framebuffer's, kMinimumRenderScale..1. Below
+  // 1 the 3D (with the camera canvases) is drawn into a smaller picture that is stretched
+  // over the screen before the overlay canvases: on a software rasteriser the cost of a
+  // frame follows its pixel count. Values outside the range are clamped with a warning.
+  float renderScale = 1;
+  static constexpr float kMinimumRenderScale = 0.25f;
 
   // Builds the programs and buffers; a GL ES 3 context must be current. Returns false with
   // a log line when a program does not build; until it succeeds nothing is drawn.
@@ -116,6 +123,17 @@ class GlRenderer final : public EngineSystem {
     Vec2 uv[4];
     Color color;
   };
+  // A framebuffer of its own: colour texture and depth, of one size at a time.
+  struct Offscreen {
+    GLuint framebuffer = 0;
+    GLuint color = 0;  // texture
+    GLuint depth = 0;  // renderbuffer
+    int width = 0;     // pixels
+    int height = 0;
+    // Makes (or resizes) it; false with `problem` filled when the GPU refuses.
+    bool Ensure(int w, int h, std::string& problem);
+    void Release();
+  };
   struct CameraView {
     Mat4 viewProjection;
     Vec3 position;
@@ -139,21 +157,26 @@ class GlRenderer final : public EngineSystem {
   void DrawItems(const CameraView& view);
   void SetBlend(Blend blend);
   void ResetState(int width, int height);
+  float RenderScaleInUse();
 
   static Blend BlendOf(const Material& material);
   static bool Visible(const CameraView& view, const DrawItem& item);
 
   bool initialized_ = false;
-  // One program per look: lit or not, textured or plain colour.
+  // One program per look: lit or not, textured or plain colour, blended or opaque, with a
+  // colour per vertex (quads) or not (meshes).
   struct ProgramSlot {
     GlProgram program;
     // The material whose uniforms it holds, and how they were set (reset each pass).
     const Material* material = nullptr;
     bool tiling = true;
-    int alphaMode = 0;
+    bool premultiply = false;
   };
-  static int ProgramIndex(bool lit, bool textured) { return (lit ? 2 : 0) + (textured ? 1 : 0); }
-  ProgramSlot programs_[4];
+  static constexpr int kProgramCount = 16;
+  static int ProgramIndex(bool lit, bool textured, bool blended, bool vertexColor) {
+    return (lit ? 8 : 0) + (textured ? 4 : 0) + (blended ? 2 : 0) + (vertexColor ? 1 : 0);
+  }
+  ProgramSlot programs_[kProgramCount];
   GlTextureCache textures_;
   GlMeshCache meshes_;
   std::unique_ptr<GlUiRenderer> ui_;  // the canvases
@@ -161,11 +184,11 @@ class GlRenderer final : public EngineSystem {
   GLuint quadBuffer_ = 0;
   GLuint quadIndexBuffer_ = 0;
   GLint quadIndexCapacity_ = 0;  // quads the index buffer holds
-  GLuint offscreenFramebuffer_ = 0;
-  GLuint offscreenColor_ = 0;
-  GLuint offscreenDepth_ = 0;
-  int offscreenWidth_ = 0;
-  int offscreenHeight_ = 0;
+  Offscreen picture_;  // RenderCameraToTexture's
+  Offscreen scaled_;   // the 3D at renderScale
+  GlProgram upscale_;
+  GLuint upscaleArray_ = 0;  // no attributes: the triangle comes from gl_VertexID
+  bool warnedRenderScale_ = false;
   int lastWidth_ = 0;   // size of the last default framebuffer drawn, pixels
   int lastHeight_ = 0;
   GLuint currentFramebuffer_ = 0;  // the target of the pass being drawn

@@ -1,7 +1,9 @@
-// The renderer's shader sources: one vertex and one fragment text, built four ways by the
-// defines LIT (the toy lighting) and TEXTURED (sample _MainTex; left out for plain colours,
-// which on a software rasteriser saves a good share of each pixel). GLSL ES 3.00, so the
-// same text runs on desktop GL ES and on WebGL 2.
+// The renderer's shader sources: one vertex and one fragment text, built in every
+// combination of four defines: LIT (the toy lighting), TEXTURED (sample _MainTex),
+// BLENDED (write the surface's alpha; opaque programs write 1) and VERTEX_COLOR (sprite and
+// particle quads carry a colour per vertex). Each feature left out is a good share of a
+// pixel saved on a software rasteriser. GLSL ES 3.00, so the same text runs on desktop GL ES
+// and on WebGL 2.
 #pragma once
 
 #include <string>
@@ -9,15 +11,16 @@
 namespace egg::gl_shaders {
 
 // What goes between "#version 300 es" and the body for one variant.
-inline std::string Defines(bool lit, bool textured) {
+inline std::string Defines(bool lit, bool textured, bool blended, bool vertexColor) {
   std::string d;
   if (lit) d += "#define LIT 1\n";
   if (textured) d += "#define TEXTURED 1\n";
+  if (blended) d += "#define BLENDED 1\n";
+  if (vertexColor) d += "#define VERTEX_COLOR 1\n";
   return d;
 }
 
 // Meshes pass local positions with uModel; quads pass world positions with uModel = identity.
-// Meshes leave the colour array off and read the constant white set by the renderer.
 //
 // The toy look: a warm key light from above and in front, a cool fill from the side, a
 // sky/ground ambient and wrapped diffuse so that shadows stay soft — all smooth enough to
@@ -32,7 +35,9 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform vec4 uTexTransform;  // xy: tiling, zw: offset
+#ifdef VERTEX_COLOR
 out vec4 vColor;
+#endif
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
@@ -62,7 +67,9 @@ vec3 Diffuse(vec3 n) {
 #endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef VERTEX_COLOR
   vColor = aColor;
+#endif
 #ifdef TEXTURED
   vUv = aUv * uTexTransform.xy + uTexTransform.zw;
 #endif
@@ -84,18 +91,23 @@ void main() {
 }
 )";
 
-// uAlphaMode 0: opaque, alpha written as 1 so offscreen pictures show the object solid;
-// 1: alpha blending; 2: additive, colour premultiplied so alpha fades a glow out.
+// Opaque programs write alpha 1, so offscreen pictures show the object solid (and a constant
+// alpha is much cheaper to store). Blended ones: uPremultiply 0 for alpha blending, 1 for
+// additive, whose colour is premultiplied so that alpha fades a glow out.
 inline constexpr const char* kFragmentBody = R"(
 precision highp float;
+#ifdef VERTEX_COLOR
 in vec4 vColor;
+#endif
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uMainTex;
 #endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uAlphaMode;
+#ifdef BLENDED
+uniform float uPremultiply;
+#endif
 out vec4 fragColor;
 #ifdef LIT
 in vec3 vNormal;
@@ -107,7 +119,10 @@ const vec3 kHighlightColor = vec3(1.0, 0.97, 0.92) * 0.22;
 const vec3 kRimColor = vec3(0.40, 0.43, 0.50);
 #endif
 void main() {
-  vec4 albedo = uColor * vColor;
+  vec4 albedo = uColor;
+#ifdef VERTEX_COLOR
+  albedo *= vColor;
+#endif
 #ifdef TEXTURED
   albedo *= texture(uMainTex, vUv);
 #endif
@@ -129,13 +144,32 @@ void main() {
   vec3 rgb = albedo.rgb + uEmission;
 #endif
   rgb = clamp(rgb, 0.0, 1.0);
-  if (uAlphaMode == 0) {
-    fragColor = vec4(rgb, 1.0);
-  } else if (uAlphaMode == 1) {
-    fragColor = vec4(rgb, albedo.a);
-  } else {
-    fragColor = vec4(rgb * albedo.a, albedo.a);
-  }
+#ifdef BLENDED
+  fragColor = vec4(rgb * mix(1.0, albedo.a, uPremultiply), albedo.a);
+#else
+  fragColor = vec4(rgb, 1.0);
+#endif
+}
+)";
+
+// Stretches the 3D picture drawn at renderScale over the screen: one triangle whose corners
+// lie past the screen's, so that its inside covers every pixel once.
+inline constexpr const char* kUpscaleVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = corner * 0.5 + 0.5;
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uPicture, vUv).rgb, 1.0);
 }
 )";
 

@@ -7,6 +7,10 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 #include "platform/physics/physics.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
@@ -137,13 +141,19 @@ Vec3 ParticleSystem::GravityInSimulationSpace() const {
   return g;
 }
 
-void ParticleSystem::Step(float dt, const ParticleRaycastFunction* raycast) {
+void ParticleSystem::Step(float dt, const ParticleRaycastFunction* raycast, PhysicsSystem** physics) {
   if (!(dt > 0)) return;
   hits_.clear();
   if (!playing_) return;
   const bool local = main.simulationSpace == ParticleSimulationSpace::local;
   const Vec3 gravity = GravityInSimulationSpace();
   const int mask = collision.collidesWith;
+  if (raycast != nullptr && physics != nullptr) {
+    MoveWithDirectQuery(dt, gravity * dt, *raycast, *physics);
+    if (emitting_) AdvanceEmission(dt);
+    if (!emitting_ && particles_.empty()) playing_ = false;
+    return;
+  }
 
   size_t kept = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
@@ -173,6 +183,143 @@ void ParticleSystem::Step(float dt, const ParticleRaycastFunction* raycast) {
 
   if (emitting_) AdvanceEmission(dt);
   if (!emitting_ && particles_.empty()) playing_ = false;
+}
+
+namespace {
+
+// The three normalisations a particle's cast goes through on its way to the physics system:
+// the step's move / length, then Ray's in the query and Ray's again in the facade. Four casts
+// at a time where SSE2 is there: each lane takes the scalar steps in the scalar order, and
+// square roots and divisions round the same in a lane as alone, so the bits are the same.
+// `m` holds the moves as x, y, z columns of `count` (padded to a multiple of four); out come
+// the lengths, the directions and the unit directions, columns again.
+void CastDirections(const float* mx, const float* my, const float* mz, size_t count, float* length, float* dx,
+                    float* dy, float* dz, float* ux, float* uy, float* uz) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 tiny = _mm_set1_ps(1e-12f);
+  // Vec3::Normalized: v / |v|, or zero when |v| is not above 1e-12.
+  auto normalise = [&tiny](__m128& x, __m128& y, __m128& z) {
+    const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+    const __m128 keep = _mm_cmpgt_ps(len, tiny);
+    x = _mm_and_ps(keep, _mm_div_ps(x, len));
+    y = _mm_and_ps(keep, _mm_div_ps(y, len));
+    z = _mm_and_ps(keep, _mm_div_ps(z, len));
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128 x = _mm_loadu_ps(mx + i), y = _mm_loadu_ps(my + i), z = _mm_loadu_ps(mz + i);
+    const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+    __m128 nx = _mm_div_ps(x, len), ny = _mm_div_ps(y, len), nz = _mm_div_ps(z, len);
+    _mm_storeu_ps(length + i, len);
+    _mm_storeu_ps(dx + i, nx);
+    _mm_storeu_ps(dy + i, ny);
+    _mm_storeu_ps(dz + i, nz);
+    normalise(nx, ny, nz);
+    normalise(nx, ny, nz);
+    _mm_storeu_ps(ux + i, nx);
+    _mm_storeu_ps(uy + i, ny);
+    _mm_storeu_ps(uz + i, nz);
+  }
+#endif
+  for (; i < count; ++i) {
+    const Vec3 move{mx[i], my[i], mz[i]};
+    const float len = move.Length();
+    const Vec3 d = move / len;
+    const Vec3 u = d.Normalized().Normalized();
+    length[i] = len;
+    dx[i] = d.x;
+    dy[i] = d.y;
+    dz[i] = d.z;
+    ux[i] = u.x;
+    uy[i] = u.y;
+    uz[i] = u.z;
+  }
+}
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+// Step's loop in three passes with the same results: the moves of the live particles, their
+// directions four at a time, then the casts in particle order (so hits keep their order).
+// A cast the query would warn about goes through the query itself. The numbers live in
+// columns (one float per particle each), written and read one at a time.
+void ParticleSystem::MoveWithDirectQuery(float dt, Vec3 gravityStep, const ParticleRaycastFunction& raycast,
+                                         PhysicsSystem*& physics) {
+  enum Column { kFromX, kFromY, kFromZ, kMoveX, kMoveY, kMoveZ, kLength, kDirX, kDirY, kDirZ, kUnitX, kUnitY, kUnitZ,
+                kColumns };
+  const bool local = main.simulationSpace == ParticleSimulationSpace::local;
+  const Mat4* toWorld = local ? &transform().localToWorldMatrix() : nullptr;
+  const int mask = collision.collidesWith;
+  const size_t padded = (particles_.size() + 3) / 4 * 4;
+  castScratch_.assign(padded * kColumns, 1.0f);  // padding lanes work on 1s: harmless
+  float* column[kColumns];
+  for (size_t k = 0; k < kColumns; ++k) column[k] = castScratch_.data() + k * padded;
+  castIndex_.clear();
+  size_t count = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    Particle& p = particles_[i];
+    p.age += dt;
+    if (p.age + static_cast<float>(kTimeSlack) >= p.lifetime) continue;
+    p.velocity += gravityStep;
+    const Vec3 next = p.position + p.velocity * dt;
+    const Vec3 from = local ? toWorld->MultiplyPoint(p.position) : p.position;
+    const Vec3 to = local ? toWorld->MultiplyPoint(next) : next;
+    const Vec3 move = to - from;
+    castIndex_.push_back(static_cast<uint32_t>(i));
+    column[kFromX][count] = from.x;
+    column[kFromY][count] = from.y;
+    column[kFromZ][count] = from.z;
+    column[kMoveX][count] = move.x;
+    column[kMoveY][count] = move.y;
+    column[kMoveZ][count] = move.z;
+    ++count;
+  }
+  CastDirections(column[kMoveX], column[kMoveY], column[kMoveZ], (count + 3) / 4 * 4, column[kLength], column[kDirX],
+                 column[kDirY], column[kDirZ], column[kUnitX], column[kUnitY], column[kUnitZ]);
+  size_t kept = 0;
+  size_t j = 0;  // the next cast, in particle order
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    if (j == count || castIndex_[j] != i) continue;  // aged out
+    Particle p = particles_[i];
+    const Vec3 from{column[kFromX][j], column[kFromY][j], column[kFromZ][j]};
+    const float length = column[kLength][j];
+    const Vec3 direction{column[kDirX][j], column[kDirY][j], column[kDirZ][j]};
+    const Vec3 unitDirection{column[kUnitX][j], column[kUnitY][j], column[kUnitZ][j]};
+    ++j;
+    if (length > kMinimumCastLength) {
+      Ray unit;
+      unit.origin = from;
+      unit.direction = unitDirection;
+      const bool plain = Finite(unit.origin) && Finite(unit.direction) && unit.direction.SqrLength() != 0 &&
+                         length >= 0;
+      // Made by the first query, as the facade would.
+      if (plain && physics == nullptr && Engine::Exists()) physics = &Engine::Current().System<PhysicsSystem>();
+      ParticleRayHit hit;
+      bool struck = false;
+      if (plain && physics != nullptr) {
+        RaycastHit h;
+        if (physics->Raycast(unit, h, length, mask, QueryTriggerInteraction::ignore)) {
+          hit.point = h.point;
+          hit.normal = h.normal;
+          hit.distance = h.distance;
+          hit.collider = h.collider;
+          struck = true;
+        }
+      } else {
+        struck = raycast(from, direction, length, mask, hit);
+      }
+      if (struck && hit.collider != nullptr) {
+        Vec3 worldVelocity = local ? transform().TransformVector(p.velocity) : p.velocity;
+        hits_.push_back({Ref<GameObject>(hit.collider->gameObject()),
+                         {hit.point, hit.normal, worldVelocity, Ref<Component>(hit.collider)}});
+        continue;  // a hit ends the particle
+      }
+    }
+    p.position = p.position + p.velocity * dt;
+    particles_[kept++] = p;
+  }
+  particles_.resize(kept);
 }
 
 void ParticleSystem::AdvanceEmission(double dt) {
@@ -413,7 +560,9 @@ void ParticleSystemManager::RunPhase(FramePhase phase) {
     }
     if (queries != nullptr && system->isPlaying()) {
       PhysicsSystem::QueryBatch batch(*queries);
-      system->Step(dt, &raycast_);
+      system->Step(dt, &raycast_, &physics_);
+    } else if (defaultRaycast_ && physics) {
+      system->Step(dt, &raycast_, &physics_);
     } else {
       system->Step(dt, raycast_ ? &raycast_ : nullptr);
     }

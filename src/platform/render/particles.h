@@ -146,8 +146,12 @@ class ParticleSystem final : public Component {
     Ref<GameObject> other;
     ParticleCollisionEvent event;
   };
-  // Ages, moves (casting rays when `raycast` is given) and emits for `dt` seconds.
-  void Step(float dt, const ParticleRaycastFunction* raycast);
+  // Ages, moves (casting rays when `raycast` is given) and emits for `dt` seconds. With
+  // `physics` (the manager's own query in use), the rays go straight to that system, their
+  // directions made ready four particles at a time; *physics is filled in by the first ray.
+  void Step(float dt, const ParticleRaycastFunction* raycast, PhysicsSystem** physics = nullptr);
+  // Step's moves with the manager's own query (see Step).
+  void MoveWithDirectQuery(float dt, Vec3 gravityStep, const ParticleRaycastFunction& raycast, PhysicsSystem*& physics);
   // Sends OnParticleCollision for the hits of the last step, once per object hit.
   void DeliverCollisionEvents();
   void AdvanceEmission(double dt);
@@ -162,6 +166,10 @@ class ParticleSystem final : public Component {
   double emitDebt_ = 0;        // fractional particles owed by rateOverTime
   std::vector<Particle> particles_;
   std::vector<Hit> hits_;      // the last step's
+  // Scratch of MoveWithDirectQuery: the live particles' indices, and columns of numbers for
+  // their casts (see there).
+  std::vector<uint32_t> castIndex_;
+  std::vector<float> castScratch_;
   uint32_t warned_ = 0;
 };
 

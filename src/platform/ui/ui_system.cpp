@@ -369,8 +369,8 @@ void UiSystem::BuildPlan(CanvasPlan& plan) const {
         PlanElement e;
         e.rect = rect;
         e.transform = &object.transform();
-        e.layoutParent = layoutParent;
-        e.direct = direct;
+        e.parentSlot = static_cast<uint32_t>(layoutParent + 1);
+        e.state = direct ? PlanElement::kDirect : 0;
         o.element = static_cast<int>(plan.elements.size());
         childLayout = o.element;
         plan.elements.push_back(e);
@@ -391,6 +391,7 @@ void UiSystem::BuildPlan(CanvasPlan& plan) const {
   for (Transform* child : root.transform().children()) walk.Run(child->gameObject(), -1, true);
   plan.objects[0].end = plan.objects.size();
   plan.placements.assign(plan.elements.size(), UiPlacement{});
+  plan.serials.assign(plan.elements.size() + 1, 0);
 }
 
 // Works each element's placement out again only where an input moved: its layout fields (bit
@@ -404,22 +405,34 @@ void UiSystem::RefreshPlan(CanvasPlan& plan, bool sync) const {
   if (!plan.known || stamp != plan.canvasStamp) {
     if (!plan.known || !SameBits(canvasPlacement, plan.placement)) {
       plan.placement = canvasPlacement;
-      plan.serial = ++placementSerial_;
+      plan.serials[0] = ++placementSerial_;
       plan.known = true;
     }
     plan.canvasStamp = stamp;
   }
+  if (sync) {
+    RefreshElements<true>(plan);
+  } else {
+    RefreshElements<false>(plan);
+  }
+}
+
+template <bool kSync>
+void UiSystem::RefreshElements(CanvasPlan& plan) const {
+  // Unchanged inputs leave an element as it is: with a sync, only once SyncTransform has run
+  // on those inputs and the element is a direct child.
+  constexpr uint8_t kSkip = kSync ? PlanElement::kKnown | PlanElement::kSynced | PlanElement::kDirect
+                                  : PlanElement::kKnown;
   Mat4 world;
   bool haveWorld = false;
   PlanElement* elements = plan.elements.data();
   UiPlacement* placements = plan.placements.data();
+  uint64_t* serials = plan.serials.data();
   const size_t count = plan.elements.size();
   for (size_t i = 0; i < count; ++i) {
     PlanElement& e = elements[i];
     RectTransform& rect = *e.rect;
-    const bool atCanvas = e.layoutParent < 0;
-    const size_t parentIndex = atCanvas ? 0 : static_cast<size_t>(e.layoutParent);
-    const uint64_t parentSerial = atCanvas ? plan.serial : elements[parentIndex].serial;
+    const uint64_t parentSerial = serials[e.parentSlot];
     PlanElement::Fields fields{{WordOf(rect.anchoredPosition), WordOf(rect.sizeDelta), WordOf(rect.anchorMin),
                                 WordOf(rect.anchorMax), WordOf(rect.pivot)}};
     // All compared without branching: nearly every element is unchanged.
@@ -427,25 +440,24 @@ void UiSystem::RefreshPlan(CanvasPlan& plan, bool sync) const {
                             (fields.words[0] ^ e.fields.words[0]) | (fields.words[1] ^ e.fields.words[1]) |
                             (fields.words[2] ^ e.fields.words[2]) | (fields.words[3] ^ e.fields.words[3]) |
                             (fields.words[4] ^ e.fields.words[4]);
-    const bool same = e.known && differ == 0;
-    if (same && (!sync || (e.synced && e.direct))) continue;
-    const UiPlacement& parentPlacement = atCanvas ? plan.placement : placements[parentIndex];
-    if (sync) {
+    if (differ == 0 && (e.state & kSkip) == kSkip) continue;
+    const UiPlacement& parentPlacement = e.parentSlot == 0 ? plan.placement : placements[e.parentSlot - 1];
+    if constexpr (kSync) {
       if (!haveWorld) {
         world = plan.canvas->worldFromScreen();
         haveWorld = true;
       }
-      rect.SyncTransform(parentPlacement, e.direct, world);
+      rect.SyncTransform(parentPlacement, (e.state & PlanElement::kDirect) != 0, world);
       fields = {{WordOf(rect.anchoredPosition), WordOf(rect.sizeDelta), WordOf(rect.anchorMin), WordOf(rect.anchorMax),
                  WordOf(rect.pivot)}};
     }
     const UiPlacement placement = RectTransform::PlaceIn(parentPlacement, rect);
-    if (!e.known || !SameBits(placement, placements[i])) {
+    if ((e.state & PlanElement::kKnown) == 0 || !SameBits(placement, placements[i])) {
       placements[i] = placement;
-      e.serial = ++placementSerial_;
+      serials[i + 1] = ++placementSerial_;
     }
-    e.known = true;
-    e.synced = sync;
+    e.state = static_cast<uint8_t>((e.state & PlanElement::kDirect) | PlanElement::kKnown |
+                                   (kSync ? PlanElement::kSynced : 0));
     e.fields = fields;
     e.localVersion = e.transform->localVersion();
     e.parentSerial = parentSerial;

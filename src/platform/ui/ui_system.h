@@ -107,16 +107,18 @@ class UiSystem final : public EngineSystem {
     struct Fields {
       uint64_t words[5];
     };
+    enum State : uint8_t {
+      kKnown = 1,   // placement and the stamps below are worked out
+      kSynced = 2,  // SyncTransform ran with the inputs stamped below
+      kDirect = 4,  // the Transform's parent is the layout parent's object
+    };
     RectTransform* rect = nullptr;
     const Transform* transform = nullptr;
-    int layoutParent = -1;      // element whose placement lays this one out; -1: the canvas
-    bool direct = false;        // the Transform's parent is the layout parent's object
-    bool known = false;         // placement and the stamps below are worked out
-    bool synced = false;        // SyncTransform ran with the inputs stamped below
+    uint32_t parentSlot = 0;    // the layout parent's entry in CanvasPlan::serials (0: the canvas)
+    uint8_t state = 0;
     Fields fields{};
     uint64_t localVersion = 0;  // the Transform's localVersion()
     uint64_t parentSerial = 0;  // the layout parent's serial
-    uint64_t serial = 0;        // renewed whenever the placement changes
   };
   struct CanvasPlan {
     Canvas* canvas = nullptr;
@@ -124,15 +126,18 @@ class UiSystem final : public EngineSystem {
     std::vector<PlanObject> objects;      // objects[0] is the canvas's own object
     std::vector<PlanElement> elements;    // the canvas's own object is not one
     std::vector<UiPlacement> placements;  // by element
+    // Renewed whenever a placement changes: [0] the canvas's, [i + 1] element i's.
+    std::vector<uint64_t> serials;
     UiPlacement placement;   // the canvas's, as last seen
-    uint64_t canvasStamp = 0;  // Canvas::placementStamp_ it was read at
-    uint64_t serial = 0;
+    uint64_t canvasStamp = 0;  // Canvas::CachedPlacement's stamp it was read at
     bool known = false;
   };
   // The canvas's plan with every placement current; with `sync`, the Transforms written too.
   CanvasPlan& PlanOf(Canvas& canvas, bool sync) const;
   void BuildPlan(CanvasPlan& plan) const;
   void RefreshPlan(CanvasPlan& plan, bool sync) const;
+  template <bool kSync>
+  void RefreshElements(CanvasPlan& plan) const;
   // The active graphics of a plan in draw order with their placements, into drawScratch_.
   void CollectDrawable(const CanvasPlan& plan) const;
   // CanvasesInDrawOrder into `out`, reusing its storage.

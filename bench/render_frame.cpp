@@ -1,0 +1,907 @@
+// render_frame: what the GL renderer costs in the real game scene. Two measurements:
+//   (default) frames of level 1's spray step at 1080 × 1920 in a hidden window: the engine's
+//             frame, RenderFrame (with glFinish, so a software rasteriser's work counts) and
+//             the swap, each in wall, process-CPU and main-thread-CPU time;
+//   --boot    the desktop window's start-up replayed step by step, each step timed.
+// Needs a display (xvfb-run); bench/render_frame.sh runs both the way docs/PERFORMANCE.md quotes.
+#include <GLFW/glfw3.h>
+#include <dlfcn.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/game/play_targets.h"
+#include "app/headless/headless_app.h"
+#include "app/headless/object_point.h"
+#include "content/scenes.h"
+#include "decorating/air_prush.h"
+#include "decorating/attachable_mold.h"
+#include "decorating/color_container.h"
+#include "decorating/coloring_first_step.h"
+#include "decorating/egg.h"
+#include "decorating/mold_cover_holder.h"
+#include "decorating/spray_second_step.h"
+#include "game/game_manager.h"
+#include "game/level_manager.h"
+#include "platform/ads/ad_sdk.h"
+#include "platform/ads/local_test_ad_network.h"
+#include "platform/analytics/analytics.h"
+#include "platform/core/log.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/haptics/vibration.h"
+#include "platform/prefs/preferences.h"
+#include "platform/physics/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderers.h"
+#include "platform/render/screen_capture.h"
+#include "platform/scene/time.h"
+#include "platform/scene/engine.h"
+#include "platform/share/desktop_share_sheet.h"
+#include "platform/share/share_sheet.h"
+#include "platform/tween/tween.h"
+#include "ui/ui_manager.h"
+#if EGG_RENDER_BENCH_OPENAL
+#include "platform/audio/audio_system.h"
+#include "platform/openal/openal_audio_backend.h"
+#endif
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Clocks
+
+// One reading of the three clocks a frame is measured on, in milliseconds.
+struct Clocks {
+  double wall = 0;     // steady clock
+  double process = 0;  // CPU time of every thread of the process (llvmpipe's workers too)
+  double thread = 0;   // CPU time of the main thread alone
+};
+
+double Ms(clockid_t id) {
+  timespec t{};
+  clock_gettime(id, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+Clocks Now() {
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+          Ms(CLOCK_PROCESS_CPUTIME_ID), Ms(CLOCK_THREAD_CPUTIME_ID)};
+}
+
+Clocks operator-(const Clocks& a, const Clocks& b) { return {a.wall - b.wall, a.process - b.process, a.thread - b.thread}; }
+
+// As near the start of the process as this program can see, like the app's own figure; the
+// real time too, to compare with the launcher's (EGG_LAUNCH_REALTIME).
+const Clocks kStaticInit = Now();
+const double kStaticInitRealtime = Ms(CLOCK_REALTIME);
+
+// ---------------------------------------------------------------------------
+// GL calls counted on their way to the driver. The renderer's own statistics cover its 3D
+// passes; the UI renderer's draws and the bytes behind each upload are only visible here.
+// These definitions take the place of libGLESv2's for the code linked into this program.
+
+struct GlCounts {
+  long draws = 0;           // glDrawElements + glDrawArrays
+  long textureUploads = 0;  // glTexImage2D + glTexSubImage2D with pixels
+  double textureBytes = 0;
+  double bufferBytes = 0;   // glBufferData + glBufferSubData
+};
+GlCounts counts;
+
+template <class F>
+F Driver(const char* name) {
+  void* symbol = dlsym(RTLD_NEXT, name);
+  if (symbol == nullptr) {
+    std::fprintf(stderr, "render_frame: the GL library has no %s\n", name);
+    std::abort();
+  }
+  F function = nullptr;
+  std::memcpy(&function, &symbol, sizeof function);
+  return function;
+}
+
+// --per-draw: every draw finished and timed on its own, with what it drew. Finishing each draw
+// makes the rasteriser run that draw's tiles alone, so the times add up to a little more
+// than an ordinary frame (each flush loads and stores the tiles it touches).
+struct DrawRecord {
+  std::string what;
+  double ms = 0;
+  long triangles = 0;
+  bool blended = false;
+};
+struct DrawProbe {
+  bool on = false;
+  std::vector<DrawRecord> draws;
+};
+DrawProbe probe;
+std::string DescribeDraw(GLsizei indexCount);
+
+double PixelBytes(GLenum format, GLenum type) {
+  const double channels = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_RG ? 2 : 1;
+  return type == GL_UNSIGNED_BYTE ? channels : channels * 4;
+}
+
+}  // namespace
+
+extern "C" {
+
+GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  static const auto next = Driver<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
+  ++counts.draws;
+  if (!probe.on) {
+    next(mode, count, type, indices);
+    return;
+  }
+  DrawRecord record{DescribeDraw(count), 0, count / 3, glIsEnabled(GL_BLEND) == GL_TRUE};
+  const auto start = std::chrono::steady_clock::now();
+  next(mode, count, type, indices);
+  glFinish();
+  record.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  probe.draws.push_back(record);
+}
+
+GL_APICALL void GL_APIENTRY glClear(GLbitfield mask) {
+  static const auto next = Driver<void (*)(GLbitfield)>("glClear");
+  if (!probe.on) {
+    next(mask);
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  next(mask);
+  glFinish();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  probe.draws.push_back({(mask & GL_COLOR_BUFFER_BIT) != 0 ? "glClear colour + depth" : "glClear depth", ms, 0, false});
+}
+
+GL_APICALL void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  static const auto next = Driver<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
+  ++counts.draws;
+  next(mode, first, count);
+}
+
+GL_APICALL void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
+                                         GLsizei height, GLint border, GLenum format, GLenum type,
+                                         const void* pixels) {
+  static const auto next =
+      Driver<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>("glTexImage2D");
+  if (pixels != nullptr) {
+    ++counts.textureUploads;
+    counts.textureBytes += static_cast<double>(width) * height * PixelBytes(format, type);
+  }
+  next(target, level, internalformat, width, height, border, format, type, pixels);
+}
+
+GL_APICALL void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                                            GLsizei height, GLenum format, GLenum type, const void* pixels) {
+  static const auto next =
+      Driver<void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)>("glTexSubImage2D");
+  ++counts.textureUploads;
+  counts.textureBytes += static_cast<double>(width) * height * PixelBytes(format, type);
+  next(target, level, xoffset, yoffset, width, height, format, type, pixels);
+}
+
+GL_APICALL void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+  static const auto next = Driver<void (*)(GLenum, GLsizeiptr, const void*, GLenum)>("glBufferData");
+  counts.bufferBytes += static_cast<double>(size);
+  next(target, size, data, usage);
+}
+
+GL_APICALL void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+  static const auto next = Driver<void (*)(GLenum, GLintptr, GLsizeiptr, const void*)>("glBufferSubData");
+  counts.bufferBytes += static_cast<double>(size);
+  next(target, offset, size, data);
+}
+
+}  // extern "C"
+
+namespace {
+
+// The mesh renderer whose placement is the draw's uModel (the renderer copies the matrix, so
+// it matches exactly), or the quads of sprites and particles (identity), or the UI.
+std::string DescribeMeshDraw(const float model[16], GLsizei indexCount) {
+  // Sprite and particle quads are drawn with uModel = identity; so is a mesh placed at the
+  // origin, which the index count tells apart.
+  bool identity = true;
+  for (int i = 0; i < 16; ++i) identity = identity && model[i] == ((i % 5 == 0) ? 1.0f : 0.0f);
+  GLint texture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  std::string fallback = identity ? "3D quads (sprites, particles), texture " + std::to_string(texture)
+                                  : "3D mesh (no renderer matched)";
+  for (egg::GameObject* object : egg::Engine::Current().AllObjects()) {
+    if (!object->activeInHierarchy()) continue;
+    const auto* renderer = object->GetComponent<egg::MeshRenderer>();
+    if (renderer == nullptr || !renderer->isActiveAndEnabled()) continue;
+    const egg::Mat4& m = renderer->transform().localToWorldMatrix();
+    if (std::memcmp(&m.m[0][0], model, sizeof(float) * 16) != 0) continue;
+    const auto* filter = object->GetComponent<egg::MeshFilter>();
+    std::string what = object->name;
+    if (filter != nullptr && filter->sharedMesh) {
+      // Several sub-meshes share a placement: the index count picks the slot.
+      const auto& subMeshes = filter->sharedMesh->subMeshes;
+      for (size_t i = 0; i < subMeshes.size(); ++i) {
+        if (static_cast<GLsizei>(subMeshes[i].size()) != indexCount) continue;
+        const auto& materials = renderer->sharedMaterials();
+        const auto& material = materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)];
+        return what + " [" + filter->sharedMesh->name + ", " + (material ? material->name : "no material") + "]";
+      }
+    }
+    if (!identity) fallback = what;
+  }
+  return fallback;
+}
+
+std::string DescribeDraw(GLsizei indexCount) {
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  const auto id = static_cast<GLuint>(program);
+  const GLint model = glGetUniformLocation(id, "uModel");
+  if (model < 0) {
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    return "UI canvas run, texture " + std::to_string(texture);
+  }
+  float m[16];
+  glGetUniformfv(id, model, m);
+  return DescribeMeshDraw(m, indexCount);
+}
+
+using egg::headless::HeadlessApp;
+
+// ---------------------------------------------------------------------------
+// Options
+
+struct Options {
+  bool boot = false;
+  int width = 1080;  // pixels of the window (spray) or screen coordinates (boot, as the app)
+  int height = 1920;
+  int frames = 300;  // measured frames of the held stroke
+  int warmup = 60;   // frames of the stroke drawn before measuring (uploads, shader variants)
+  bool egl = false;  // GLFW's EGL context instead of the native one (GLX on X11)
+  bool renderAll = false;  // draw the colouring stage's frames too (slower, same figures)
+  std::string csv;   // per-frame samples of the spray measurement
+  int perDraw = 0;   // frames after the measured ones drawn with every draw timed alone
+};
+
+const char* kUsage =
+    "usage: render_frame [--frames N] [--warmup N] [--size WxH] [--egl] [--render-all] [--csv FILE] [--per-draw N]\n"
+    "       render_frame --boot [--size WxH] [--egl]\n"
+    "Spray frames of level 1 at 1080x1920 (default), or the desktop window's start-up step by step\n"
+    "(--boot, window 540x960 as the app's). Needs a display: xvfb-run -a -s \"-screen 0 1280x2048x24\".\n";
+
+bool ParseInt(const char* text, int low, int high, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < low || v > high) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  bool sizeGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--boot") {
+      o.boot = true;
+    } else if (arg == "--egl") {
+      o.egl = true;
+    } else if (arg == "--render-all") {
+      o.renderAll = true;
+    } else if (arg == "--frames" && hasValue) {
+      if (!ParseInt(argv[++i], 1, 100000, o.frames)) return false;
+    } else if (arg == "--warmup" && hasValue) {
+      if (!ParseInt(argv[++i], 0, 100000, o.warmup)) return false;
+    } else if (arg == "--per-draw" && hasValue) {
+      if (!ParseInt(argv[++i], 1, 1000, o.perDraw)) return false;
+    } else if (arg == "--csv" && hasValue) {
+      o.csv = argv[++i];
+    } else if (arg == "--size" && hasValue) {
+      const std::string size = argv[++i];
+      const size_t x = size.find('x');
+      if (x == std::string::npos || !ParseInt(size.substr(0, x).c_str(), 16, 8192, o.width) ||
+          !ParseInt(size.substr(x + 1).c_str(), 16, 8192, o.height)) {
+        return false;
+      }
+      sizeGiven = true;
+    } else {
+      return false;
+    }
+  }
+  if (o.boot && !sizeGiven) {
+    o.width = 540;  // DesktopDesc's window
+    o.height = 960;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The machine, printed with every result
+
+std::string CpuModel() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      const size_t colon = line.find(':');
+      return colon == std::string::npos ? line : line.substr(colon + 2);
+    }
+  }
+  return "unknown";
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one;
+  in >> one;
+  return one.empty() ? "unknown" : one;
+}
+
+std::string GlText(GLenum name) {
+  const GLubyte* text = glGetString(name);
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "unknown";
+}
+
+void PrintMachine() {
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("machine: %s, nproc %u, LP_NUM_THREADS %s, load average %s\n", CpuModel().c_str(),
+              std::thread::hardware_concurrency(), threads != nullptr ? threads : "unset", LoadAverage().c_str());
+  std::printf("GL: %s on %s\n", GlText(GL_VERSION).c_str(), GlText(GL_RENDERER).c_str());
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+std::string glfwProblem;
+
+void RememberGlfwError(int code, const char* text) {
+  glfwProblem = (text != nullptr ? std::string(text) : "error") + " (" + std::to_string(code) + ")";
+}
+
+// The hints GlfwWindow::Open gives (ES 3.0, 24-bit depth), hidden or shown.
+GLFWwindow* OpenWindow(int width, int height, bool visible, bool egl, bool resizable) {
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+  if (egl) glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+  GLFWwindow* window = glfwCreateWindow(width, height, "render_frame", nullptr, nullptr);
+  if (window == nullptr) std::fprintf(stderr, "render_frame: no OpenGL ES 3.0 context: %s\n", glfwProblem.c_str());
+  return window;
+}
+
+bool StartGlfw() {
+  glfwSetErrorCallback(RememberGlfwError);
+  if (glfwInit() == GLFW_TRUE) return true;
+  std::fprintf(stderr, "render_frame: no display (%s); run under xvfb-run -a -s \"-screen 0 1280x2048x24\"\n",
+               glfwProblem.c_str());
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Figures
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size())));
+  return v[std::min(v.size() - 1, rank > 0 ? rank - 1 : 0)];
+}
+
+double Mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+void PrintRow(const char* what, const std::vector<double>& v, const char* unit = "ms") {
+  std::printf("  %-38s %8.2f %8.2f %8.2f %8.2f  %s\n", what, Percentile(v, 0.5), Percentile(v, 0.95),
+              *std::max_element(v.begin(), v.end()), Mean(v), unit);
+}
+
+// One measured frame of the stroke.
+struct Sample {
+  Clocks engine, render, swap, whole;
+  egg::GlFrameStats stats;
+  GlCounts gl;
+  bool painting = false;  // the gun's ray met a cover this frame
+};
+
+// ---------------------------------------------------------------------------
+// Level 1 to the held spray stroke, through the scripted finger, the way the autoplay bot plays
+// (dip the target colours, cover a half with its mold, tap the cover group, hold on the egg).
+
+class StrokeRun {
+ public:
+  StrokeRun(HeadlessApp& app, egg::GlRenderer& renderer, GLFWwindow* window, const Options& options)
+      : app_(app), renderer_(renderer), window_(window), options_(options) {}
+
+  bool Run() {
+    app_.RunFrames(2);
+    if (!egg::LevelManager::instance || !egg::LevelManager::instance->coloringFirstStep) {
+      return Fail("the game scene has no level (see the log)");
+    }
+    draw_ = options_.renderAll;
+    if (!Colour() || !CoverAndPress()) return false;
+    draw_ = true;
+    egg::SpraySecondStep& step = *egg::LevelManager::instance->spraySecondStep;
+    egg::AirPrush* gun = step.sprayHolder.get();
+    const int measured = options_.warmup + options_.frames;
+    for (int i = 0; i < measured + options_.perDraw; ++i) {
+      const float t = static_cast<float>(i) * 0.12f;
+      app_.input().MoveTo(centre_.x + 120 * std::sin(t), centre_.y + 220 * std::sin(0.37f * t));
+      const float paintedBefore = gun != nullptr ? gun->currentPainttime : 0;
+      probeThisFrame_ = i >= measured;
+      Sample s = Step();
+      s.painting = gun != nullptr && gun->currentPainttime > paintedBefore;
+      if (i >= options_.warmup && i < measured) samples_.push_back(s);
+      if (probeThisFrame_) probeFrames_.push_back(s.render.wall);
+    }
+    probeThisFrame_ = false;
+    app_.input().Release();
+    Step();
+    nextShown_ = egg::headless::NextShown();
+    paintSeconds_ = gun != nullptr ? gun->currentPainttime : 0;
+    return true;
+  }
+
+  const std::vector<Sample>& samples() const { return samples_; }
+  const std::string& error() const { return error_; }
+  bool nextShown() const { return nextShown_; }
+  float paintSeconds() const { return paintSeconds_; }
+  // RenderFrame + glFinish of each --per-draw frame, wall ms.
+  const std::vector<double>& probeFrames() const { return probeFrames_; }
+
+ private:
+  // One frame of the desktop's loop: the engine (with the renderer's own drawing switched
+  // off), then RenderFrame until the rasteriser is done, then the swap and the events.
+  Sample Step() {
+    Sample s;
+    const GlCounts before = counts;
+    const Clocks start = Now();
+    app_.Frame();
+    const Clocks engineDone = Now();
+    if (draw_) {
+      probe.on = probeThisFrame_;
+      renderer_.RenderFrame(app_.engine().screenWidth(), app_.engine().screenHeight());
+      glFinish();
+      probe.on = false;
+      s.stats = renderer_.stats();
+    }
+    const Clocks renderDone = Now();
+    if (draw_) {
+      glfwSwapBuffers(window_);
+      glfwPollEvents();
+    }
+    const Clocks end = Now();
+    s.engine = engineDone - start;
+    s.render = renderDone - engineDone;
+    s.swap = end - renderDone;
+    s.whole = end - start;
+    s.gl = {counts.draws - before.draws, counts.textureUploads - before.textureUploads,
+            counts.textureBytes - before.textureBytes, counts.bufferBytes - before.bufferBytes};
+    return s;
+  }
+
+  bool Fail(const std::string& message) {
+    if (error_.empty()) error_ = "render_frame: " + message;
+    return false;
+  }
+
+  template <class Done>
+  bool WaitUntil(Done done, const std::string& what) {
+    const long long limit = app_.FramesFor(60);
+    for (long long i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done() || Fail(what + " did not happen within 60 simulated seconds");
+  }
+
+  void TapAt(egg::Vec2 screen) {
+    app_.input().Press(screen.x, screen.y);
+    Step();
+    app_.input().Release();
+    Step();
+  }
+
+  bool TapObject(const egg::GameObject& object, const char* what) {
+    egg::Vec2 point;
+    std::string why;
+    if (!egg::headless::ScreenPointOfObject(object, point, why)) return Fail(std::string("cannot tap ") + what + ": " + why);
+    TapAt(point);
+    return true;
+  }
+
+  bool TapNext() {
+    return WaitUntil(egg::headless::NextShown, "the Next button") &&
+           TapObject(*egg::UIManager::instance->nextButton, "the Next button");
+  }
+
+  bool Colour() {
+    egg::LevelManager& lm = *egg::LevelManager::instance;
+    egg::ColoringFirstStep& step = *lm.coloringFirstStep;
+    auto playing = [&step] { return step.isPlaying; };
+    auto dip = [&](const std::string& colour) {
+      egg::ColorContainer* pot = egg::headless::PotOf(colour);
+      if (pot == nullptr) return Fail("no pot holds " + colour);
+      return WaitUntil(playing, "the colouring step taking taps") && TapObject(pot->gameObject(), "a pot") &&
+             WaitUntil([&] { return !step.isPlaying; }, "the dip starting") && WaitUntil(playing, "the dip ending");
+    };
+    auto toggle = [&](egg::AttachableMold& mold) {
+      return WaitUntil([&] { return step.isPlaying && step.eggHolder && !step.eggHolder->gameObject().activeSelf(); },
+                       "the mold set arriving") &&
+             TapObject(mold.gameObject(), "a mold") && WaitUntil([&] { return !step.isPlaying; }, "the mold moving") &&
+             WaitUntil(playing, "the mold arriving");
+    };
+    const std::string top = lm.eggVariationData->topMat->name, bottom = lm.eggVariationData->bottomMat->name;
+    if (top == bottom) return dip(top) && TapNext();
+    if (egg::AttachableMold* mold = egg::headless::MoldOf(egg::MoldPos::bottom)) {
+      return dip(bottom) && toggle(*mold) && dip(top) && TapNext();
+    }
+    if (egg::AttachableMold* mold = egg::headless::MoldOf(egg::MoldPos::upper)) {
+      return dip(top) && toggle(*mold) && dip(bottom) && TapNext();
+    }
+    return Fail("the level needs two colours but its mold set has no mold");
+  }
+
+  bool CoverAndPress() {
+    egg::SpraySecondStep& step = *egg::LevelManager::instance->spraySecondStep;
+    if (!WaitUntil([&] { return step.isPlaying; }, "the cover group arriving")) return false;
+    if (!step.moldCoverHolder) return Fail("the level has no cover group");
+    egg::Transform& group = step.moldCoverHolder->transform();
+    if (!WaitUntil([&] { return !egg::IsTweening(group); }, "the cover group coming to rest")) return false;
+    egg::Vec2 aim;
+    if (!egg::headless::PointOnObject(step.moldCoverHolder->gameObject(), aim)) return Fail("cannot see the cover group");
+    TapAt(aim);
+    if (!WaitUntil([&] { return step.isPlaying && step.moldCovered; }, "the covers closing")) return false;
+    std::string why;
+    if (!egg::headless::ScreenPointOfObject(step.currentEgg->gameObject(), centre_, why)) {
+      return Fail("cannot aim the gun: " + why);
+    }
+    app_.input().Press(centre_.x, centre_.y);
+    return true;
+  }
+
+  HeadlessApp& app_;
+  egg::GlRenderer& renderer_;
+  GLFWwindow* window_;
+  const Options& options_;
+  bool draw_ = false;
+  egg::Vec2 centre_;
+  std::vector<Sample> samples_;
+  std::string error_;
+  bool nextShown_ = false;
+  float paintSeconds_ = 0;
+  bool probeThisFrame_ = false;
+  std::vector<double> probeFrames_;
+};
+
+// The particle systems of the last frame and the pixels their quads cover (overdraw:
+// every quad is blended over what is behind it, whatever its coverage).
+void PrintParticleCoverage() {
+  egg::Camera* camera = egg::Camera::main();
+  if (camera == nullptr) return;
+  const egg::Vec3 up = camera->transform().rotation() * egg::Vec3::Up();
+  const double screen = static_cast<double>(egg::Screen::width()) * egg::Screen::height();
+  for (egg::GameObject* object : egg::Engine::Current().AllObjects()) {
+    if (!object->activeInHierarchy()) continue;
+    const auto* system = object->GetComponent<egg::ParticleSystem>();
+    if (system == nullptr || system->particles().empty()) continue;
+    double pixels = 0, size = 0;
+    for (const egg::Particle& p : system->particles()) {
+      const egg::Vec3 centre = system->WorldPosition(p);
+      const egg::Vec3 a = camera->WorldToScreenPoint(centre);
+      const egg::Vec3 b = camera->WorldToScreenPoint(centre + up * (p.size * 0.5f));
+      const double half = std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
+      pixels += 4 * half * half;
+      size += static_cast<double>(p.size);
+    }
+    const double n = static_cast<double>(system->particles().size());
+    std::printf("  particles '%s': %.0f alive, %.3f world units across on average, %.2f million pixels covered "
+                "(%.2f screens)\n",
+                object->name.c_str(), n, size / n, pixels / 1e6, pixels / screen);
+  }
+  // Sprites in the world, by object name: how many and the pixels their quads cover.
+  struct Named {
+    std::string name;
+    int count = 0;
+    double pixels = 0;
+  };
+  std::vector<Named> sprites;
+  for (egg::GameObject* object : egg::Engine::Current().AllObjects()) {
+    if (!object->activeInHierarchy()) continue;
+    const auto* sprite = object->GetComponent<egg::SpriteRenderer>();
+    egg::SpriteQuad quad;
+    if (sprite == nullptr || !sprite->isActiveAndEnabled() || !sprite->GetQuad(quad)) continue;
+    const egg::Mat4& model = sprite->transform().localToWorldMatrix();
+    egg::Vec3 corner[4];
+    for (size_t i = 0; i < 4; ++i) corner[i] = camera->WorldToScreenPoint(model.MultiplyPoint(quad.corners[i]));
+    double area = 0;  // the shoelace formula over the projected corners
+    for (size_t i = 0; i < 4; ++i) {
+      const egg::Vec3& a = corner[i];
+      const egg::Vec3& b = corner[(i + 1) % 4];
+      area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    auto it = std::find_if(sprites.begin(), sprites.end(), [&](const Named& x) { return x.name == object->name; });
+    if (it == sprites.end()) it = sprites.insert(sprites.end(), Named{object->name});
+    it->count += 1;
+    it->pixels += std::fabs(area) * 0.5;
+  }
+  std::sort(sprites.begin(), sprites.end(), [](const Named& a, const Named& b) { return a.pixels > b.pixels; });
+  for (const Named& x : sprites) {
+    std::printf("  sprites '%s': %d, %.2f million pixels covered (%.2f screens)\n", x.name.c_str(), x.count,
+                x.pixels / 1e6, x.pixels / screen);
+  }
+}
+
+// The --per-draw frames summed by what was drawn, dearest first.
+void PrintPerDraw(const std::vector<double>& frames) {
+  if (frames.empty()) return;
+  struct Total {
+    std::string what;
+    double ms = 0;
+    long draws = 0, triangles = 0;
+    bool blended = false;
+  };
+  std::vector<Total> totals;
+  double sum = 0;
+  for (const DrawRecord& d : probe.draws) {
+    auto it = std::find_if(totals.begin(), totals.end(), [&](const Total& t) { return t.what == d.what; });
+    if (it == totals.end()) it = totals.insert(totals.end(), Total{d.what});
+    it->ms += d.ms;
+    it->draws += 1;
+    it->triangles += d.triangles;
+    it->blended = it->blended || d.blended;
+    sum += d.ms;
+  }
+  std::sort(totals.begin(), totals.end(), [](const Total& a, const Total& b) { return a.ms > b.ms; });
+  const double n = static_cast<double>(frames.size());
+  std::printf("per draw, each finished alone (mean of %zu frames; %.1f ms of draws in a %.1f ms frame):\n", frames.size(),
+              sum / n, Mean(frames));
+  std::printf("  %8s %6s %9s %-7s %s\n", "ms", "draws", "triangles", "blend", "what");
+  for (const Total& t : totals) {
+    std::printf("  %8.2f %6.1f %9.0f %-7s %s\n", t.ms / n, static_cast<double>(t.draws) / n,
+                static_cast<double>(t.triangles) / n, t.blended ? "blended" : "opaque", t.what.c_str());
+  }
+}
+
+void WriteCsv(const std::string& path, const std::vector<Sample>& samples) {
+  std::ofstream out(path);
+  out << "frame,engine_wall_ms,engine_cpu_ms,render_wall_ms,render_process_cpu_ms,render_thread_cpu_ms,swap_wall_ms,"
+         "whole_wall_ms,whole_process_cpu_ms,draw_calls_3d,triangles_3d,texture_uploads,all_draws,texture_bytes,painting\n";
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const Sample& s = samples[i];
+    out << i << ',' << s.engine.wall << ',' << s.engine.process << ',' << s.render.wall << ',' << s.render.process << ','
+        << s.render.thread << ',' << s.swap.wall << ',' << s.whole.wall << ',' << s.whole.process << ','
+        << s.stats.drawCalls << ',' << s.stats.triangles << ',' << s.stats.textureUploads << ',' << s.gl.draws << ','
+        << s.gl.textureBytes << ',' << (s.painting ? 1 : 0) << '\n';
+  }
+  if (!out) std::fprintf(stderr, "render_frame: could not write %s\n", path.c_str());
+}
+
+int RunSpray(const Options& options) {
+  if (!StartGlfw()) return 2;
+  GLFWwindow* window = OpenWindow(options.width, options.height, false, options.egl, false);
+  if (window == nullptr) {
+    glfwTerminate();
+    return 2;
+  }
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(0);  // measure the work, not a refresh wait
+  int fbWidth = 0, fbHeight = 0;
+  glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
+
+  int status = 0;
+  {
+    egg::headless::HeadlessDesc desc;
+    desc.screenWidth = fbWidth;
+    desc.screenHeight = fbHeight;
+    desc.echoLogToStderr = false;
+    desc.registerScenes = egg::content::RegisterScenes;
+    HeadlessApp app(desc);
+    egg::GlRenderer& renderer = app.engine().System<egg::GlRenderer>();
+    if (!renderer.Initialize()) {
+      std::fprintf(stderr, "render_frame: the renderer did not start\n");
+      status = 1;
+    } else {
+      renderer.autoRender = false;  // drawn by hand, to time it apart from the engine's frame
+      app.engine().System<egg::ScreenCapture>().SetBackendFrom(renderer);
+      app.LoadScene("game");
+      StrokeRun run(app, renderer, window, options);
+      if (!run.Run()) {
+        std::fprintf(stderr, "%s\n", run.error().c_str());
+        status = 1;
+      } else {
+        const auto& s = run.samples();
+        auto column = [&](auto pick) {
+          std::vector<double> v;
+          for (const Sample& x : s) v.push_back(pick(x));
+          return v;
+        };
+        int painting = 0;
+        for (const Sample& x : s) painting += x.painting ? 1 : 0;
+        std::printf("render_frame: level 1's spray stroke at %dx%d pixels, %zu frames after %d warm-up frames\n",
+                    fbWidth, fbHeight, s.size(), options.warmup);
+        PrintMachine();
+        std::printf("gun on the covers in %d of the measured frames (%.1f s of paint in all; Next %s)\n", painting,
+                    static_cast<double>(run.paintSeconds()), run.nextShown() ? "shown" : "not shown yet");
+        std::printf("  %-38s %8s %8s %8s %8s\n", "per frame", "median", "p95", "max", "mean");
+        PrintRow("engine frame, wall", column([](const Sample& x) { return x.engine.wall; }));
+        PrintRow("engine frame, CPU", column([](const Sample& x) { return x.engine.process; }));
+        PrintRow("RenderFrame + glFinish, wall", column([](const Sample& x) { return x.render.wall; }));
+        PrintRow("RenderFrame + glFinish, process CPU", column([](const Sample& x) { return x.render.process; }));
+        PrintRow("RenderFrame + glFinish, main thread CPU", column([](const Sample& x) { return x.render.thread; }));
+        PrintRow("swap + events, wall", column([](const Sample& x) { return x.swap.wall; }));
+        PrintRow("swap + events, process CPU", column([](const Sample& x) { return x.swap.process; }));
+        PrintRow("whole frame, wall", column([](const Sample& x) { return x.whole.wall; }));
+        PrintRow("whole frame, process CPU", column([](const Sample& x) { return x.whole.process; }));
+        PrintRow("whole frame, main thread CPU", column([](const Sample& x) { return x.whole.thread; }));
+        PrintRow("3D draw calls (GlRenderer::stats)", column([](const Sample& x) { return x.stats.drawCalls; }), "");
+        PrintRow("3D triangles", column([](const Sample& x) { return x.stats.triangles; }), "");
+        PrintRow("texture uploads", column([](const Sample& x) { return x.stats.textureUploads; }), "");
+        PrintRow("all draw calls (3D + UI)", column([](const Sample& x) { return x.gl.draws; }), "");
+        PrintRow("texture bytes uploaded", column([](const Sample& x) { return x.gl.textureBytes / 1024; }), "KiB");
+        PrintRow("buffer bytes sent", column([](const Sample& x) { return x.gl.bufferBytes / 1024; }), "KiB");
+        const std::vector<double> whole = column([](const Sample& x) { return x.whole.wall; });
+        const long slow = std::count_if(whole.begin(), whole.end(), [](double ms) { return ms > 1000.0 / 60; });
+        const double p95 = Percentile(whole, 0.95);
+        std::printf("60 frames a second (16.7 ms a frame): %s (whole frame p95 %.1f ms wall, median %.1f ms; %ld of %zu "
+                    "frames over 16.7 ms)\n",
+                    p95 <= 1000.0 / 60 ? "met" : "NOT met", p95, Percentile(whole, 0.5), slow, whole.size());
+        if (!options.csv.empty()) WriteCsv(options.csv, s);
+        PrintPerDraw(run.probeFrames());
+        if (options.perDraw > 0) PrintParticleCoverage();
+      }
+    }
+    int warnings = 0;
+    for (const auto& entry : app.log().entries()) {
+      if (entry.level != egg::LogLevel::warning) continue;
+      if (++warnings <= 5) std::fprintf(stderr, "warning: %s\n", entry.text.c_str());
+    }
+    if (warnings > 5) std::fprintf(stderr, "(%d warnings in all)\n", warnings);
+  }  // the scene and the renderer's GL objects go while the context is current
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return status;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up, step by step, in DesktopApp's order (its input backend left out: it needs a
+// GlfwWindow and only registers callbacks).
+
+class StepClock {
+ public:
+  void Mark(const char* what) {
+    const Clocks now = Now();
+    rows_.push_back({what, now - last_});
+    last_ = now;
+  }
+  void Print() const {
+    std::printf("  %-52s %8s %8s\n", "step", "wall ms", "CPU ms");
+    const char* launch = std::getenv("EGG_LAUNCH_REALTIME");  // $EPOCHREALTIME of the launcher
+    if (launch != nullptr && std::atof(launch) > 0) {
+      std::printf("  %-52s %8.1f %8s\n", "launch -> static initialisation (exec, shared libraries)",
+                  kStaticInitRealtime - std::atof(launch) * 1e3, "");
+    }
+    for (const auto& row : rows_) std::printf("  %-52s %8.1f %8.1f\n", row.what, row.spent.wall, row.spent.process);
+    const Clocks total = last_ - kStaticInit;
+    std::printf("  %-52s %8.1f %8.1f\n", "static initialisation -> first frame shown", total.wall, total.process);
+  }
+
+ private:
+  struct Row {
+    const char* what;
+    Clocks spent;
+  };
+  Clocks last_ = kStaticInit;
+  std::vector<Row> rows_;
+};
+
+int RunBoot(const Options& options) {
+  StepClock clock;
+  clock.Mark("static initialisation -> main");
+  if (!StartGlfw()) return 2;
+  clock.Mark("glfwInit (display connection)");
+  GLFWwindow* window = OpenWindow(options.width, options.height, false, options.egl, true);
+  if (window == nullptr) {
+    glfwTerminate();
+    return 2;
+  }
+  clock.Mark(options.egl ? "glfwCreateWindow (EGL context)" : "glfwCreateWindow (native context)");
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+  clock.Mark("glfwMakeContextCurrent + glfwSwapInterval");
+  glfwShowWindow(window);
+  int fbWidth = 0, fbHeight = 0;
+  glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
+  clock.Mark("glfwShowWindow, framebuffer size");
+
+  int status = 0;
+  {
+    egg::EngineDesc engineDesc;
+    engineDesc.screenWidth = fbWidth;
+    engineDesc.screenHeight = fbHeight;
+    egg::Engine engine(engineDesc);
+    clock.Mark("Engine");
+    egg::GlRenderer& renderer = engine.System<egg::GlRenderer>();
+    const bool started = renderer.Initialize();
+    clock.Mark("GlRenderer::Initialize");
+    if (!started) {
+      std::fprintf(stderr, "render_frame: the renderer did not start\n");
+      status = 1;
+    } else {
+      engine.System<egg::ScreenCapture>().SetBackendFrom(renderer);
+#if EGG_RENDER_BENCH_OPENAL
+      if (auto device = egg::OpenAlAudioBackend::Open()) egg::AudioSystem::Install(std::move(device));
+      clock.Mark("OpenAlAudioBackend::Open");
+#endif
+      egg::Vibration::Reset();
+      egg::ShareSheet::Install<egg::DesktopShareSheet>();
+      egg::PlayerPrefs::Install(nullptr);  // --fresh, as bench/first_frame.sh runs the app
+      egg::Analytics::Install(nullptr);
+      egg::content::RegisterScenes(engine);
+      if (auto* network = dynamic_cast<egg::LocalTestAdNetwork*>(&egg::Ads::Sdk())) network->SetScreensEnabled(true);
+      clock.Mark("services, RegisterScenes");
+      engine.LoadSceneImmediate("game");
+      clock.Mark("LoadSceneImmediate(\"game\")");
+      renderer.autoRender = false;
+      engine.Frame(1.0 / 60);
+      clock.Mark("first frame: Engine::Frame without drawing");
+      renderer.RenderFrame(fbWidth, fbHeight);
+      clock.Mark("first frame: RenderFrame (GL calls queued)");
+      glFinish();
+      clock.Mark("first frame: glFinish (shaders, rasterising)");
+      glfwSwapBuffers(window);
+      clock.Mark("first frame: glfwSwapBuffers");
+
+      std::printf("render_frame --boot: the desktop window's start-up, %dx%d framebuffer\n", fbWidth, fbHeight);
+      PrintMachine();
+      clock.Print();
+      const egg::GlFrameStats first = renderer.stats();
+      // The next frames show what the first one paid once (shader variants, uploads).
+      std::vector<double> later;
+      for (int i = 0; i < 5; ++i) {
+        const Clocks start = Now();
+        engine.Frame(1.0 / 60);
+        renderer.RenderFrame(fbWidth, fbHeight);
+        glFinish();
+        glfwSwapBuffers(window);
+        later.push_back((Now() - start).wall);
+      }
+      std::printf("first frame: %d 3D draw calls, %d texture uploads (%.0f KiB in all since start); frames 2-6: median "
+                  "%.1f ms wall\n",
+                  first.drawCalls, first.textureUploads, counts.textureBytes / 1024, Percentile(later, 0.5));
+    }
+    egg::ShareSheet::Install(nullptr);
+  }
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!Parse(argc, argv, options)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  return options.boot ? RunBoot(options) : RunSpray(options);
+}

@@ -3,10 +3,15 @@
 # the screen, as the app logs it ("first frame shown after N ms"). Needs a display; run it
 # under a virtual one:
 #   xvfb-run -a -s "-screen 0 1280x2048x24" bench/first_frame.sh [APP]
-# RUNS (default 7) cold starts with fresh preferences; prints each figure and the median.
+# RUNS (default 7) cold starts with fresh preferences; prints each figure, the median and the
+# range. Mesa keeps the shaders it compiled in its disk cache (~/.cache/mesa_shader_cache), so
+# by default one untimed start fills it first, as any earlier start on a player's machine has;
+# CACHE=cold gives every run an empty cache instead: the first start after installing.
+# bench/render_frame.sh breaks the time down step by step.
 set -euo pipefail
 app=${1:-build/release/app/egg-boutique}
 runs=${RUNS:-7}
+cache=${CACHE:-warm}
 if [[ -z "${DISPLAY:-}" ]]; then
   echo "first_frame: no DISPLAY; run under xvfb-run -a -s \"-screen 0 1280x2048x24\" $0" >&2
   exit 2
@@ -15,10 +20,28 @@ if [[ ! -x "$app" ]]; then
   echo "first_frame: $app is not built" >&2
   exit 2
 fi
+if [[ "$cache" != warm && "$cache" != cold ]]; then
+  echo "first_frame: CACHE is warm or cold, not '$cache'" >&2
+  exit 2
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
+# Prints the run's log; fails when the app fails.
+start_once() {
+  local env=()
+  if [[ "$cache" == cold ]]; then
+    env=(MESA_SHADER_CACHE_DIR="$scratch/cache-$1")
+  fi
+  env "${env[@]}" "$app" --fresh --quit-after 0.2 2>&1 >/dev/null
+}
+
+if [[ "$cache" == warm ]]; then
+  start_once warmup >/dev/null || true
+fi
 figures=()
 for ((i = 1; i <= runs; i++)); do
-  log=$("$app" --fresh --quit-after 0.2 2>&1 >/dev/null) || {
+  log=$(start_once "$i") || {
     echo "first_frame: run $i failed:" >&2
     echo "$log" >&2
     exit 1
@@ -32,6 +55,9 @@ for ((i = 1; i <= runs; i++)); do
   figures+=("$ms")
   echo "run $i: first frame shown after $ms ms"
 done
-printf '%s\n' "${figures[@]}" | sort -n | awk -v n="$runs" '
+printf '%s\n' "${figures[@]}" | sort -n | awk -v n="$runs" -v cache="$cache" -v load="$(cut -d' ' -f1 /proc/loadavg)" '
   { v[NR] = $1 }
-  END { printf "first frame: median %d ms over %d runs (fastest %d, slowest %d)\n", v[int((n + 1) / 2)], n, v[1], v[n] }'
+  END {
+    printf "first frame: median %d ms over %d runs (fastest %d, slowest %d); %s shader cache, load average %s\n",
+      v[int((n + 1) / 2)], n, v[1], v[n], cache, load
+  }'

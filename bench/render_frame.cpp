@@ -24,6 +24,7 @@
 #include "app/game/play_targets.h"
 #include "app/headless/headless_app.h"
 #include "app/headless/object_point.h"
+#include "content/eggs/reference_pictures.h"
 #include "content/scenes.h"
 #include "decorating/air_prush.h"
 #include "decorating/attachable_mold.h"
@@ -100,6 +101,33 @@ struct GlCounts {
 };
 GlCounts counts;
 
+// Wall time spent inside the driver's slow calls, for the start-up table.
+// A draw pays, on its first use of a state, for the software rasteriser's shader variants.
+enum SlowCall { kCompileShader, kLinkProgram, kGenerateMipmap, kTextureUpload, kReadPixels, kDraw, kSlowCalls };
+const char* const kSlowCallNames[kSlowCalls] = {"glCompileShader", "glLinkProgram", "glGenerateMipmap",
+                                                "glTexImage2D + glTexSubImage2D", "glReadPixels", "glDrawElements"};
+struct SlowCalls {
+  double ms[kSlowCalls] = {};
+  long calls[kSlowCalls] = {};
+};
+SlowCalls slow;
+
+// Times one driver call into `slow`.
+class SlowCallTimer {
+ public:
+  explicit SlowCallTimer(SlowCall which) : which_(which), start_(std::chrono::steady_clock::now()) {}
+  ~SlowCallTimer() {
+    slow.ms[which_] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    ++slow.calls[which_];
+  }
+  SlowCallTimer(const SlowCallTimer&) = delete;
+  SlowCallTimer& operator=(const SlowCallTimer&) = delete;
+
+ private:
+  SlowCall which_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 template <class F>
 F Driver(const char* name) {
   void* symbol = dlsym(RTLD_NEXT, name);
@@ -120,13 +148,22 @@ struct DrawRecord {
   double ms = 0;
   long triangles = 0;
   bool blended = false;
+  double pixels = -1;  // framebuffer pixels the draw's triangles cover before the depth test; -1 unknown
+};
+// A mesh renderer of the frame being probed and the vertex array its mesh is drawn from.
+struct ProbedMesh {
+  GLuint vertexArray = 0;
+  const egg::GlMeshCache::GpuMesh* gpu = nullptr;
+  const egg::MeshRenderer* renderer = nullptr;
+  const egg::Mesh* mesh = nullptr;
 };
 struct DrawProbe {
   bool on = false;
   std::vector<DrawRecord> draws;
+  std::vector<ProbedMesh> meshes;  // filled just before the probed RenderFrame
 };
 DrawProbe probe;
-std::string DescribeDraw(GLsizei indexCount);
+std::string DescribeDraw(GLsizei indexCount, const void* indices, double& pixels);
 
 double PixelBytes(GLenum format, GLenum type) {
   const double channels = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_RG ? 2 : 1;
@@ -141,10 +178,12 @@ GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum ty
   static const auto next = Driver<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
   ++counts.draws;
   if (!probe.on) {
+    SlowCallTimer timer(kDraw);
     next(mode, count, type, indices);
     return;
   }
-  DrawRecord record{DescribeDraw(count), 0, count / 3, glIsEnabled(GL_BLEND) == GL_TRUE};
+  DrawRecord record{"", 0, count / 3, glIsEnabled(GL_BLEND) == GL_TRUE};
+  record.what = DescribeDraw(count, indices, record.pixels);
   const auto start = std::chrono::steady_clock::now();
   next(mode, count, type, indices);
   glFinish();
@@ -168,7 +207,21 @@ GL_APICALL void GL_APIENTRY glClear(GLbitfield mask) {
 GL_APICALL void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   static const auto next = Driver<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
   ++counts.draws;
+  if (!probe.on) {
+    SlowCallTimer timer(kDraw);
+    next(mode, first, count);
+    return;
+  }
+  // The renderer's one glDrawArrays: the stretch of the scaled 3D picture over the screen.
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  DrawRecord record{"full-screen stretch of the scaled 3D (glDrawArrays)", 0, count / 3, glIsEnabled(GL_BLEND) == GL_TRUE,
+                    static_cast<double>(viewport[2]) * viewport[3]};
+  const auto start = std::chrono::steady_clock::now();
   next(mode, first, count);
+  glFinish();
+  record.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  probe.draws.push_back(record);
 }
 
 GL_APICALL void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
@@ -180,6 +233,7 @@ GL_APICALL void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint inter
     ++counts.textureUploads;
     counts.textureBytes += static_cast<double>(width) * height * PixelBytes(format, type);
   }
+  SlowCallTimer timer(kTextureUpload);
   next(target, level, internalformat, width, height, border, format, type, pixels);
 }
 
@@ -189,7 +243,33 @@ GL_APICALL void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xo
       Driver<void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)>("glTexSubImage2D");
   ++counts.textureUploads;
   counts.textureBytes += static_cast<double>(width) * height * PixelBytes(format, type);
+  SlowCallTimer timer(kTextureUpload);
   next(target, level, xoffset, yoffset, width, height, format, type, pixels);
+}
+
+GL_APICALL void GL_APIENTRY glCompileShader(GLuint shader) {
+  static const auto next = Driver<void (*)(GLuint)>("glCompileShader");
+  SlowCallTimer timer(kCompileShader);
+  next(shader);
+}
+
+GL_APICALL void GL_APIENTRY glLinkProgram(GLuint program) {
+  static const auto next = Driver<void (*)(GLuint)>("glLinkProgram");
+  SlowCallTimer timer(kLinkProgram);
+  next(program);
+}
+
+GL_APICALL void GL_APIENTRY glGenerateMipmap(GLenum target) {
+  static const auto next = Driver<void (*)(GLenum)>("glGenerateMipmap");
+  SlowCallTimer timer(kGenerateMipmap);
+  next(target);
+}
+
+GL_APICALL void GL_APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                                         void* pixels) {
+  static const auto next = Driver<void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>("glReadPixels");
+  SlowCallTimer timer(kReadPixels);
+  next(x, y, width, height, format, type, pixels);
 }
 
 GL_APICALL void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
@@ -208,53 +288,127 @@ GL_APICALL void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsi
 
 namespace {
 
-// The mesh renderer whose placement is the draw's uModel (the renderer copies the matrix, so
-// it matches exactly), or the quads of sprites and particles (identity), or the UI.
-std::string DescribeMeshDraw(const float model[16], GLsizei indexCount) {
-  // Sprite and particle quads are drawn with uModel = identity; so is a mesh placed at the
-  // origin, which the index count tells apart.
-  bool identity = true;
-  for (int i = 0; i < 16; ++i) identity = identity && model[i] == ((i % 5 == 0) ? 1.0f : 0.0f);
-  GLint texture = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  std::string fallback = identity ? "3D quads (sprites, particles), texture " + std::to_string(texture)
-                                  : "3D mesh (no renderer matched)";
-  for (egg::GameObject* object : egg::Engine::Current().AllObjects()) {
-    if (!object->activeInHierarchy()) continue;
-    const auto* renderer = object->GetComponent<egg::MeshRenderer>();
-    if (renderer == nullptr || !renderer->isActiveAndEnabled()) continue;
-    const egg::Mat4& m = renderer->transform().localToWorldMatrix();
-    if (std::memcmp(&m.m[0][0], model, sizeof(float) * 16) != 0) continue;
-    const auto* filter = object->GetComponent<egg::MeshFilter>();
-    std::string what = object->name;
-    if (filter != nullptr && filter->sharedMesh) {
-      // Several sub-meshes share a placement: the index count picks the slot.
-      const auto& subMeshes = filter->sharedMesh->subMeshes;
-      for (size_t i = 0; i < subMeshes.size(); ++i) {
-        if (static_cast<GLsizei>(subMeshes[i].size()) != indexCount) continue;
-        const auto& materials = renderer->sharedMaterials();
-        const auto& material = materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)];
-        return what + " [" + filter->sharedMesh->name + ", " + (material ? material->name : "no material") + "]";
+// Pixels of a width × height framebuffer that the triangles cover (their union, in cells of
+// 4 × 4 pixels), clipped at the near plane: what the rasteriser shades or depth-tests.
+double CoveredPixels(const std::vector<egg::Vec3>& vertices, const std::vector<uint32_t>& indices,
+                     const float mvp[16], int width, int height) {
+  constexpr int kCell = 4;
+  const int columns = (width + kCell - 1) / kCell, rows = (height + kCell - 1) / kCell;
+  std::vector<uint8_t> covered(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+  struct Clip {
+    double x, y, z, w;
+  };
+  auto toClip = [&](const egg::Vec3& v) {
+    const double p[3] = {v.x, v.y, v.z};
+    double out[4];
+    for (int r = 0; r < 4; ++r) out[r] = mvp[12 + r] + mvp[r] * p[0] + mvp[4 + r] * p[1] + mvp[8 + r] * p[2];
+    return Clip{out[0], out[1], out[2], out[3]};
+  };
+  constexpr double kNear = 1e-5;
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() || indices[t + 2] >= vertices.size()) continue;
+    // Clip the triangle against w > kNear (in front of the eye).
+    Clip in[3] = {toClip(vertices[indices[t]]), toClip(vertices[indices[t + 1]]), toClip(vertices[indices[t + 2]])};
+    Clip polygon[4];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+      const Clip& a = in[i];
+      const Clip& b = in[(i + 1) % 3];
+      if (a.w > kNear) polygon[n++] = a;
+      if ((a.w > kNear) != (b.w > kNear) && n < 4) {
+        const double f = (kNear - a.w) / (b.w - a.w);
+        polygon[n++] = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f, kNear};
       }
     }
-    if (!identity) fallback = what;
+    if (n < 3) continue;
+    double px[4], py[4];
+    for (int i = 0; i < n; ++i) {
+      px[i] = (polygon[i].x / polygon[i].w * 0.5 + 0.5) * width;
+      py[i] = (polygon[i].y / polygon[i].w * 0.5 + 0.5) * height;
+    }
+    // Fan of the convex polygon; cell centres inside a triangle count.
+    for (int f = 1; f + 1 < n; ++f) {
+      const double ax = px[0], ay = py[0], bx = px[f], by = py[f], cx = px[f + 1], cy = py[f + 1];
+      const double area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+      if (area == 0) continue;
+      const int x0 = std::max(0, static_cast<int>(std::floor(std::min({ax, bx, cx}) / kCell)));
+      const int x1 = std::min(columns - 1, static_cast<int>(std::floor(std::max({ax, bx, cx}) / kCell)));
+      const int y0 = std::max(0, static_cast<int>(std::floor(std::min({ay, by, cy}) / kCell)));
+      const int y1 = std::min(rows - 1, static_cast<int>(std::floor(std::max({ay, by, cy}) / kCell)));
+      for (int y = y0; y <= y1; ++y) {
+        const double qy = (y + 0.5) * kCell;
+        for (int x = x0; x <= x1; ++x) {
+          const double qx = (x + 0.5) * kCell;
+          const double e0 = (bx - ax) * (qy - ay) - (by - ay) * (qx - ax);
+          const double e1 = (cx - bx) * (qy - by) - (cy - by) * (qx - bx);
+          const double e2 = (ax - cx) * (qy - cy) - (ay - cy) * (qx - cx);
+          if ((area > 0 && e0 >= 0 && e1 >= 0 && e2 >= 0) || (area < 0 && e0 <= 0 && e1 <= 0 && e2 <= 0)) {
+            covered[static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x)] = 1;
+          }
+        }
+      }
+    }
   }
-  return fallback;
+  double cells = 0;
+  for (uint8_t c : covered) cells += c;
+  return cells * kCell * kCell;
 }
 
-std::string DescribeDraw(GLsizei indexCount) {
+// The mesh renderer drawn: its mesh's vertex array is bound and its placement is uModel (the
+// renderer copies the matrix, so it matches exactly); the index offset picks the sub-mesh.
+// Otherwise the quads of sprites and particles, which share one vertex array.
+std::string DescribeMeshDraw(const float model[16], const float viewProjection[16], const void* indices,
+                             double& pixels) {
+  GLint boundArray = 0;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundArray);
+  const auto firstIndex = static_cast<GLsizei>(reinterpret_cast<uintptr_t>(indices) / sizeof(uint32_t));
+  for (const ProbedMesh& candidate : probe.meshes) {
+    if (candidate.vertexArray != static_cast<GLuint>(boundArray)) continue;
+    const egg::Mat4& m = candidate.renderer->transform().localToWorldMatrix();
+    if (std::memcmp(&m.m[0][0], model, sizeof(float) * 16) != 0) continue;
+    const auto& ranges = candidate.gpu->subMeshes;
+    for (size_t i = 0; i < ranges.size() && i < candidate.mesh->subMeshes.size(); ++i) {
+      if (ranges[i].firstIndex != firstIndex) continue;
+      float mvp[16];
+      for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+          float sum = 0;
+          for (int k = 0; k < 4; ++k) sum += viewProjection[k * 4 + r] * model[c * 4 + k];
+          mvp[c * 4 + r] = sum;
+        }
+      }
+      GLint viewport[4] = {0, 0, 0, 0};
+      glGetIntegerv(GL_VIEWPORT, viewport);
+      pixels = CoveredPixels(candidate.mesh->vertices, candidate.mesh->subMeshes[i], mvp, viewport[2], viewport[3]);
+      const auto& materials = candidate.renderer->sharedMaterials();
+      const auto& material = materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)];
+      return candidate.renderer->gameObject().name + " [" + candidate.mesh->name + " " + std::to_string(i) + ", " +
+             (material ? material->name : "no material") + "]";
+    }
+  }
+  GLint texture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  return "3D quads (sprites, particles), texture " + std::to_string(texture);
+}
+
+std::string DescribeDraw(GLsizei /*indexCount*/, const void* indices, double& pixels) {
   GLint program = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
   const auto id = static_cast<GLuint>(program);
   const GLint model = glGetUniformLocation(id, "uModel");
-  if (model < 0) {
+  const GLint viewProjection = glGetUniformLocation(id, "uViewProjection");
+  if (model < 0 || viewProjection < 0) {
     GLint texture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     return "UI canvas run, texture " + std::to_string(texture);
   }
-  float m[16];
+  float m[16], vp[16];
   glGetUniformfv(id, model, m);
-  return DescribeMeshDraw(m, indexCount);
+  glGetUniformfv(id, viewProjection, vp);
+  // The program's variant, from the uniforms its defines keep.
+  const bool lit = glGetUniformLocation(id, "uNormalMatrix") >= 0;
+  const bool textured = glGetUniformLocation(id, "uMainTex") >= 0;
+  return DescribeMeshDraw(m, vp, indices, pixels) + (lit ? " lit" : " unlit") + (textured ? " textured" : "");
 }
 
 using egg::headless::HeadlessApp;
@@ -272,10 +426,12 @@ struct Options {
   bool renderAll = false;  // draw the colouring stage's frames too (slower, same figures)
   std::string csv;   // per-frame samples of the spray measurement
   int perDraw = 0;   // frames after the measured ones drawn with every draw timed alone
+  float renderScale = 1;  // GlRenderer::renderScale (the 3D drawn smaller and stretched)
 };
 
 const char* kUsage =
     "usage: render_frame [--frames N] [--warmup N] [--size WxH] [--egl] [--render-all] [--csv FILE] [--per-draw N]\n"
+    "                    [--render-scale S]\n"
     "       render_frame --boot [--size WxH] [--egl]\n"
     "Spray frames of level 1 at 1080x1920 (default), or the desktop window's start-up step by step\n"
     "(--boot, window 540x960 as the app's). Needs a display: xvfb-run -a -s \"-screen 0 1280x2048x24\".\n";
@@ -303,6 +459,10 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!ParseInt(argv[++i], 1, 100000, o.frames)) return false;
     } else if (arg == "--warmup" && hasValue) {
       if (!ParseInt(argv[++i], 0, 100000, o.warmup)) return false;
+    } else if (arg == "--render-scale" && hasValue) {
+      char* end = nullptr;
+      o.renderScale = std::strtof(argv[++i], &end);
+      if (*end != '\0' || !(o.renderScale > 0 && o.renderScale <= 1)) return false;
     } else if (arg == "--per-draw" && hasValue) {
       if (!ParseInt(argv[++i], 1, 1000, o.perDraw)) return false;
     } else if (arg == "--csv" && hasValue) {
@@ -476,6 +636,7 @@ class StrokeRun {
     const Clocks start = Now();
     app_.Frame();
     const Clocks engineDone = Now();
+    if (draw_ && probeThisFrame_) ListMeshes();
     if (draw_) {
       probe.on = probeThisFrame_;
       renderer_.RenderFrame(app_.engine().screenWidth(), app_.engine().screenHeight());
@@ -496,6 +657,20 @@ class StrokeRun {
     s.gl = {counts.draws - before.draws, counts.textureUploads - before.textureUploads,
             counts.textureBytes - before.textureBytes, counts.bufferBytes - before.bufferBytes};
     return s;
+  }
+
+  // The mesh renderers of the scene and their vertex arrays, for naming the probed draws.
+  void ListMeshes() {
+    probe.meshes.clear();
+    for (egg::GameObject* object : app_.engine().AllObjects()) {
+      if (!object->activeInHierarchy()) continue;
+      const auto* renderer = object->GetComponent<egg::MeshRenderer>();
+      const auto* filter = object->GetComponent<egg::MeshFilter>();
+      if (renderer == nullptr || filter == nullptr || !filter->sharedMesh) continue;
+      if (const egg::GlMeshCache::GpuMesh* gpu = renderer_.meshCache().Get(filter->sharedMesh)) {
+        probe.meshes.push_back({gpu->vertexArray, gpu, renderer, filter->sharedMesh.get()});
+      }
+    }
   }
 
   bool Fail(const std::string& message) {
@@ -658,6 +833,8 @@ void PrintPerDraw(const std::vector<double>& frames) {
     double ms = 0;
     long draws = 0, triangles = 0;
     bool blended = false;
+    double pixels = 0;
+    bool pixelsKnown = true;
   };
   std::vector<Total> totals;
   double sum = 0;
@@ -668,16 +845,23 @@ void PrintPerDraw(const std::vector<double>& frames) {
     it->draws += 1;
     it->triangles += d.triangles;
     it->blended = it->blended || d.blended;
+    it->pixels += std::max(d.pixels, 0.0);
+    it->pixelsKnown = it->pixelsKnown && d.pixels >= 0;
     sum += d.ms;
   }
   std::sort(totals.begin(), totals.end(), [](const Total& a, const Total& b) { return a.ms > b.ms; });
   const double n = static_cast<double>(frames.size());
   std::printf("per draw, each finished alone (mean of %zu frames; %.1f ms of draws in a %.1f ms frame):\n", frames.size(),
               sum / n, Mean(frames));
-  std::printf("  %8s %6s %9s %-7s %s\n", "ms", "draws", "triangles", "blend", "what");
+  std::printf("  %8s %6s %9s %8s %7s %-7s %s\n", "ms", "draws", "triangles", "Mpixels", "ns/px", "blend", "what");
   for (const Total& t : totals) {
-    std::printf("  %8.2f %6.1f %9.0f %-7s %s\n", t.ms / n, static_cast<double>(t.draws) / n,
-                static_cast<double>(t.triangles) / n, t.blended ? "blended" : "opaque", t.what.c_str());
+    char pixels[32] = "       -", perPixel[32] = "      -";
+    if (t.pixelsKnown && t.pixels > 0) {
+      std::snprintf(pixels, sizeof pixels, "%8.2f", t.pixels / n / 1e6);
+      std::snprintf(perPixel, sizeof perPixel, "%7.1f", t.ms * 1e6 / t.pixels);
+    }
+    std::printf("  %8.2f %6.1f %9.0f %s %s %-7s %s\n", t.ms / n, static_cast<double>(t.draws) / n,
+                static_cast<double>(t.triangles) / n, pixels, perPixel, t.blended ? "blended" : "opaque", t.what.c_str());
   }
 }
 
@@ -721,8 +905,15 @@ int RunSpray(const Options& options) {
       status = 1;
     } else {
       renderer.autoRender = false;  // drawn by hand, to time it apart from the engine's frame
+      renderer.renderScale = options.renderScale;
       app.engine().System<egg::ScreenCapture>().SetBackendFrom(renderer);
       app.LoadScene("game");
+      // As the window does: the first frame, then the levels' reference pictures.
+      app.Frame();
+      renderer.RenderFrame(fbWidth, fbHeight);
+      glfwSwapBuffers(window);
+      egg::content::RenderReferencePictures(
+          [&renderer](egg::Camera& camera, egg::Texture2D& target) { return renderer.RenderCameraToTexture(camera, target); });
       StrokeRun run(app, renderer, window, options);
       if (!run.Run()) {
         std::fprintf(stderr, "%s\n", run.error().c_str());
@@ -736,8 +927,9 @@ int RunSpray(const Options& options) {
         };
         int painting = 0;
         for (const Sample& x : s) painting += x.painting ? 1 : 0;
-        std::printf("render_frame: level 1's spray stroke at %dx%d pixels, %zu frames after %d warm-up frames\n",
-                    fbWidth, fbHeight, s.size(), options.warmup);
+        std::printf("render_frame: level 1's spray stroke at %dx%d pixels (render scale %.2f), %zu frames after %d "
+                    "warm-up frames\n",
+                    fbWidth, fbHeight, static_cast<double>(options.renderScale), s.size(), options.warmup);
         PrintMachine();
         std::printf("gun on the covers in %d of the measured frames (%.1f s of paint in all; Next %s)\n", painting,
                     static_cast<double>(run.paintSeconds()), run.nextShown() ? "shown" : "not shown yet");
@@ -759,11 +951,11 @@ int RunSpray(const Options& options) {
         PrintRow("texture bytes uploaded", column([](const Sample& x) { return x.gl.textureBytes / 1024; }), "KiB");
         PrintRow("buffer bytes sent", column([](const Sample& x) { return x.gl.bufferBytes / 1024; }), "KiB");
         const std::vector<double> whole = column([](const Sample& x) { return x.whole.wall; });
-        const long slow = std::count_if(whole.begin(), whole.end(), [](double ms) { return ms > 1000.0 / 60; });
+        const long over = std::count_if(whole.begin(), whole.end(), [](double ms) { return ms > 1000.0 / 60; });
         const double p95 = Percentile(whole, 0.95);
         std::printf("60 frames a second (16.7 ms a frame): %s (whole frame p95 %.1f ms wall, median %.1f ms; %ld of %zu "
                     "frames over 16.7 ms)\n",
-                    p95 <= 1000.0 / 60 ? "met" : "NOT met", p95, Percentile(whole, 0.5), slow, whole.size());
+                    p95 <= 1000.0 / 60 ? "met" : "NOT met", p95, Percentile(whole, 0.5), over, whole.size());
         if (!options.csv.empty()) WriteCsv(options.csv, s);
         PrintPerDraw(run.probeFrames());
         if (options.perDraw > 0) PrintParticleCoverage();
@@ -789,8 +981,14 @@ class StepClock {
  public:
   void Mark(const char* what) {
     const Clocks now = Now();
-    rows_.push_back({what, now - last_});
+    Row row{what, now - last_, {}};
+    for (int i = 0; i < kSlowCalls; ++i) {
+      row.slow.ms[i] = slow.ms[i] - lastSlow_.ms[i];
+      row.slow.calls[i] = slow.calls[i] - lastSlow_.calls[i];
+    }
+    rows_.push_back(row);
     last_ = now;
+    lastSlow_ = slow;
   }
   void Print() const {
     std::printf("  %-52s %8s %8s\n", "step", "wall ms", "CPU ms");
@@ -799,7 +997,14 @@ class StepClock {
       std::printf("  %-52s %8.1f %8s\n", "launch -> static initialisation (exec, shared libraries)",
                   kStaticInitRealtime - std::atof(launch) * 1e3, "");
     }
-    for (const auto& row : rows_) std::printf("  %-52s %8.1f %8.1f\n", row.what, row.spent.wall, row.spent.process);
+    for (const auto& row : rows_) {
+      std::printf("  %-52s %8.1f %8.1f\n", row.what, row.spent.wall, row.spent.process);
+      for (int i = 0; i < kSlowCalls; ++i) {
+        if (row.slow.ms[i] < 0.5) continue;
+        const std::string part = std::string("    of which ") + kSlowCallNames[i] + " x" + std::to_string(row.slow.calls[i]);
+        std::printf("  %-52s %8.1f\n", part.c_str(), row.slow.ms[i]);
+      }
+    }
     const Clocks total = last_ - kStaticInit;
     std::printf("  %-52s %8.1f %8.1f\n", "static initialisation -> first frame shown", total.wall, total.process);
   }
@@ -808,8 +1013,10 @@ class StepClock {
   struct Row {
     const char* what;
     Clocks spent;
+    SlowCalls slow;  // inside this step
   };
   Clocks last_ = kStaticInit;
+  SlowCalls lastSlow_;
   std::vector<Row> rows_;
 };
 
@@ -855,9 +1062,11 @@ int RunBoot(const Options& options) {
       egg::ShareSheet::Install<egg::DesktopShareSheet>();
       egg::PlayerPrefs::Install(nullptr);  // --fresh, as bench/first_frame.sh runs the app
       egg::Analytics::Install(nullptr);
+      clock.Mark("vibration, share sheet, preferences, analytics");
       egg::content::RegisterScenes(engine);
+      clock.Mark("content::RegisterScenes");
       if (auto* network = dynamic_cast<egg::LocalTestAdNetwork*>(&egg::Ads::Sdk())) network->SetScreensEnabled(true);
-      clock.Mark("services, RegisterScenes");
+      clock.Mark("ad network (its screens on)");
       engine.LoadSceneImmediate("game");
       clock.Mark("LoadSceneImmediate(\"game\")");
       renderer.autoRender = false;
@@ -869,11 +1078,17 @@ int RunBoot(const Options& options) {
       clock.Mark("first frame: glFinish (shaders, rasterising)");
       glfwSwapBuffers(window);
       clock.Mark("first frame: glfwSwapBuffers");
+      const egg::GlFrameStats first = renderer.stats();
+      const Clocks picturesStart = Now();
+      const int pictures = egg::content::RenderReferencePictures(
+          [&renderer](egg::Camera& camera, egg::Texture2D& target) { return renderer.RenderCameraToTexture(camera, target); });
+      const Clocks picturesSpent = Now() - picturesStart;
 
       std::printf("render_frame --boot: the desktop window's start-up, %dx%d framebuffer\n", fbWidth, fbHeight);
       PrintMachine();
       clock.Print();
-      const egg::GlFrameStats first = renderer.stats();
+      std::printf("after the first frame, as the window does: %d reference pictures in %.1f ms wall, %.1f ms CPU\n",
+                  pictures, picturesSpent.wall, picturesSpent.process);
       // The next frames show what the first one paid once (shader variants, uploads).
       std::vector<double> later;
       for (int i = 0; i < 5; ++i) {

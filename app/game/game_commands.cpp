@@ -19,15 +19,6 @@
 namespace egg::headless {
 namespace {
 
-const char* StageName(GameStages stage) {
-  switch (stage) {
-    case GameStages::coloringEgg: return "coloringEgg";
-    case GameStages::spray: return "spray";
-    case GameStages::decorations4: return "decorations4";
-  }
-  return "unknown";
-}
-
 // Seconds to the microsecond, so that 30 frames of 1/60 s read 0.5.
 double Seconds(double t) { return std::round(t * 1e6) / 1e6; }
 
@@ -65,6 +56,15 @@ bool HudFieldText(const std::string& name, std::string& text, std::string& error
 }
 
 }  // namespace
+
+const char* StageName(GameStages stage) {
+  switch (stage) {
+    case GameStages::coloringEgg: return "coloringEgg";
+    case GameStages::spray: return "spray";
+    case GameStages::decorations4: return "decorations4";
+  }
+  return "unknown";
+}
 
 Json HudJson() {
   Json hud;

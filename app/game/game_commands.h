@@ -2,8 +2,14 @@
 // and read the HUD, the sounds played and the vibration pulses.
 #pragma once
 
+#include <cstdint>
+
 #include "app/headless/script_runner.h"
 #include "platform/core/json.h"
+
+namespace egg {
+enum class GameStages : int32_t;  // game/level_manager.h
+}
 
 namespace egg::headless {
 
@@ -13,5 +19,8 @@ void AddGameCommands(ScriptRunner& runner);
 
 // The HUD as JSON: level caption, coin labels, stage markers, which panels are shown.
 Json HudJson();
+
+// The stage as scripts and the browser test name it: "coloringEgg", "spray", "decorations4".
+const char* StageName(GameStages stage);
 
 }  // namespace egg::headless

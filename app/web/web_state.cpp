@@ -33,20 +33,12 @@ namespace {
 using headless::PointOnObject;
 using headless::ScreenPointOfObject;
 using headless::Shown;
+using headless::StageName;
 
 // The buttons a player taps by name: the HUD's, the settings panel's and the win panel's.
 constexpr const char* kButtons[] = {"SettingsButton", "SoundToggle",  "MusicToggle",      "VibrateToggle",
                                     "ReloadButton",   "LevelsButton", "NextLevelButton",  "DoubleCoinsButton",
                                     "ShareButton"};
-
-const char* StageName(GameStages stage) {
-  switch (stage) {
-    case GameStages::coloringEgg: return "coloringEgg";
-    case GameStages::spray: return "spray";
-    case GameStages::decorations4: return "decorations4";
-  }
-  return "unknown";
-}
 
 Json At(const WebCanvas& canvas, Vec2 screen) {
   const Vec2 page = canvas.ClientFromScreen(screen);

@@ -14,7 +14,6 @@ namespace egg::content {
 namespace {
 
 using synth::MidiToHz;
-using synth::NoiseBurst;
 using synth::Tone;
 using synth::Wave;
 
@@ -67,49 +66,23 @@ const Chord& FindChord(const char* name) {
 }
 
 Tone VoiceTone(Voice voice, int midi, int eighths, double eighth) {
-  Tone t;
   const double held = eighths * eighth;
-  t.freq = MidiToHz(midi);
+  const double freq = MidiToHz(midi);
   switch (voice) {
     case Voice::lead:  // a soft mallet
-      t.duration = held + 0.35;
-      t.gain = 0.32f;
-      t.attack = 0.004;
-      t.decay = 0.2 + 0.06 * eighths;
-      t.release = 0.08;
-      t.fmRatio = 1;
-      t.fmIndex = 1.6;
-      t.fmDecay = 0.07;
-      break;
+      return {.duration = held + 0.35, .freq = freq, .gain = 0.32f, .attack = 0.004, .decay = 0.2 + 0.06 * eighths,
+              .release = 0.08, .fmRatio = 1, .fmIndex = 1.6, .fmDecay = 0.07};
     case Voice::sparkle:  // a glockenspiel an octave above the lead, very quiet
-      t.freq = MidiToHz(midi + 12);
-      t.duration = held + 0.2;
-      t.gain = 0.06f;
-      t.attack = 0.002;
-      t.decay = 0.15;
-      t.release = 0.05;
-      t.fmRatio = 3.5;
-      t.fmIndex = 1.8;
-      t.fmDecay = 0.05;
-      break;
+      return {.duration = held + 0.2, .freq = MidiToHz(midi + 12), .gain = 0.06f, .attack = 0.002, .decay = 0.15,
+              .release = 0.05, .fmRatio = 3.5, .fmIndex = 1.8, .fmDecay = 0.05};
     case Voice::bass:
-      t.duration = held * 0.9 + 0.04;
-      t.gain = 0.34f;
-      t.attack = 0.006;
-      t.decay = 0.35;
-      t.release = 0.04;
-      t.wave = Wave::triangle;
-      break;
+      return {.duration = held * 0.9 + 0.04, .freq = freq, .gain = 0.34f, .attack = 0.006, .decay = 0.35,
+              .release = 0.04, .wave = Wave::triangle};
     case Voice::pluck:
-      t.duration = 0.22;
-      t.gain = 0.085f;
-      t.attack = 0.003;
-      t.decay = 0.07;
-      t.release = 0.03;
-      t.wave = Wave::triangle;
-      break;
+      return {.duration = 0.22, .freq = freq, .gain = 0.085f, .attack = 0.003, .decay = 0.07, .release = 0.03,
+              .wave = Wave::triangle};
   }
-  return t;
+  return {.freq = freq};
 }
 
 class Sequencer {
@@ -166,39 +139,18 @@ class Sequencer {
 };
 
 std::vector<float> Kick() {
-  Tone t;
-  t.duration = 0.22;
-  t.freq = 140;
-  t.freqEnd = 50;
-  t.glide = 0.07;
-  t.gain = 0.4f;
-  t.attack = 0.002;
-  t.decay = 0.08;
-  return synth::RenderTone(kRate, t);
+  return synth::RenderTone(kRate, {.duration = 0.22, .freq = 140, .freqEnd = 50, .glide = 0.07, .gain = 0.4f,
+                                   .attack = 0.002, .decay = 0.08});
 }
 
 std::vector<float> Clap() {
-  NoiseBurst b;
-  b.duration = 0.14;
-  b.gain = 0.5f;
-  b.attack = 0.001;
-  b.decay = 0.045;
-  b.cutoffStart = 1700;
-  b.q = 0.9;
-  b.seed = 71;
-  return synth::RenderNoise(kRate, b);
+  return synth::RenderNoise(kRate, {.duration = 0.14, .gain = 0.5f, .attack = 0.001, .decay = 0.045,
+                                    .cutoffStart = 1700, .q = 0.9, .seed = 71});
 }
 
 std::vector<float> Shaker() {
-  NoiseBurst b;
-  b.duration = 0.05;
-  b.gain = 0.16f;
-  b.attack = 0.004;
-  b.decay = 0.012;
-  b.cutoffStart = 6000;
-  b.pass = synth::Pass::high;
-  b.seed = 73;
-  return synth::RenderNoise(kRate, b);
+  return synth::RenderNoise(kRate, {.duration = 0.05, .gain = 0.16f, .attack = 0.004, .decay = 0.012,
+                                    .cutoffStart = 6000, .pass = synth::Pass::high, .seed = 73});
 }
 
 int NoteNumber(const std::string& name, bool& ok) {

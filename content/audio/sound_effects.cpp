@@ -14,7 +14,6 @@ namespace {
 using synth::AddNoise;
 using synth::AddTone;
 using synth::MidiToHz;
-using synth::NoiseBurst;
 using synth::Pass;
 using synth::Tone;
 using synth::Wave;
@@ -34,31 +33,16 @@ std::vector<float> Finish(std::vector<float> samples, float peak) {
 
 // A small bell: a bright FM strike that mellows as it rings.
 Tone Bell(double midi, double duration, float gain, double ring) {
-  Tone t;
-  t.duration = duration;
-  t.freq = MidiToHz(midi);
-  t.gain = gain;
-  t.attack = 0.002;
-  t.decay = ring;
-  t.release = std::min(0.05, duration / 4);
-  t.fmRatio = 3.5;
-  t.fmIndex = 2.2;
-  t.fmDecay = ring / 3;
-  return t;
+  return {.duration = duration, .freq = MidiToHz(midi), .gain = gain, .attack = 0.002, .decay = ring,
+          .release = std::min(0.05, duration / 4), .fmRatio = 3.5, .fmIndex = 2.2, .fmDecay = ring / 3};
 }
 
 }  // namespace
 
 std::vector<float> MakePop(double seconds) {
   std::vector<float> out = Silence(seconds);
-  Tone body;
-  body.duration = seconds;
-  body.freq = 360;
-  body.freqEnd = 1150;
-  body.glide = 0.05;
-  body.gain = 1;
-  body.attack = 0.002;
-  body.decay = 0.035;
+  const Tone body{.duration = seconds, .freq = 360, .freqEnd = 1150, .glide = 0.05, .gain = 1, .attack = 0.002,
+                  .decay = 0.035};
   AddTone(out, kRate, 0, body);
   Tone overtone = body;
   overtone.freq *= 2;
@@ -66,81 +50,48 @@ std::vector<float> MakePop(double seconds) {
   overtone.gain = 0.25f;
   overtone.decay = 0.018;
   AddTone(out, kRate, 0, overtone);
-  NoiseBurst click;
-  click.duration = 0.012;
-  click.gain = 0.8f;
-  click.attack = 0.0005;
-  click.decay = 0.003;
-  click.cutoffStart = 3500;
-  click.q = 1.2;
-  click.seed = 11;
-  AddNoise(out, kRate, 0, click);
+  // The click of it snapping on.
+  AddNoise(out, kRate, 0,
+           {.duration = 0.012, .gain = 0.8f, .attack = 0.0005, .decay = 0.003, .cutoffStart = 3500, .q = 1.2,
+            .seed = 11});
   return Finish(std::move(out), 0.85f);
 }
 
 std::vector<float> MakeSplash(double seconds) {
   std::vector<float> out = Silence(seconds);
-  NoiseBurst wash;
-  wash.duration = seconds;
-  wash.gain = 1.6f;
-  wash.attack = 0.006;
-  wash.decay = 0.14;
-  wash.release = 0.05;
-  wash.cutoffStart = 2600;
-  wash.cutoffEnd = 650;
-  wash.q = 0.8;
-  wash.seed = 23;
-  AddNoise(out, kRate, 0, wash);
-  Tone plunge;
-  plunge.duration = 0.25;
-  plunge.freq = 190;
-  plunge.freqEnd = 75;
-  plunge.gain = 0.55f;
-  plunge.attack = 0.003;
-  plunge.decay = 0.07;
-  AddTone(out, kRate, 0, plunge);
+  // The wash of paint, from bright to dull.
+  AddNoise(out, kRate, 0,
+           {.duration = seconds, .gain = 1.6f, .attack = 0.006, .decay = 0.14, .release = 0.05, .cutoffStart = 2600,
+            .cutoffEnd = 650, .q = 0.8, .seed = 23});
+  // The egg going under: a falling thump.
+  AddTone(out, kRate, 0,
+          {.duration = 0.25, .freq = 190, .freqEnd = 75, .gain = 0.55f, .attack = 0.003, .decay = 0.07});
   // Bubbles rising after the splash: quick upward chirps, softer as they go.
   synth::Noise pick(5);
   const int bubbles = 8;
   for (int i = 0; i < bubbles; ++i) {
-    double at = 0.07 + (seconds * 0.75 - 0.07) * (i + 0.5 * (pick.Next() + 1)) / bubbles;
-    Tone blip;
-    blip.duration = 0.06;
-    blip.freq = pick.Uniform(520, 1350);
-    blip.freqEnd = blip.freq * 1.9;
-    blip.glide = 0.035;
-    blip.gain = 0.42f * (1 - 0.08f * static_cast<float>(i));
-    blip.attack = 0.002;
-    blip.decay = 0.018;
-    AddTone(out, kRate, at, blip);
+    const double at = 0.07 + (seconds * 0.75 - 0.07) * (i + 0.5 * (pick.Next() + 1)) / bubbles;
+    const double freq = pick.Uniform(520, 1350);
+    AddTone(out, kRate, at,
+            {.duration = 0.06, .freq = freq, .freqEnd = freq * 1.9, .glide = 0.035,
+             .gain = 0.42f * (1 - 0.08f * static_cast<float>(i)), .attack = 0.002, .decay = 0.018});
   }
   return Finish(std::move(out), 0.8f);
 }
 
 std::vector<float> MakePlacing(double seconds) {
   std::vector<float> out = Silence(seconds);
-  NoiseBurst whoosh;
-  whoosh.duration = 0.16;
-  whoosh.gain = 0.9f;
-  whoosh.attack = 0.09;
-  whoosh.decay = 0.04;
-  whoosh.release = 0.03;
-  whoosh.cutoffStart = 700;
-  whoosh.cutoffEnd = 5200;
-  whoosh.q = 1.4;
-  whoosh.seed = 31;
-  AddNoise(out, kRate, 0, whoosh);
+  // A whoosh rising as the piece flies in.
+  AddNoise(out, kRate, 0,
+           {.duration = 0.16, .gain = 0.9f, .attack = 0.09, .decay = 0.04, .release = 0.03, .cutoffStart = 700,
+            .cutoffEnd = 5200, .q = 1.4, .seed = 31});
   const double remaining = seconds - 0.16;
   AddTone(out, kRate, 0.08, Bell(88, seconds - 0.08, 0.5f, 0.12));   // E6
   AddTone(out, kRate, 0.16, Bell(95, remaining, 0.55f, 0.14));       // B6
-  Tone body;  // a soft low note under the bells, so it sounds placed rather than thin
-  body.duration = remaining;
-  body.freq = MidiToHz(76);  // E5
-  body.gain = 0.3f;
-  body.attack = 0.004;
-  body.decay = 0.09;
-  body.wave = Wave::triangle;
-  AddTone(out, kRate, 0.16, body);
+  // A soft low E5 under the bells, so it sounds placed rather than thin.
+  AddTone(out, kRate, 0.16,
+          {.duration = remaining, .freq = MidiToHz(76), .gain = 0.3f, .attack = 0.004, .decay = 0.09,
+           .wave = Wave::triangle});
   return Finish(std::move(out), 0.75f);
 }
 
@@ -149,17 +100,9 @@ std::vector<float> MakeDoor(double seconds) {
   // The shop door's ding-dong: warm harmonic strikes with a ringing inharmonic partial.
   const double notes[] = {79, 76};  // G5, E5
   for (int i = 0; i < 2; ++i) {
-    double at = 0.22 * i;
-    Tone ding;
-    ding.duration = seconds - at;
-    ding.freq = MidiToHz(notes[i]);
-    ding.gain = 0.6f;
-    ding.attack = 0.002;
-    ding.decay = 0.3;
-    ding.release = 0.06;
-    ding.fmRatio = 2;
-    ding.fmIndex = 1.4;
-    ding.fmDecay = 0.12;
+    const double at = 0.22 * i;
+    const Tone ding{.duration = seconds - at, .freq = MidiToHz(notes[i]), .gain = 0.6f, .attack = 0.002,
+                    .decay = 0.3, .release = 0.06, .fmRatio = 2, .fmIndex = 1.4, .fmDecay = 0.12};
     AddTone(out, kRate, at, ding);
     Tone partial = ding;
     partial.freq *= 2.76;
@@ -175,29 +118,16 @@ std::vector<float> MakeWin(double seconds) {
   std::vector<float> out = Silence(seconds);
   const double arpeggio[] = {72, 76, 79, 84};  // C5 E5 G5 C6
   for (int i = 0; i < 4; ++i) {
-    Tone note;
-    note.duration = 0.2;
-    note.freq = MidiToHz(arpeggio[i]);
-    note.gain = 0.45f;
-    note.attack = 0.003;
-    note.decay = 0.1;
-    note.wave = Wave::softSquare;
-    AddTone(out, kRate, 0.095 * i, note);
+    AddTone(out, kRate, 0.095 * i,
+            {.duration = 0.2, .freq = MidiToHz(arpeggio[i]), .gain = 0.45f, .attack = 0.003, .decay = 0.1,
+             .wave = Wave::softSquare});
   }
   const double chordAt = 0.4;
   const double chord[] = {84, 88, 91};  // C6 E6 G6
   for (double midi : chord) {
-    Tone held;
-    held.duration = seconds - chordAt;
-    held.freq = MidiToHz(midi);
-    held.gain = 0.3f;
-    held.attack = 0.01;
-    held.decay = 0.42;
-    held.release = 0.08;
-    held.wave = Wave::softSquare;
-    held.vibratoHz = 5.5;
-    held.vibratoDepth = 0.12;
-    AddTone(out, kRate, chordAt, held);
+    AddTone(out, kRate, chordAt,
+            {.duration = seconds - chordAt, .freq = MidiToHz(midi), .gain = 0.3f, .attack = 0.01, .decay = 0.42,
+             .release = 0.08, .wave = Wave::softSquare, .vibratoHz = 5.5, .vibratoDepth = 0.12});
   }
   AddTone(out, kRate, chordAt, Bell(96, seconds - chordAt, 0.35f, 0.3));   // C7 sparkle on top
   AddTone(out, kRate, chordAt + 0.12, Bell(100, seconds - chordAt - 0.12, 0.25f, 0.25));  // E7
@@ -206,29 +136,16 @@ std::vector<float> MakeWin(double seconds) {
 
 std::vector<float> MakeWin2(double seconds) {
   std::vector<float> out = Silence(seconds);
-  NoiseBurst whoosh;
-  whoosh.duration = 0.55;
-  whoosh.gain = 0.8f;
-  whoosh.attack = 0.3;
-  whoosh.decay = 0.12;
-  whoosh.release = 0.1;
-  whoosh.cutoffStart = 500;
-  whoosh.cutoffEnd = 4200;
-  whoosh.q = 1.1;
-  whoosh.seed = 41;
-  AddNoise(out, kRate, 0, whoosh);
+  // A whoosh rising as the confetti bursts.
+  AddNoise(out, kRate, 0,
+           {.duration = 0.55, .gain = 0.8f, .attack = 0.3, .decay = 0.12, .release = 0.1, .cutoffStart = 500,
+            .cutoffEnd = 4200, .q = 1.1, .seed = 41});
   // A warm chord under the glitter, in the key of "win", which starts in the same frame.
   const double pad[] = {60, 67, 76};  // C4 G4 E5
   for (double midi : pad) {
-    Tone warm;
-    warm.duration = seconds - 0.25;
-    warm.freq = MidiToHz(midi);
-    warm.gain = 0.22f;
-    warm.attack = 0.06;
-    warm.decay = 0.7;
-    warm.release = 0.2;
-    warm.wave = Wave::triangle;
-    AddTone(out, kRate, 0.25, warm);
+    AddTone(out, kRate, 0.25,
+            {.duration = seconds - 0.25, .freq = MidiToHz(midi), .gain = 0.22f, .attack = 0.06, .decay = 0.7,
+             .release = 0.2, .wave = Wave::triangle});
   }
   // Glitter: bells of the C major pentatonic scale falling like confetti.
   const double pentatonic[] = {84, 86, 88, 91, 93, 96, 98, 100};
@@ -247,14 +164,8 @@ std::vector<float> MakeWin2(double seconds) {
 std::vector<float> MakeCoin(double seconds) {
   std::vector<float> out = Silence(seconds);
   const double split = std::min(0.06, seconds / 3);
-  Tone first;
-  first.duration = split + 0.01;
-  first.freq = MidiToHz(83);  // B5
-  first.gain = 0.45f;
-  first.attack = 0.002;
-  first.decay = 0;
-  first.release = 0.008;
-  first.wave = Wave::softSquare;
+  const Tone first{.duration = split + 0.01, .freq = MidiToHz(83) /* B5 */, .gain = 0.45f, .attack = 0.002,
+                   .decay = 0, .release = 0.008, .wave = Wave::softSquare};
   AddTone(out, kRate, 0, first);
   Tone second = first;
   second.duration = seconds - split;
@@ -268,23 +179,13 @@ std::vector<float> MakeCoin(double seconds) {
 
 std::vector<float> MakeButton(double seconds) {
   std::vector<float> out = Silence(seconds);
-  NoiseBurst tick;
-  tick.duration = 0.01;
-  tick.gain = 1;
-  tick.attack = 0.0003;
-  tick.decay = 0.002;
-  tick.cutoffStart = 2500;
-  tick.pass = Pass::high;
-  tick.seed = 53;
-  AddNoise(out, kRate, 0, tick);
-  Tone blip;
-  blip.duration = std::min(0.06, seconds);
-  blip.freq = 1500;
-  blip.freqEnd = 1150;
-  blip.gain = 0.5f;
-  blip.attack = 0.001;
-  blip.decay = 0.016;
-  AddTone(out, kRate, 0, blip);
+  // A short high tick, then a falling blip.
+  AddNoise(out, kRate, 0,
+           {.duration = 0.01, .gain = 1, .attack = 0.0003, .decay = 0.002, .cutoffStart = 2500, .pass = Pass::high,
+            .seed = 53});
+  AddTone(out, kRate, 0,
+          {.duration = std::min(0.06, seconds), .freq = 1500, .freqEnd = 1150, .gain = 0.5f, .attack = 0.001,
+           .decay = 0.016});
   return Finish(std::move(out), 0.7f);
 }
 
@@ -326,17 +227,10 @@ std::vector<float> MakeThankChime(int variant, double seconds) {
   const auto& pair = pairs[static_cast<size_t>(((variant % 3) + 3) % 3)];
   const double split = seconds * 0.3;
   for (int i = 0; i < 2; ++i) {
-    double at = i * split;
-    Tone syllable;
-    syllable.duration = i == 0 ? split : seconds - split;
-    syllable.freq = MidiToHz(pair[i]);
-    syllable.gain = 0.5f;
-    syllable.attack = 0.02;
-    syllable.decay = i == 0 ? 0 : 0.25;
-    syllable.release = 0.03;
-    syllable.wave = Wave::triangle;
-    syllable.vibratoHz = 6;
-    syllable.vibratoDepth = 0.2;
+    const double at = i * split;
+    const Tone syllable{.duration = i == 0 ? split : seconds - split, .freq = MidiToHz(pair[i]), .gain = 0.5f,
+                        .attack = 0.02, .decay = i == 0 ? 0 : 0.25, .release = 0.03, .wave = Wave::triangle,
+                        .vibratoHz = 6, .vibratoDepth = 0.2};
     AddTone(out, kRate, at, syllable);
     AddTone(out, kRate, at, Bell(pair[i] + 12, syllable.duration, 0.2f, 0.15));
   }

@@ -1,25 +1,21 @@
 // UI authoring helpers.
 #include "content/scene/ui_builder.h"
 
+#include "platform/ui/ui_factory.h"
+
 namespace egg::content {
 
 GameObject& UiElement(GameObject& parent, std::string name, const UiBox& box) {
-  GameObject& g = Engine::Current().CreateGameObject(std::move(name), &parent.transform());
-  g.layer = 5;  // the UI layer
-  g.AddComponent<RectTransform>([&](RectTransform& r) {
+  return CreateUiObject(parent, std::move(name), [&](RectTransform& r) {
     r.anchorMin = box.anchor;
     r.anchorMax = box.anchor;
     r.anchoredPosition = box.position;
     r.sizeDelta = box.size;
   });
-  return g;
 }
 
 GameObject& UiStretched(GameObject& parent, std::string name) {
-  GameObject& g = Engine::Current().CreateGameObject(std::move(name), &parent.transform());
-  g.layer = 5;
-  g.AddComponent<RectTransform>([](RectTransform& r) { r.StretchToParent(); });
-  return g;
+  return CreateUiObject(parent, std::move(name), [](RectTransform& r) { r.StretchToParent(); });
 }
 
 Image& UiImage(GameObject& parent, std::string name, const UiBox& box, std::shared_ptr<Sprite> sprite, Color color) {
@@ -31,14 +27,7 @@ Image& UiImage(GameObject& parent, std::string name, const UiBox& box, std::shar
 }
 
 Text& UiText(GameObject& parent, std::string name, const UiBox& box, std::string text, int fontSize, Color color) {
-  GameObject& g = UiElement(parent, std::move(name), box);
-  return g.AddComponent<Text>([&](Text& label) {
-    label.text = std::move(text);
-    label.fontSize = fontSize;
-    label.color = color;
-    label.alignment = TextAnchor::middleCenter;
-    label.raycastTarget = false;
-  });
+  return AddCaption(UiElement(parent, std::move(name), box), std::move(text), fontSize, color);
 }
 
 Button& UiButton(GameObject& parent, std::string name, const UiBox& box, std::shared_ptr<Sprite> sprite,

@@ -15,31 +15,18 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/time.h"
 
+#include "local_test_ad_fixture.h"
+
 namespace egg {
 namespace {
 
-constexpr double kFrame = 0.125;  // seconds; exact in binary, so deadlines land on frames
-
-LocalTestAdNetworkSettings Settings(double autoCloseSeconds) {
-  LocalTestAdNetworkSettings s;
-  s.initSeconds = 0.25;
-  s.loadSeconds = 0.5;
-  s.adSeconds = 5;
-  s.autoCloseSeconds = autoCloseSeconds;
-  return s;
-}
-
-// Live objects called `name`.
-int ObjectsNamed(const Engine& engine, const std::string& name) {
-  int n = 0;
-  for (const GameObject* g : engine.AllObjects()) n += g->name == name ? 1 : 0;
-  return n;
-}
+using test::kFrame;
+using test::ObjectsNamed;
 
 class NetworkScreensTest : public ::testing::Test {
  protected:
   void Install(double autoCloseSeconds) {
-    network = &Ads::Install<LocalTestAdNetwork>(Settings(autoCloseSeconds));
+    network = &Ads::Install<LocalTestAdNetwork>(test::QuickAdSettings(autoCloseSeconds));
     network->rewardedCallbacks.onRewardReceived.AddListener(
         [this](const std::string&, const AdReward&, const AdInfo&) { ++rewards; });
     network->SetSdkKey("key");

@@ -22,10 +22,13 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 
+#include "local_test_ad_fixture.h"
+
 namespace egg {
 namespace {
 
-constexpr double kFrame = 0.125;  // seconds; exact in binary, so deadlines land on frames
+using test::kFrame;
+using test::ObjectsNamed;
 
 using Lines = std::vector<std::string>;
 
@@ -49,21 +52,11 @@ class GameInputProbe : public Component {
   }
 };
 
-int ObjectsNamed(const Engine& engine, const std::string& name) {
-  int n = 0;
-  for (const GameObject* g : engine.AllObjects()) n += g->name == name ? 1 : 0;
-  return n;
-}
-
 class AdScreensTest : public ::testing::Test {
  protected:
   AdScreensTest() {
-    LocalTestAdNetworkSettings s;
-    s.initSeconds = 0.25;
-    s.loadSeconds = 0.5;
-    s.adSeconds = 5;
-    s.autoCloseSeconds = 6;  // the shipped value: the screens must override it
-    network = &Ads::Install<LocalTestAdNetwork>(s);
+    // Auto-close after 6 s, the shipped value: the screens must override it.
+    network = &Ads::Install<LocalTestAdNetwork>(test::QuickAdSettings(6));
     network->SetScreensEnabled(true);
     for (AdFormat format : {AdFormat::interstitial, AdFormat::rewarded, AdFormat::rewardedInterstitial,
                             AdFormat::banner}) {

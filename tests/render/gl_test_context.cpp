@@ -4,9 +4,11 @@
 
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/gl/gl_api.h"
 
@@ -52,8 +54,15 @@ bool GlTestContext::Open(int width, int height, std::string& reason) {
     reason = "no display (run the render tests under xvfb-run -a -s \"-screen 0 1280x2048x24\")";
     return false;
   }
-  lastGlfwError.clear();
-  if (glfwInit() != GLFW_TRUE) {
+  // A connection to a shared Xvfb now and then fails for a moment (another run's server
+  // starting or stopping beside it): try again before calling the display missing.
+  bool started = false;
+  for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    lastGlfwError.clear();
+    started = glfwInit() == GLFW_TRUE;
+  }
+  if (!started) {
     reason = "GLFW could not start (" + lastGlfwError + ")";
     return false;
   }

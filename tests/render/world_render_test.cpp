@@ -240,6 +240,52 @@ TEST_F(WorldRenderTest, BackFaceCullingHidesASquareSeenFromBehind) {
   EXPECT_TRUE(Near(At(culled, camera, {0, 0, 0}), ToRgb(kSky)));
 }
 
+constexpr Rgb kOrange{255, 128, 0};
+constexpr Rgb kBlue{0, 0, 255};
+
+struct BackFaceCase {
+  const char* name;
+  Vec3 cameraAt;
+  Vec3 scale;
+  float size;
+  bool openFront;   // the face towards the camera is missing: the inside shows through
+  bool insideOut;   // every triangle wound the other way
+  Rgb seen;         // at the centre: the near face is orange, the others blue
+};
+
+class BackFaceTest : public WorldRenderTest, public ::testing::WithParamInterface<BackFaceCase> {};
+
+// Closed meshes lose their back faces only where no one can see them.
+TEST_P(BackFaceTest, SurfacesShowWhereverTheyCanBeSeen) {
+  const BackFaceCase& c = GetParam();
+  Camera& camera = AddCamera(c.cameraAt, kSky);
+  // The face towards the camera (the first six indices) in orange, the rest in blue.
+  auto mesh = Cube(c.size);
+  std::vector<uint32_t> all = mesh->subMeshes[0];
+  mesh->subMeshes = {std::vector<uint32_t>(all.begin(), all.begin() + 6), std::vector<uint32_t>(all.begin() + 6, all.end())};
+  if (c.openFront) mesh->subMeshes[0].clear();
+  if (c.insideOut) {
+    for (auto& list : mesh->subMeshes) {
+      for (size_t i = 0; i + 2 < list.size(); i += 3) std::swap(list[i + 1], list[i + 2]);
+    }
+  }
+  GameObject& box = AddMesh("Box", mesh,
+                            {MakeMaterial(ShaderKind::unlit, {1, 0.5f, 0, 1}), MakeMaterial(ShaderKind::unlit, {0, 0, 1, 1})},
+                            {0, 0, 0});
+  box.transform().SetLocalScale(c.scale);
+  Picture p = Frame();
+  EXPECT_TRUE(Near(p.At(kWidth / 2, kHeight / 2), c.seen));
+  (void)camera;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, BackFaceTest,
+                         ::testing::Values(BackFaceCase{"ClosedFromOutside", {0, 0, -5}, {1, 1, 1}, 2, false, false, kOrange},
+                                           BackFaceCase{"InsideAClosedRoom", {0, 0, 0}, {1, 1, 1}, 20, false, false, kBlue},
+                                           BackFaceCase{"Mirrored", {0, 0, -5}, {-1, 1, 1}, 2, false, false, kOrange},
+                                           BackFaceCase{"OpenBoxShowsItsInside", {0, 0, -5}, {1, 1, 1}, 2, true, false, kBlue},
+                                           BackFaceCase{"InsideOut", {0, 0, -5}, {1, 1, 1}, 2, false, true, kOrange}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // --- Colour, texture, tiling -------------------------------------------------
 
 TEST_F(WorldRenderTest, UnlitSurfacesShowColourTimesTexturePlusEmission) {
@@ -431,6 +477,22 @@ INSTANTIATE_TEST_SUITE_P(Masks, CullingTest,
                                            CullingCase{"Layer8Only", 1 << 8, false, true},
                                            CullingCase{"Nothing", 0, false, false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(WorldRenderTest, ObjectsReachingIntoTheViewFromOutsideAreDrawn) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  // Half the view is 1.7 by 2.9 units at the squares' depth: each square is centred beyond
+  // one edge and reaches in over it.
+  struct Side {
+    Vec3 center, inside;
+    Color color;
+  };
+  const Side sides[] = {{{-3.4f, 0, 0}, {-1.6f, 0, 0}, {1, 0, 0, 1}}, {{3.4f, 0, 0}, {1.6f, 0, 0}, {0, 1, 0, 1}},
+                        {{0, -4.6f, 0}, {0, -2.8f, 0}, {0, 0, 1, 1}}, {{0, 4.6f, 0}, {0, 2.8f, 0}, {1, 1, 0, 1}}};
+  for (const Side& side : sides) AddMesh("Side", Square(4), {MakeMaterial(ShaderKind::unlit, side.color)}, side.center);
+  Picture p = Frame();
+  for (const Side& side : sides) EXPECT_TRUE(Near(At(p, camera, side.inside), ToRgb(side.color))) << side.inside.x << ", " << side.inside.y;
+  EXPECT_TRUE(Near(At(p, camera, {0, 0, 0}), {0, 0, 0}));
+}
 
 TEST_F(WorldRenderTest, LaterCameraClearsOnlyDepthAndDrawsOverTheFirst) {
   Camera& first = AddCamera({0, 0, -5}, kSky);

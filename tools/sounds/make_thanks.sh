@@ -29,6 +29,7 @@ tmp="$source_file.tmp"
   echo "namespace egg::content {"
   echo "namespace {"
   i=0
+  table=()  # the SpokenThanks() entries, written after the byte arrays they name
   for variant in "${variants[@]}"; do
     IFS='|' read -r voice speed pitch words <<<"$variant"
     i=$((i + 1))
@@ -41,17 +42,13 @@ tmp="$source_file.tmp"
     echo "const unsigned char kThank$i[] = {"
     od -An -v -tu1 "$wav" | sed -e 's/^ *//' -e 's/ \+/,/g' -e 's/$/,/'
     echo "};"
+    table+=("      {\"$words\", kThank$i, sizeof kThank$i},")
   done
   echo "}  // namespace"
   echo ""
   echo "std::vector<SpokenRecording> SpokenThanks() {"
   echo "  return {"
-  i=0
-  for variant in "${variants[@]}"; do
-    IFS='|' read -r _ _ _ words <<<"$variant"
-    i=$((i + 1))
-    echo "      {\"$words\", kThank$i, sizeof kThank$i},"
-  done
+  printf '%s\n' "${table[@]}"
   echo "  };"
   echo "}"
   echo ""

@@ -17,11 +17,10 @@
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_factory.h"
 
 namespace egg {
 namespace {
-
-constexpr int kUiLayer = 5;
 
 // --- Pictures from distance shapes (distances in pixels, negative inside) ---
 
@@ -143,10 +142,7 @@ void Apply(RectTransform& r, const Place& place) {
 }
 
 GameObject& Element(GameObject& parent, std::string name, const Place& place) {
-  GameObject& g = Engine::Current().CreateGameObject(std::move(name), &parent.transform());
-  g.layer = kUiLayer;
-  g.AddComponent<RectTransform>([&](RectTransform& r) { Apply(r, place); });
-  return g;
+  return CreateUiObject(parent, std::move(name), [&](RectTransform& r) { Apply(r, place); });
 }
 
 Image& AddImage(GameObject& g, std::shared_ptr<Sprite> sprite, Color color, bool takesPointer) {
@@ -158,15 +154,9 @@ Image& AddImage(GameObject& g, std::shared_ptr<Sprite> sprite, Color color, bool
 }
 
 Text& Label(GameObject& parent, std::string name, const Place& place, std::string text, int fontSize, Color color) {
-  GameObject& g = Element(parent, std::move(name), place);
-  return g.AddComponent<Text>([&](Text& t) {
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = color;
-    t.alignment = TextAnchor::middleCenter;
-    t.supportRichText = false;
-    t.raycastTarget = false;  // taps go to the button or card underneath
-  });
+  Text& label = AddCaption(Element(parent, std::move(name), place), std::move(text), fontSize, color);
+  label.supportRichText = false;
+  return label;
 }
 
 void SetActive(GameObject& g, bool active) {

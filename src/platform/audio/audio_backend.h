@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/object.h"
@@ -24,6 +25,20 @@ struct AudioVoice {
   std::shared_ptr<AudioMixerGroup> mixer;  // output route; null: straight to the master mix
 };
 
+// The gain a device puts on the voices routed to a named mixer group. A device given a list
+// of these plays a group that is not in it at gain 1, with one log line per unknown name.
+struct MixerGain {
+  std::string name;  // AudioMixerGroup::name, compared exactly
+  float gain = 1;    // linear, 0..1
+};
+
+// The game's routes: effects and music at full gain, and the "low" routes that duck them.
+inline std::vector<MixerGain> DefaultMixerGains() {
+  return {{"normal", 1.0f}, {"low", 0.35f}, {"Music", 1.0f}, {"MusicLow", 0.35f}};
+}
+
+// The calls every device answers, described here once; a backend's own header describes only
+// what it adds.
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;

@@ -38,6 +38,7 @@ struct AudioEvent {
 
 class RecordingAudioBackend final : public AudioBackend {
  public:
+  // AudioBackend: each call is written down as one event.
   void StartVoice(const AudioVoice& voice) override;
   void StartOneShot(const AudioVoice& voice) override;
   void StopVoices(const AudioVoice& voice) override;

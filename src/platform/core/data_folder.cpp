@@ -1,6 +1,8 @@
-// The game's data folder by the XDG rules, creating it with its parents, and writing a buffer whole.
+// The game's data folder by the XDG rules, creating it with its parents, and writing a buffer
+// whole and flushed.
 #include "platform/core/data_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +69,30 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+bool WriteFileDurably(const std::string& path, std::string_view bytes, FileProblem& problem) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    problem = {"create", errno};
+    return false;
+  }
+  const char* step = nullptr;
+  if (!WriteAllBytes(fd, bytes)) {
+    step = "write";
+  } else if (fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS) {
+    step = "flush";
+  }
+  const int failure = errno;
+  if (close(fd) != 0 && step == nullptr) {
+    problem = {"close", errno};
+    return false;
+  }
+  if (step != nullptr) {
+    problem = {step, failure};
+    return false;
   }
   return true;
 }

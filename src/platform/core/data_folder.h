@@ -1,6 +1,6 @@
 // Where the game keeps what outlives the process on desktop (preferences, the analytics
-// log), and the mkdir -p and whole-buffer write its writers share, so every file of the game
-// lands in one folder.
+// log), and the mkdir -p and whole-buffer, flushed writes its writers share, so every file of
+// the game lands in one folder the same way.
 #pragma once
 
 #include <string>
@@ -30,5 +30,17 @@ bool MakeFolders(const std::string& folder, FolderProblem& problem);
 // Writes all of `bytes` to the open file `fd`, retrying short and interrupted writes. False
 // (with errno set by write) when a write fails.
 bool WriteAllBytes(int fd, std::string_view bytes);
+
+// Why WriteFileDurably failed: the step ("create", "write", "flush" or "close") and its errno.
+struct FileProblem {
+  const char* step = "";
+  int error = 0;
+};
+
+// Creates or empties the file `path` (mode 0644), writes all of `bytes` and flushes them to
+// the disk: the first half of every write-temp-then-rename save. A file system that cannot
+// flush at all (the browser's in-memory one says EINVAL or ENOSYS) loses nothing by it and is
+// not a failure. False with `problem` filled when a step fails; the file may then be partial.
+bool WriteFileDurably(const std::string& path, std::string_view bytes, FileProblem& problem);
 
 }  // namespace egg

@@ -3,8 +3,6 @@
 // and the atomic write-temp-flush-rename that every file of the game uses.
 #include "platform/core/png.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,26 +12,12 @@
 #include "platform/core/data_folder.h"
 #include "platform/core/log.h"
 
-// The header is third-party C (Debian's libstb-dev, found by the build): it is held to none
-// of our warnings.
+// Third-party C (Debian's libstb-dev): the build puts its folder on the system include path,
+// so it is held to none of our warnings.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Weverything"
-#elif defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
 #include <stb_image_write.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#elif defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace egg {
 namespace {
@@ -47,32 +31,6 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 void AppendBytes(void* context, void* data, int size) {
   if (size <= 0) return;
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
-
-// Writes `bytes` to `temp` and flushes them to the disk. On failure `problem` says which step.
-bool WriteDurably(const std::string& temp, std::string_view bytes, std::string& problem) {
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    problem = "cannot create " + Quoted(temp) + " (" + ErrnoText(errno) + ")";
-    return false;
-  }
-  const char* step = nullptr;
-  if (!WriteAllBytes(fd, bytes)) {
-    step = "write";
-  } else if (fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS) {
-    // Some in-memory file systems (the browser's) cannot flush and say so; nothing is lost.
-    step = "flush";
-  }
-  const int failure = errno;
-  if (close(fd) != 0 && step == nullptr) {
-    problem = "cannot close " + Quoted(temp) + " (" + ErrnoText(errno) + ")";
-    return false;
-  }
-  if (step != nullptr) {
-    problem = std::string("cannot ") + step + " " + Quoted(temp) + " (" + ErrnoText(failure) + ")";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -117,7 +75,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return false;
   }
   const std::string temp = path + ".tmp";
-  if (!WriteDurably(temp, bytes, problem)) {
+  FileProblem failure;
+  if (!WriteFileDurably(temp, bytes, failure)) {
+    problem = std::string("cannot ") + failure.step + " " + Quoted(temp) + " (" + ErrnoText(failure.error) + ")";
     unlink(temp.c_str());
     return false;
   }

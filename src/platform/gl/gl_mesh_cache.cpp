@@ -108,6 +108,8 @@ void GlMeshCache::Upload(const Mesh& mesh, Entry& entry) {
   for (const Vec3& p : mesh.vertices) radius = std::max(radius, (p - entry.gpu.boundsCenter).SqrLength());
   entry.gpu.boundsRadius = std::sqrt(radius);
 
+  entry.gpu.closed = IsClosed(mesh, indices);
+
   if (!problems.empty() && !entry.warned) {
     entry.warned = true;
     problems.resize(problems.size() - 2);
@@ -140,6 +142,53 @@ void GlMeshCache::Upload(const Mesh& mesh, Entry& entry) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                indices.empty() ? nullptr : indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
+}
+
+bool GlMeshCache::IsClosed(const Mesh& mesh, const std::vector<uint32_t>& indices) {
+  if (indices.empty()) return false;
+  // Flat-shaded and seamed meshes repeat a position once per face or chart: weld by position
+  // (to a ten-thousandth of a unit) before looking at the edges.
+  struct Key {
+    int64_t x, y, z;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+      h ^= static_cast<uint64_t>(k.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+      h ^= static_cast<uint64_t>(k.z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+      return static_cast<size_t>(h);
+    }
+  };
+  auto quantise = [](float v) {
+    return static_cast<int64_t>(std::llround(static_cast<double>(std::isfinite(v) ? Clamp(v, -1e9f, 1e9f) : 0.0f) * 1e4));
+  };
+  std::unordered_map<Key, uint32_t, KeyHash> welded;
+  welded.reserve(mesh.vertices.size());
+  std::vector<uint32_t> id(mesh.vertices.size());
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const Vec3 p = mesh.vertices[i];
+    id[i] = welded.emplace(Key{quantise(p.x), quantise(p.y), quantise(p.z)}, static_cast<uint32_t>(welded.size()))
+                .first->second;
+  }
+  std::unordered_map<uint64_t, int> edges;  // directed edge (from << 32 | to) → uses
+  edges.reserve(indices.size());
+  double volume = 0;
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const uint32_t v[3] = {id[indices[t]], id[indices[t + 1]], id[indices[t + 2]]};
+    if (v[0] == v[1] || v[1] == v[2] || v[2] == v[0]) continue;  // a degenerate triangle (a pole) has no area
+    for (int e = 0; e < 3; ++e) ++edges[(static_cast<uint64_t>(v[e]) << 32) | v[(e + 1) % 3]];
+    const Vec3 a = mesh.vertices[indices[t]], b = mesh.vertices[indices[t + 1]], c = mesh.vertices[indices[t + 2]];
+    volume += static_cast<double>(Dot(a, Cross(b, c)));
+  }
+  if (edges.empty() || !(volume > 0)) return false;
+  for (const auto& [edge, uses] : edges) {
+    if (uses != 1) return false;
+    const uint64_t reverse = (edge << 32) | (edge >> 32);
+    const auto other = edges.find(reverse);
+    if (other == edges.end() || other->second != 1) return false;
+  }
+  return true;
 }
 
 void GlMeshCache::Collect() {

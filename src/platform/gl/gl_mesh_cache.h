@@ -36,6 +36,10 @@ class GlMeshCache {
     // RecalculateBounds is still culled correctly).
     Vec3 boundsCenter;
     float boundsRadius = 0;
+    // A closed surface wound outward (every edge shared by two triangles running opposite
+    // ways, positive volume): seen from outside its back faces are always hidden, so the
+    // renderer may skip them.
+    bool closed = false;
   };
 
   GlMeshCache() = default;
@@ -61,6 +65,7 @@ class GlMeshCache {
     bool warned = false;  // bad indices or attribute sizes reported once per mesh
   };
   void Upload(const Mesh& mesh, Entry& entry);
+  static bool IsClosed(const Mesh& mesh, const std::vector<uint32_t>& indices);
   static void Delete(GpuMesh& gpu);
 
   std::unordered_map<const Mesh*, Entry> entries_;

@@ -206,6 +206,10 @@ void GlRenderer::GatherMeshRenderer(MeshRenderer& renderer, uint32_t& order) {
   for (int c = 0; c < 3; ++c) {
     scale = std::max(scale, Vec3{model.m[c][0], model.m[c][1], model.m[c][2]}.Length());
   }
+  // A mirroring placement turns the winding round.
+  const Vec3 c0{model.m[0][0], model.m[0][1], model.m[0][2]}, c1{model.m[1][0], model.m[1][1], model.m[1][2]};
+  const Vec3 c2{model.m[2][0], model.m[2][1], model.m[2][2]};
+  const bool mirrored = Dot(c0, Cross(c1, c2)) < 0;
   for (const SubMeshDraw& draw : renderer.DrawCalls()) {
     if (draw.subMesh < 0 || static_cast<size_t>(draw.subMesh) >= gpu->subMeshes.size()) continue;
     if (gpu->subMeshes[static_cast<size_t>(draw.subMesh)].indexCount == 0) continue;
@@ -224,6 +228,7 @@ void GlRenderer::GatherMeshRenderer(MeshRenderer& renderer, uint32_t& order) {
     item.mesh = gpu;
     item.subMesh = draw.subMesh;
     item.model = model;
+    item.mirrored = mirrored;
     items_.push_back(item);
   }
 }
@@ -468,11 +473,9 @@ void GlRenderer::DrawItems(const CameraView& view) {
     glUniform3f(program.Uniform("uFillDirection"), view.fillDirection.x, view.fillDirection.y, view.fillDirection.z);
   }
   program_ = nullptr;
-  if (cullBackFaces) {
-    glEnable(GL_CULL_FACE);
-  } else {
-    glDisable(GL_CULL_FACE);
-  }
+  bool culling = false, clockwise = true;
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
   GLuint boundArray = 0;
   glBindVertexArray(0);
 
@@ -514,6 +517,26 @@ void GlRenderer::DrawItems(const CameraView& view) {
         glUniform4f(program.Uniform("uTexTransform"), 1, 1, 0, 0);
       }
       glUniform1f(program.Uniform("uPremultiply"), premultiply ? 1.0f : 0.0f);
+    }
+
+    // Back faces are skipped where they can never show: closed meshes seen from outside
+    // (or every mesh, when asked). Quads are two-sided.
+    const bool cull = item.geometry == Geometry::mesh &&
+                      (cullBackFaces || (item.mesh->closed && Distance(view.position, item.center) > item.radius));
+    if (cull != culling) {
+      culling = cull;
+      if (cull) {
+        glEnable(GL_CULL_FACE);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
+    }
+    // Left-handed world seen through a GL projection: outward triangles wind clockwise on
+    // screen, unless the placement mirrors them.
+    const bool cw = !(item.geometry == Geometry::mesh && item.mirrored);
+    if (cw != clockwise) {
+      clockwise = cw;
+      glFrontFace(cw ? GL_CW : GL_CCW);
     }
 
     if (item.geometry == Geometry::mesh) {
@@ -562,6 +585,7 @@ void GlRenderer::DrawItems(const CameraView& view) {
   glBindVertexArray(0);
   SetBlend(Blend::opaque);
   glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
 }
 
 // ---------------------------------------------------------------------------

@@ -46,8 +46,9 @@ class GlRenderer final : public EngineSystem {
 
   // RunPhase(render) draws the frame into the default framebuffer at Screen size when set.
   bool autoRender = true;
-  // Skip triangles facing away from the camera (they wind outward: Cross(b - a, c - a)
-  // points out). Off by default: open shells such as striped molds show their inside.
+  // Skip the back faces of every mesh (they wind outward: Cross(b - a, c - a) points out).
+  // Off by default, since open shells such as molds show their inside; the back faces of
+  // closed meshes seen from outside are skipped either way.
   bool cullBackFaces = false;
   // The cameras' resolution as a fraction of the framebuffer's, kMinimumRenderScale..1. Below
   // 1 the 3D (with the camera canvases) is drawn into a smaller picture that is stretched
@@ -104,6 +105,7 @@ class GlRenderer final : public EngineSystem {
     const GlMeshCache::GpuMesh* mesh = nullptr;
     int subMesh = 0;
     Mat4 model;
+    bool mirrored = false;  // the placement turns the winding round (negative determinant)
     // Quads: a sprite (its four world corners) or a particle system.
     int sprite = -1;                       // into spriteQuads_
     const ParticleSystem* particles = nullptr;

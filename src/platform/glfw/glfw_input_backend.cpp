@@ -12,30 +12,12 @@ GlfwInputBackend::~GlfwInputBackend() {
   if (window_ != nullptr && window_->attachedInput() == this) window_->AttachInput(nullptr);
 }
 
-void GlfwInputBackend::OnLeftButton(bool down, Vec2 position) {
-  if (down == down_) {
-    OnCursorMoved(position);
-    return;
-  }
-  down_ = down;
-  position_ = position;
-  pending_.push_back({down, position});
-  lastIsMove_ = false;
-}
+void GlfwInputBackend::OnLeftButton(bool down, Vec2 position) { samples_.Button(down, position); }
 
-void GlfwInputBackend::OnCursorMoved(Vec2 position) {
-  if (position == position_) return;
-  position_ = position;
-  if (lastIsMove_ && !pending_.empty()) {
-    pending_.back().position = position;
-    return;
-  }
-  pending_.push_back({down_, position});
-  lastIsMove_ = true;
-}
+void GlfwInputBackend::OnCursorMoved(Vec2 position) { samples_.Move(position); }
 
 void GlfwInputBackend::OnFocusLost() {
-  if (down_) OnLeftButton(false, position_);
+  if (samples_.isDown()) samples_.Button(false, samples_.position());
 }
 
 void GlfwInputBackend::Detach() {
@@ -43,10 +25,6 @@ void GlfwInputBackend::Detach() {
   window_ = nullptr;
 }
 
-void GlfwInputBackend::Poll(std::vector<PointerSample>& out) {
-  out.insert(out.end(), pending_.begin(), pending_.end());
-  pending_.clear();
-  lastIsMove_ = false;
-}
+void GlfwInputBackend::Poll(std::vector<PointerSample>& out) { samples_.Drain(out); }
 
 }  // namespace egg

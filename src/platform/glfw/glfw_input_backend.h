@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/input/input.h"
+#include "platform/input/pointer_queue.h"
 
 namespace egg {
 
@@ -35,18 +36,14 @@ class GlfwInputBackend final : public InputBackend {
   // The window went away: lift a held finger, stop listening.
   void Detach();
 
-  // Every press and release as its own sample; moves between them are merged into the last
-  // position, which is all the InputSystem applies of them.
+  // The samples since the last poll, as PointerSampleQueue gathers them.
   void Poll(std::vector<PointerSample>& out) override;
 
-  bool isDown() const { return down_; }
+  bool isDown() const { return samples_.isDown(); }
 
  private:
   GlfwWindow* window_ = nullptr;
-  std::vector<PointerSample> pending_;
-  bool lastIsMove_ = false;  // the last pending sample is a move that the next may replace
-  bool down_ = false;
-  Vec2 position_;
+  PointerSampleQueue samples_;
 };
 
 }  // namespace egg

@@ -3,8 +3,8 @@
 //
 //   if (auto device = OpenAlAudioBackend::Open()) AudioSystem::Install(std::move(device));
 //
-// The engine keeps all timing (AudioSource); this device only starts, stops and adjusts.
-// A finished source goes back to the pool the next time one is needed, or at Update().
+// Like every AudioBackend (audio_backend.h) it keeps no timing of its own. A finished source
+// goes back to the pool the next time one is needed, or at Update().
 #pragma once
 
 #include <cstdint>
@@ -17,19 +17,10 @@
 
 namespace egg {
 
-// The gain a named mixer group puts on its voices; the game's music goes through a
-// normal route and a "low" one that ducks it.
-struct MixerGain {
-  std::string name;  // AudioMixerGroup::name, compared exactly
-  float gain = 1;    // linear, 0..1
-};
-
 struct OpenAlAudioDesc {
   std::string deviceName;  // an OpenAL output device; empty: the system's default
   int sourceCount = 32;    // AL sources shared by all voices and one-shots (1..256)
-  // Mixer groups not listed play at gain 1 (with one log line per unknown name).
-  std::vector<MixerGain> mixerGains = {
-      {"normal", 1.0f}, {"low", 0.35f}, {"Music", 1.0f}, {"MusicLow", 0.35f}};
+  std::vector<MixerGain> mixerGains = DefaultMixerGains();  // groups not listed play at gain 1
 };
 
 class OpenAlAudioBackend final : public AudioBackend {
@@ -45,6 +36,7 @@ class OpenAlAudioBackend final : public AudioBackend {
   OpenAlAudioBackend(const OpenAlAudioBackend&) = delete;
   OpenAlAudioBackend& operator=(const OpenAlAudioBackend&) = delete;
 
+  // AudioBackend
   void StartVoice(const AudioVoice& voice) override;
   void StartOneShot(const AudioVoice& voice) override;
   void StopVoices(const AudioVoice& voice) override;

@@ -237,6 +237,55 @@ inline void BlendScaled(uint8_t* texel, const float rgb255[4], float alpha) {
   texel[3] = static_cast<uint8_t>(outAlpha * 255.0f + 0.5f);
 }
 
+// Where the brush disc crosses four texel rows y0 .. y0 + 3 of a triangle (see StampTriangle):
+// for each, the vector from the centre to the row's texel 0, the discriminant of the row's
+// quadratic and the two ends of its solution in texels.
+struct RowBlock {
+  float rowX[4], rowY[4], rowZ[4];
+  float disc[4];
+  float low[4], high[4];
+};
+
+// The rows' numbers as StampTriangle's scalar steps give them, in the same order; with SSE2
+// four rows at a time (a lane rounds as a scalar does, square root included).
+void FourRows(int y0, Vec3 start, Vec3 wx, Vec3 wy, float taY, float r2, float gxx, float invGxx, RowBlock& out) {
+#if defined(__SSE2__)
+  const __m128 fy = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y0), _mm_set_epi32(3, 2, 1, 0))),
+                               _mm_set1_ps(0.5f));
+  const __m128 t = _mm_sub_ps(fy, _mm_set1_ps(taY));
+  const __m128 rx = _mm_add_ps(_mm_set1_ps(start.x), _mm_mul_ps(_mm_set1_ps(wy.x), t));
+  const __m128 ry = _mm_add_ps(_mm_set1_ps(start.y), _mm_mul_ps(_mm_set1_ps(wy.y), t));
+  const __m128 rz = _mm_add_ps(_mm_set1_ps(start.z), _mm_mul_ps(_mm_set1_ps(wy.z), t));
+  const __m128 b = _mm_add_ps(_mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(wx.x)), _mm_mul_ps(ry, _mm_set1_ps(wx.y))),
+                              _mm_mul_ps(rz, _mm_set1_ps(wx.z)));
+  const __m128 c = _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(rx, rx), _mm_mul_ps(ry, ry)), _mm_mul_ps(rz, rz)),
+                              _mm_set1_ps(r2));
+  const __m128 disc = _mm_sub_ps(_mm_mul_ps(b, b), _mm_mul_ps(_mm_set1_ps(gxx), c));
+  const __m128 root = _mm_sqrt_ps(disc);
+  const __m128 minusB = _mm_xor_ps(b, _mm_set1_ps(-0.0f));
+  _mm_storeu_ps(out.rowX, rx);
+  _mm_storeu_ps(out.rowY, ry);
+  _mm_storeu_ps(out.rowZ, rz);
+  _mm_storeu_ps(out.disc, disc);
+  _mm_storeu_ps(out.low, _mm_mul_ps(_mm_sub_ps(minusB, root), _mm_set1_ps(invGxx)));
+  _mm_storeu_ps(out.high, _mm_mul_ps(_mm_add_ps(minusB, root), _mm_set1_ps(invGxx)));
+#else
+  for (int k = 0; k < 4; ++k) {
+    const float fy = static_cast<float>(y0 + k) + 0.5f;
+    const Vec3 row = start + wy * (fy - taY);
+    const float b = Dot(row, wx), c = row.SqrLength() - r2;
+    const float disc = b * b - gxx * c;
+    const float root = disc > 0 ? std::sqrt(disc) : 0.0f;
+    out.rowX[k] = row.x;
+    out.rowY[k] = row.y;
+    out.rowZ[k] = row.z;
+    out.disc[k] = disc;
+    out.low[k] = (-b - root) * invGxx;
+    out.high[k] = (-b + root) * invGxx;
+  }
+#endif
+}
+
 // Blends the brush into the texels `w` owns within the radius; sets `touched` when any took
 // paint (and leaves it as it was otherwise).
 void StampTriangle(uint8_t* px, int width, int height, const PaintMesh& geometry, const PaintMesh::WorldTriangle& w,
@@ -277,9 +326,15 @@ void StampTriangle(uint8_t* px, int width, int height, const PaintMesh& geometry
   yMax = std::min(yMax, FloorIndex(cy + hy - 0.5f, -1, height));
 
   const float invR2 = 1 / r2, invGxx = 1 / gxx;
+  // From the centre to texel (i, y) is row + wx · i, with row = start + wy · (y + 0.5 - ta.y);
+  // the texels within the radius solve gxx·i² + 2b·i + c < 0 (b = row · wx, c = |row|² - r²).
+  const Vec3 start = q0 + wx * (0.5f - ta.x);
   // A local copy: the texel stores could otherwise alias the flag.
   bool reached = touched;
+  RowBlock block;
   for (int y = yMin; y <= yMax; ++y) {
+    const int lane = (y - yMin) & 3;
+    if (lane == 0) FourRows(y, start, wx, wy, ta.y, r2, gxx, invGxx, block);
     const PaintMesh::RowRun& run = owned.runs[y - owned.yMin];
     // Once the stamp has reached a texel (so it reports paint either way), texels it cannot
     // change need no distance, cover or blend; a row of only those needs nothing at all.
@@ -293,16 +348,10 @@ void StampTriangle(uint8_t* px, int width, int height, const PaintMesh& geometry
       }
       if (x > to) continue;
     }
-    const float fy = static_cast<float>(y) + 0.5f;
-    // From the centre to texel (i, y) is row + wx · i; the texels within the radius solve
-    // gxx·i² + 2b·i + c < 0.
-    const Vec3 row = q0 + wx * (0.5f - ta.x) + wy * (fy - ta.y);
-    const float b = Dot(row, wx), c = row.SqrLength() - r2;
-    const float disc = b * b - gxx * c;
-    if (!(disc > 0)) continue;
-    const float root = std::sqrt(disc);
-    int lo = std::max(xMin, CeilIndex((-b - root) * invGxx, -1, width));
-    int hi = std::min(xMax, FloorIndex((-b + root) * invGxx, -1, width));
+    if (!(block.disc[lane] > 0)) continue;
+    const Vec3 row{block.rowX[lane], block.rowY[lane], block.rowZ[lane]};
+    int lo = std::max(xMin, CeilIndex(block.low[lane], -1, width));
+    int hi = std::min(xMax, FloorIndex(block.high[lane], -1, width));
     if (lo > hi) continue;
     lo = std::max(lo, run.lo);
     hi = std::min(hi, run.hi);

@@ -67,29 +67,6 @@ SlabRay::SlabRay(Vec3 o, Vec3 d) {
   }
 }
 
-// The same steps as RayAabb above, with the reciprocals read instead of divided out.
-bool RayAabb(const SlabRay& ray, Vec3 min, Vec3 max, float maxT, float& tEnter) {
-  float t0 = 0, t1 = maxT;
-  float lo = -kInfinity;
-  for (int i = 0; i < 3; ++i) {
-    const float oi = ray.origin[i];
-    const float mn = Component(min, i), mx = Component(max, i);
-    if (ray.parallel[i]) {
-      if (oi < mn || oi > mx) return false;
-      continue;
-    }
-    const float inv = ray.inverse[i];
-    float a = (mn - oi) * inv, b = (mx - oi) * inv;
-    if (a > b) std::swap(a, b);
-    lo = std::max(lo, a);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1) return false;
-  }
-  tEnter = lo;
-  return true;
-}
-
 bool RayAabbEntry(Vec3 o, Vec3 d, Vec3 min, Vec3 max, float& t, int& normalAxis, float& normalSign) {
   float tNear = -kInfinity, tFar = kInfinity;
   int axis = -1;

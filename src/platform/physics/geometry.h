@@ -52,7 +52,33 @@ struct SlabRay {
   bool parallel[3];   // |d| too small to divide by on that axis
   SlabRay(Vec3 o, Vec3 d);
 };
-bool RayAabb(const SlabRay& ray, Vec3 min, Vec3 max, float maxT, float& tEnter);
+// Inline: tree walks run it for every node they reach.
+inline bool RayAabb(const SlabRay& ray, Vec3 min, Vec3 max, float maxT, float& tEnter) {
+  float t0 = 0, t1 = maxT;
+  float lo = -kInfinity;
+  const float mins[3] = {min.x, min.y, min.z}, maxs[3] = {max.x, max.y, max.z};
+  for (int i = 0; i < 3; ++i) {
+    const float oi = ray.origin[i];
+    const float mn = mins[i], mx = maxs[i];
+    if (ray.parallel[i]) {
+      if (oi < mn || oi > mx) return false;
+      continue;
+    }
+    const float inv = ray.inverse[i];
+    float a = (mn - oi) * inv, b = (mx - oi) * inv;
+    if (a > b) {
+      const float swap = a;
+      a = b;
+      b = swap;
+    }
+    lo = lo < a ? a : lo;  // std::max(lo, a): the first when they compare equal or a is NaN
+    t0 = t0 < a ? a : t0;
+    t1 = b < t1 ? b : t1;  // std::min(t1, b)
+    if (t0 > t1) return false;
+  }
+  tEnter = lo;
+  return true;
+}
 // Entry of the ray into the box, from outside only; `normalAxis` 0..2 and `normalSign` ±1
 // name the face entered.
 bool RayAabbEntry(Vec3 o, Vec3 d, Vec3 min, Vec3 max, float& t, int& normalAxis, float& normalSign);

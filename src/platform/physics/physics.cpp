@@ -229,12 +229,23 @@ void PhysicsSystem::Snapshot::Clear() {
   isTrigger.clear();
   passing.clear();
   passingTriggers = -1;
+  near.clear();
+  nearKnown = false;
+}
+
+void PhysicsSystem::NarrowQueryBatch(Vec3 min, Vec3 max) {
+  if (batchDepth_ == 0) return;
+  snapshot_.narrowed = true;
+  snapshot_.narrowMin = min;
+  snapshot_.narrowMax = max;
+  snapshot_.nearKnown = false;
 }
 
 void PhysicsSystem::EndQueryBatch() {
   if (batchDepth_ > 0 && --batchDepth_ == 0) {
     snapshotTaken_ = false;
     snapshot_.Clear();
+    snapshot_.narrowed = false;
   }
 }
 
@@ -322,6 +333,13 @@ bool PhysicsSystem::RaycastSnapshot(const Ray& ray, RaycastHit& hit, float maxDi
   if (std::isfinite(maxDistance)) {
     const Vec3 end = ray.origin + ray.direction * maxDistance;
     Vec3 lo = geometry::Min(ray.origin, end), hi = geometry::Max(ray.origin, end);
+    // Inside the narrowed box, the widened segment box lies inside the widened narrowed box
+    // (the margins grow with the coordinates, and rounding keeps the order), so a collider
+    // apart from that is apart from this: only the near ones need looking at.
+    if (s.narrowed && lo.x >= s.narrowMin.x && lo.y >= s.narrowMin.y && lo.z >= s.narrowMin.z &&
+        hi.x <= s.narrowMax.x && hi.y <= s.narrowMax.y && hi.z <= s.narrowMax.z) {
+      return RaycastNear(ray, hit, maxDistance, layerMask, triggers, lo, hi);
+    }
     const Vec3 pad{Margin(lo.x, hi.x), Margin(lo.y, hi.y), Margin(lo.z, hi.z)};
     lo = lo - pad;
     hi = hi + pad;
@@ -351,6 +369,51 @@ bool PhysicsSystem::RaycastSnapshot(const Ray& ray, RaycastHit& hit, float maxDi
       best = h.distance;
       found = true;
     }
+  }
+  return found;
+}
+
+// RaycastSnapshot for a ray inside the narrowed box: the same tests in the same order over
+// the colliders near that box.
+bool PhysicsSystem::RaycastNear(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                                QueryTriggerInteraction triggers, Vec3 lo, Vec3 hi) const {
+  Snapshot& s = snapshot_;
+  if (!s.nearKnown || s.nearMask != layerMask || s.nearTriggers != static_cast<int>(triggers)) {
+    const Vec3 pad{Margin(s.narrowMin.x, s.narrowMax.x), Margin(s.narrowMin.y, s.narrowMax.y),
+                   Margin(s.narrowMin.z, s.narrowMax.z)};
+    const Vec3 nlo = s.narrowMin - pad, nhi = s.narrowMax + pad;
+    s.near.clear();
+    for (size_t i = 0; i < s.colliders.size(); ++i) {
+      if ((s.passing[i / 64] >> (i % 64) & 1) == 0) continue;
+      const bool apart = (s.padMinX[i] > nhi.x) | (s.padMaxX[i] < nlo.x) | (s.padMinY[i] > nhi.y) |
+                         (s.padMaxY[i] < nlo.y) | (s.padMinZ[i] > nhi.z) | (s.padMaxZ[i] < nlo.z);
+      if (!apart) s.near.push_back(static_cast<uint32_t>(i));
+    }
+    s.nearKnown = true;
+    s.nearMask = layerMask;
+    s.nearTriggers = static_cast<int>(triggers);
+  }
+  const Vec3 pad{Margin(lo.x, hi.x), Margin(lo.y, hi.y), Margin(lo.z, hi.z)};
+  lo = lo - pad;
+  hi = hi + pad;
+  std::optional<geometry::SlabRay> slab;
+  float best = maxDistance;
+  bool found = false;
+  RaycastHit h;
+  for (const uint32_t i : s.near) {
+    const bool apart = (s.padMinX[i] > hi.x) | (s.padMaxX[i] < lo.x) | (s.padMinY[i] > hi.y) |
+                       (s.padMaxY[i] < lo.y) | (s.padMinZ[i] > hi.z) | (s.padMaxZ[i] < lo.z);
+    if (apart) continue;
+    if (!slab) slab.emplace(ray.origin, ray.direction);
+    float enter;
+    if (!geometry::RayAabb(*slab, s.min[i], s.max[i], best, enter)) continue;
+    Collider* c = s.colliders[i];
+    if (!c->RaycastShape(ray, best, queriesHitBackfaces, h)) continue;
+    if (found && !(h.distance < best)) continue;  // equal distances: the first registered wins
+    h.collider = c;
+    hit = h;
+    best = h.distance;
+    found = true;
   }
   return found;
 }

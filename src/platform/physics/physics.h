@@ -73,6 +73,11 @@ class PhysicsSystem final : public EngineSystem {
   // snapshot is dropped when the outermost ends. QueryBatch opens one for a scope.
   void BeginQueryBatch() { ++batchDepth_; }
   void EndQueryBatch();
+  // Inside a batch: the rays to come start and end (origin, and origin + direction ×
+  // maxDistance) inside [min, max] (world units), so colliders well apart from that box can be
+  // passed over for them without a test. A ray that leaves the box is tested against every
+  // collider as usual. Outside a batch this does nothing.
+  void NarrowQueryBatch(Vec3 min, Vec3 max);
   class QueryBatch {
    public:
     explicit QueryBatch(PhysicsSystem& system) : system_(system) { system_.BeginQueryBatch(); }
@@ -124,11 +129,21 @@ class PhysicsSystem final : public EngineSystem {
     int passingMask = 0;
     int passingTriggers = -1;  // QueryTriggerInteraction as int; -1: none worked out yet
     std::vector<uint64_t> candidate;  // scratch of one ray, bit per collider
-    void Clear();
+    // NarrowQueryBatch's box, and the colliders (passing the mask and rule below) not apart
+    // from it, in order.
+    bool narrowed = false;
+    Vec3 narrowMin, narrowMax;
+    std::vector<uint32_t> near;
+    bool nearKnown = false;
+    int nearMask = 0;
+    int nearTriggers = -1;
+    void Clear();  // all but the narrowed box, which lasts to the end of the batch
   };
   void TakeSnapshot() const;
   bool RaycastSnapshot(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                        QueryTriggerInteraction triggers) const;
+  bool RaycastNear(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                   Vec3 lo, Vec3 hi) const;
 
   void Integrate(float deltaSeconds);
   void UpdateTriggers();

@@ -111,27 +111,10 @@ bool MakeFolders(const std::string& folder, std::string& problem) {
 
 // Writes `bytes` to `temp`, flushed to the disk. On failure `problem` says which step.
 bool WriteDurably(const std::string& temp, std::string_view bytes, std::string& problem) {
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    problem = "cannot create " + Quoted(temp) + " (" + ErrnoText(errno) + ")";
-    return false;
-  }
-  const char* step = nullptr;
-  if (!WriteAllBytes(fd, bytes)) {
-    step = "write";
-  } else if (fsync(fd) != 0) {
-    step = "flush";
-  }
-  const int failure = errno;
-  if (close(fd) != 0 && step == nullptr) {
-    problem = "cannot close " + Quoted(temp) + " (" + ErrnoText(errno) + ")";
-    return false;
-  }
-  if (step != nullptr) {
-    problem = std::string("cannot ") + step + " " + Quoted(temp) + " (" + ErrnoText(failure) + ")";
-    return false;
-  }
-  return true;
+  FileProblem failure;
+  if (WriteFileDurably(temp, bytes, failure)) return true;
+  problem = std::string("cannot ") + failure.step + " " + Quoted(temp) + " (" + ErrnoText(failure.error) + ")";
+  return false;
 }
 
 }  // namespace

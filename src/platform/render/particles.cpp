@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/log.h"
-#include "platform/core/random.h"
-
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
@@ -277,6 +277,25 @@ void ParticleSystem::MoveWithDirectQuery(float dt, Vec3 gravityStep, const Parti
   }
   CastDirections(column[kMoveX], column[kMoveY], column[kMoveZ], (count + 3) / 4 * 4, column[kLength], column[kDirX],
                  column[kDirY], column[kDirZ], column[kUnitX], column[kUnitY], column[kUnitZ]);
+  // Every cast of this step runs inside one box: the physics system may leave out the
+  // colliders far from it (it checks each ray against the box all the same).
+  if (physics != nullptr) {
+    bool any = false;
+    Vec3 lo, hi;
+    for (size_t k = 0; k < count; ++k) {
+      const float length = column[kLength][k];
+      const Vec3 from{column[kFromX][k], column[kFromY][k], column[kFromZ][k]};
+      const Vec3 unit{column[kUnitX][k], column[kUnitY][k], column[kUnitZ][k]};
+      if (!(length > kMinimumCastLength) || !Finite(from) || !Finite(unit)) continue;
+      const Vec3 end = from + unit * length;
+      if (!Finite(end)) continue;
+      const Vec3 a = geometry::Min(from, end), b = geometry::Max(from, end);
+      lo = any ? geometry::Min(lo, a) : a;
+      hi = any ? geometry::Max(hi, b) : b;
+      any = true;
+    }
+    if (any) physics->NarrowQueryBatch(lo, hi);
+  }
   size_t kept = 0;
   size_t j = 0;  // the next cast, in particle order
   for (size_t i = 0; i < particles_.size(); ++i) {

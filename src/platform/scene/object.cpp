@@ -5,11 +5,6 @@ namespace egg {
 
 const std::unordered_map<ObjectId, ObjectId, ObjectIdHash>* RefRemap::active_ = nullptr;
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::slots() {
-  static std::vector<Slot> s(1);  // slot 0 is never used, so index 0 is always null
-  return s;
-}
-
 std::vector<uint32_t>& ObjectRegistry::freeList() {
   static std::vector<uint32_t> f;
   return f;

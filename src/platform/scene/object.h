@@ -36,8 +36,9 @@ class ObjectRegistry {
   static void Bind(ObjectId id, Object* object);
   static void Remove(ObjectId id);
   static Object* Resolve(ObjectId id) {
-    if (id.index >= slots().size()) return nullptr;
-    const Slot& s = slots()[id.index];
+    const std::vector<Slot>& all = slots();
+    if (id.index >= all.size()) return nullptr;
+    const Slot& s = all[id.index];
     return s.generation == id.generation ? s.object : nullptr;
   }
   static size_t LiveCount();
@@ -47,7 +48,11 @@ class ObjectRegistry {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Slot>& slots();
+  // Inline: every Ref<T> read comes through here.
+  static std::vector<Slot>& slots() {
+    static std::vector<Slot> s(1);  // slot 0 is never used, so index 0 is always null
+    return s;
+  }
   static std::vector<uint32_t>& freeList();
 };
 

@@ -173,6 +173,14 @@ void Canvas::OnDisable() {
 CanvasScaler::CanvasScaler() { SetReceivesCallbacks(false); }
 
 float CanvasScaler::ScaleFactorFor(float screenWidth, float screenHeight) const {
+  // The same inputs give the same answer (and any warning about them has been given).
+  ScaleCache& c = cache_;
+  if (c.valid && SameBits(c.screenWidth, screenWidth) && SameBits(c.screenHeight, screenHeight) &&
+      SameBits(c.referenceWidth, referenceResolution.x) && SameBits(c.referenceHeight, referenceResolution.y) &&
+      SameBits(c.match, matchWidthOrHeight) && c.mode == screenMatchMode &&
+      c.keepReferenceVisible == keepReferenceVisible) {
+    return c.scale;
+  }
   if (!Positive(screenWidth) || !Positive(screenHeight)) {
     if (!warned_) {
       warned_ = true;
@@ -190,13 +198,6 @@ float CanvasScaler::ScaleFactorFor(float screenWidth, float screenHeight) const 
     }
     reference = {1080, 1920};
   }
-  ScaleCache& c = cache_;
-  if (c.valid && SameBits(c.screenWidth, screenWidth) && SameBits(c.screenHeight, screenHeight) &&
-      SameBits(c.referenceWidth, reference.x) && SameBits(c.referenceHeight, reference.y) &&
-      SameBits(c.match, matchWidthOrHeight) && c.mode == screenMatchMode &&
-      c.keepReferenceVisible == keepReferenceVisible) {
-    return c.scale;
-  }
   const float wr = screenWidth / reference.x;
   const float hr = screenHeight / reference.y;
   const float fits = std::min(wr, hr);
@@ -212,8 +213,8 @@ float CanvasScaler::ScaleFactorFor(float screenWidth, float screenHeight) const 
     case ScreenMatchMode::shrink: scale = std::max(wr, hr); break;
   }
   const float result = keepReferenceVisible ? std::min(scale, fits) : scale;
-  c = {screenWidth, screenHeight, reference.x, reference.y, matchWidthOrHeight, screenMatchMode, keepReferenceVisible,
-       result, true};
+  c = {screenWidth, screenHeight, referenceResolution.x, referenceResolution.y, matchWidthOrHeight, screenMatchMode,
+       keepReferenceVisible, result, true};
   return result;
 }
 

@@ -213,7 +213,7 @@ WebAudioBackend::~WebAudioBackend() {
 
 float WebAudioBackend::MixerGainOf(const AudioMixerGroup* mixer) {
   if (mixer == nullptr) return 1;
-  for (const WebMixerGain& m : mixerGains_) {
+  for (const MixerGain& m : mixerGains_) {
     if (m.name == mixer->name) return Clamp01(m.gain);
   }
   if (std::find(unknownMixers_.begin(), unknownMixers_.end(), mixer->name) == unknownMixers_.end()) {

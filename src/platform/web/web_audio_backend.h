@@ -22,17 +22,8 @@
 
 namespace egg {
 
-// The gain a named mixer group puts on its voices; the game's music goes through a normal
-// route and a low one that ducks it.
-struct WebMixerGain {
-  std::string name;  // AudioMixerGroup::name, compared exactly
-  float gain = 1;    // linear, 0..1
-};
-
 struct WebAudioDesc {
-  // Mixer groups not listed play at gain 1 (with one log line per unknown name).
-  std::vector<WebMixerGain> mixerGains = {
-      {"normal", 1.0f}, {"low", 0.35f}, {"Music", 1.0f}, {"MusicLow", 0.35f}};
+  std::vector<MixerGain> mixerGains = DefaultMixerGains();  // groups not listed play at gain 1
   int maxOneShotsPerSource = 16;  // beyond this a source's oldest one-shot is cut off
 };
 
@@ -49,6 +40,7 @@ class WebAudioBackend final : public AudioBackend {
   WebAudioBackend(const WebAudioBackend&) = delete;
   WebAudioBackend& operator=(const WebAudioBackend&) = delete;
 
+  // AudioBackend
   void StartVoice(const AudioVoice& voice) override;
   void StartOneShot(const AudioVoice& voice) override;
   void StopVoices(const AudioVoice& voice) override;
@@ -83,7 +75,7 @@ class WebAudioBackend final : public AudioBackend {
   float BaseGain(const AudioVoice& voice);
 
   bool available_ = false;
-  std::vector<WebMixerGain> mixerGains_;
+  std::vector<MixerGain> mixerGains_;
   int maxOneShots_ = 16;
   std::unordered_map<const AudioClip*, Buffer> buffers_;
   int nextBufferId_ = 1;

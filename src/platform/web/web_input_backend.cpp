@@ -91,47 +91,17 @@ WebInputBackend::WebInputBackend(const WebCanvas& canvas) : canvas_(canvas) {
 
 WebInputBackend::~WebInputBackend() { Listen(canvas_.selector().c_str(), this, false); }
 
-void WebInputBackend::OnPress(Vec2 position) {
-  position_ = position;
-  if (down_) {
-    OnMove(position);
-    return;
-  }
-  down_ = true;
-  pending_.push_back({true, position});
-  lastIsMove_ = false;
-}
+void WebInputBackend::OnPress(Vec2 position) { samples_.Button(true, position); }
 
-void WebInputBackend::OnMove(Vec2 position) {
-  position_ = position;
-  if (lastIsMove_ && !pending_.empty()) {
-    pending_.back().position = position;
-    return;
-  }
-  pending_.push_back({down_, position});
-  lastIsMove_ = true;
-}
+void WebInputBackend::OnMove(Vec2 position) { samples_.Move(position); }
 
-void WebInputBackend::OnRelease(Vec2 position) {
-  position_ = position;
-  if (!down_) {
-    OnMove(position);
-    return;
-  }
-  down_ = false;
-  pending_.push_back({false, position});
-  lastIsMove_ = false;
-}
+void WebInputBackend::OnRelease(Vec2 position) { samples_.Button(false, position); }
 
 void WebInputBackend::LiftFinger() {
   finger_ = -1;
-  if (down_) OnRelease(position_);
+  if (samples_.isDown()) samples_.Button(false, samples_.position());
 }
 
-void WebInputBackend::Poll(std::vector<PointerSample>& out) {
-  out.insert(out.end(), pending_.begin(), pending_.end());
-  pending_.clear();
-  lastIsMove_ = false;
-}
+void WebInputBackend::Poll(std::vector<PointerSample>& out) { samples_.Drain(out); }
 
 }  // namespace egg

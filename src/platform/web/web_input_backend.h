@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/input/input.h"
+#include "platform/input/pointer_queue.h"
 
 namespace egg {
 
@@ -34,11 +35,10 @@ class WebInputBackend final : public InputBackend {
   // so it is lifted where it is.
   void LiftFinger();
 
-  // Every press and release as its own sample; moves between them are merged into the last
-  // position, which is all the InputSystem applies of them.
+  // The samples since the last poll, as PointerSampleQueue gathers them.
   void Poll(std::vector<PointerSample>& out) override;
 
-  bool isDown() const { return down_; }
+  bool isDown() const { return samples_.isDown(); }
   // The touch being followed as the finger (-1: none; the mouse is not a touch).
   long fingerTouch() const { return finger_; }
   void SetFingerTouch(long identifier) { finger_ = identifier; }
@@ -46,11 +46,8 @@ class WebInputBackend final : public InputBackend {
 
  private:
   const WebCanvas& canvas_;
-  std::vector<PointerSample> pending_;
-  bool lastIsMove_ = false;  // the last pending sample is a move that the next may replace
-  bool down_ = false;
+  PointerSampleQueue samples_;
   long finger_ = -1;
-  Vec2 position_;
 };
 
 }  // namespace egg

@@ -7,11 +7,14 @@
 # range. Mesa keeps the shaders it compiled in its disk cache (~/.cache/mesa_shader_cache), so
 # by default one untimed start fills it first, as any earlier start on a player's machine has;
 # CACHE=cold gives every run an empty cache instead: the first start after installing.
+# PAUSE (default 1) seconds between starts: an X server still tearing down the previous window
+# makes the next start wait for it (about 25 ms more under Xvfb).
 # bench/render_frame.sh breaks the time down step by step.
 set -euo pipefail
 app=${1:-build/release/app/egg-boutique}
 runs=${RUNS:-7}
 cache=${CACHE:-warm}
+pause=${PAUSE:-1}
 if [[ -z "${DISPLAY:-}" ]]; then
   echo "first_frame: no DISPLAY; run under xvfb-run -a -s \"-screen 0 1280x2048x24\" $0" >&2
   exit 2
@@ -41,6 +44,7 @@ if [[ "$cache" == warm ]]; then
 fi
 figures=()
 for ((i = 1; i <= runs; i++)); do
+  sleep "$pause"
   log=$(start_once "$i") || {
     echo "first_frame: run $i failed:" >&2
     echo "$log" >&2

@@ -3,6 +3,7 @@
 //             frame, RenderFrame (with glFinish, so a software rasteriser's work counts) and
 //             the swap, each in wall, process-CPU and main-thread-CPU time;
 //   --boot    the desktop window's start-up replayed step by step, each step timed.
+// --per-draw N adds frames with every draw finished and timed alone, named by what it drew.
 // Needs a display (xvfb-run); bench/render_frame.sh runs both the way docs/PERFORMANCE.md quotes.
 #include <GLFW/glfw3.h>
 #include <dlfcn.h>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,7 +33,6 @@
 #include "decorating/egg.h"
 #include "decorating/mold_cover_holder.h"
 #include "decorating/spray_second_step.h"
-#include "game/game_manager.h"
 #include "game/level_manager.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/local_test_ad_network.h"
@@ -105,7 +104,7 @@ GlCounts counts;
 // A draw pays, on its first use of a state, for the software rasteriser's shader variants.
 enum SlowCall { kCompileShader, kLinkProgram, kGenerateMipmap, kTextureUpload, kReadPixels, kDraw, kSlowCalls };
 const char* const kSlowCallNames[kSlowCalls] = {"glCompileShader", "glLinkProgram", "glGenerateMipmap",
-                                                "glTexImage2D + glTexSubImage2D", "glReadPixels", "glDrawElements"};
+                                                "glTexImage2D + glTexSubImage2D", "glReadPixels", "draw calls"};
 struct SlowCalls {
   double ms[kSlowCalls] = {};
   long calls[kSlowCalls] = {};
@@ -163,7 +162,7 @@ struct DrawProbe {
   std::vector<ProbedMesh> meshes;  // filled just before the probed RenderFrame
 };
 DrawProbe probe;
-std::string DescribeDraw(GLsizei indexCount, const void* indices, double& pixels);
+std::string DescribeDraw(const void* indices, double& pixels);
 
 double PixelBytes(GLenum format, GLenum type) {
   const double channels = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_RG ? 2 : 1;
@@ -183,7 +182,7 @@ GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum ty
     return;
   }
   DrawRecord record{"", 0, count / 3, glIsEnabled(GL_BLEND) == GL_TRUE};
-  record.what = DescribeDraw(count, indices, record.pixels);
+  record.what = DescribeDraw(indices, record.pixels);
   const auto start = std::chrono::steady_clock::now();
   next(mode, count, type, indices);
   glFinish();
@@ -391,7 +390,7 @@ std::string DescribeMeshDraw(const float model[16], const float viewProjection[1
   return "3D quads (sprites, particles), texture " + std::to_string(texture);
 }
 
-std::string DescribeDraw(GLsizei /*indexCount*/, const void* indices, double& pixels) {
+std::string DescribeDraw(const void* indices, double& pixels) {
   GLint program = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
   const auto id = static_cast<GLuint>(program);
@@ -1079,6 +1078,7 @@ int RunBoot(const Options& options) {
       glfwSwapBuffers(window);
       clock.Mark("first frame: glfwSwapBuffers");
       const egg::GlFrameStats first = renderer.stats();
+      const SlowCalls slowBefore = slow;
       const Clocks picturesStart = Now();
       const int pictures = egg::content::RenderReferencePictures(
           [&renderer](egg::Camera& camera, egg::Texture2D& target) { return renderer.RenderCameraToTexture(camera, target); });
@@ -1087,8 +1087,16 @@ int RunBoot(const Options& options) {
       std::printf("render_frame --boot: the desktop window's start-up, %dx%d framebuffer\n", fbWidth, fbHeight);
       PrintMachine();
       clock.Print();
-      std::printf("after the first frame, as the window does: %d reference pictures in %.1f ms wall, %.1f ms CPU\n",
-                  pictures, picturesSpent.wall, picturesSpent.process);
+      // Not part of the first frame: the window draws them before its second one.
+      const std::string what = std::to_string(pictures) + " reference pictures, before the second frame";
+      std::printf("  %-52s %8.1f %8.1f\n", what.c_str(), picturesSpent.wall, picturesSpent.process);
+      for (int i = 0; i < kSlowCalls; ++i) {
+        const double ms = slow.ms[i] - slowBefore.ms[i];
+        if (ms < 0.5) continue;
+        const std::string part = std::string("    of which ") + kSlowCallNames[i] + " x" +
+                                 std::to_string(slow.calls[i] - slowBefore.calls[i]);
+        std::printf("  %-52s %8.1f\n", part.c_str(), ms);
+      }
       // The next frames show what the first one paid once (shader variants, uploads).
       std::vector<double> later;
       for (int i = 0; i < 5; ++i) {

@@ -517,6 +517,43 @@ TEST_F(WorldRenderTest, NoCameraClearsToBlackAndDisabledCamerasDoNotDraw) {
   EXPECT_TRUE(Near(p.At(kWidth / 2, kHeight / 2), {0, 0, 0}));
 }
 
+struct RenderScaleCase {
+  const char* name;
+  float renderScale;
+  bool scaled;  // the scale in use is below 1
+  bool warns;   // outside kMinimumRenderScale..1
+};
+
+class RenderScaleTest : public WorldRenderTest, public ::testing::WithParamInterface<RenderScaleCase> {};
+
+TEST_P(RenderScaleTest, ASmallerPictureStillCoversTheWholeScreen) {
+  Camera& camera = AddCamera({0, 0, -5}, kSky);
+  AddMesh("Square", Square(2), {MakeMaterial(ShaderKind::unlit, {1, 0, 0, 1})}, {0, 0, 0});
+  renderer->renderScale = GetParam().renderScale;
+  Picture p = Frame();
+  EXPECT_TRUE(Near(At(p, camera, {0, 0, 0}), {255, 0, 0}));
+  EXPECT_TRUE(Near(At(p, camera, {0.8f, -0.8f, 0}), {255, 0, 0}));
+  EXPECT_TRUE(Near(At(p, camera, {1.3f, 0, 0}), ToRgb(kSky)));
+  for (int corner : {0, 1}) EXPECT_TRUE(Near(p.At(corner * (kWidth - 1), corner * (kHeight - 1)), ToRgb(kSky)));
+  // Stretched from fewer pixels, the square's edge blends into the sky; at full size each
+  // pixel is one or the other.
+  bool blended = false;
+  for (int x = 0; x < kWidth; ++x) {
+    const Rgb c = p.At(x, kHeight / 2);
+    blended = blended || (!Near(c, {255, 0, 0}, 8) && !Near(c, ToRgb(kSky), 8));
+  }
+  EXPECT_EQ(blended, GetParam().scaled);
+  EXPECT_EQ(log.ContainsFragment("GL: renderScale"), GetParam().warns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RenderScaleTest,
+                         ::testing::Values(RenderScaleCase{"Full", 1, false, false}, RenderScaleCase{"Half", 0.5f, true, false},
+                                           RenderScaleCase{"Quarter", 0.25f, true, false},
+                                           RenderScaleCase{"TooLarge", 2, false, true},
+                                           RenderScaleCase{"Zero", 0, false, true},
+                                           RenderScaleCase{"TooSmall", 0.1f, true, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // --- Particles ---------------------------------------------------------------
 
 struct ParticleCase {

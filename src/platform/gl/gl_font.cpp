@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/ui/rich_text.h"
@@ -319,10 +320,35 @@ GLuint GlFont::Texture() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, baked_.atlasWidth, baked_.atlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
                baked_.pixels);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // A few mip levels keep small labels from shimmering; deeper ones would blend neighbours.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // They are averaged here rather than by glGenerateMipmap, which a software driver answers
+  // by building a blit pipeline first (tens of milliseconds of start-up).
+  constexpr int kMipLevels = 3;
+  std::vector<uint8_t> level(baked_.pixels, baked_.pixels + static_cast<size_t>(baked_.atlasWidth) * baked_.atlasHeight);
+  int width = baked_.atlasWidth;
+  int height = baked_.atlasHeight;
+  int built = 0;
+  while (built < kMipLevels && (width > 1 || height > 1)) {
+    const int w = std::max(width / 2, 1);
+    const int h = std::max(height / 2, 1);
+    std::vector<uint8_t> next(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+      for (int x = 0; x < w; ++x) {
+        const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+        const int sum = level[static_cast<size_t>(y0) * width + x0] + level[static_cast<size_t>(y0) * width + x1] +
+                        level[static_cast<size_t>(y1) * width + x0] + level[static_cast<size_t>(y1) * width + x1];
+        next[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+    }
+    ++built;
+    glTexImage2D(GL_TEXTURE_2D, built, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, next.data());
+    level = std::move(next);
+    width = w;
+    height = h;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, built);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

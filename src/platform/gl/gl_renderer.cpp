@@ -9,12 +9,11 @@
 
 #include "platform/core/log.h"
 #include "platform/gl/gl_shaders.h"
+#include "platform/gl/gl_ui_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
-
-#include "platform/gl/gl_ui_renderer.h"
 
 namespace egg {
 namespace {
@@ -76,6 +75,10 @@ GlRenderer::~GlRenderer() { Release(); }
 
 bool GlRenderer::Initialize() {
   Release();
+  // Errors left by whoever used the context before are not ours (bounded: a lost context
+  // may keep reporting).
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
   // Every look a surface can ask for, built up front so that no frame waits for a compile.
   for (int index = 0; index < kProgramCount; ++index) {
     const bool lit = (index & 8) != 0, textured = (index & 4) != 0, blended = (index & 2) != 0;
@@ -381,7 +384,8 @@ void GlRenderer::DrawCamera(const CameraView& view) {
     if (Visible(view, item)) visible_.push_back(&item);
   }
   for (DrawItem* item : visible_) {
-    const double depth = static_cast<double>(Dot(item->center - view.position, view.forward));
+    double depth = static_cast<double>(Dot(item->center - view.position, view.forward));
+    if (!std::isfinite(depth)) depth = 0;  // a runaway particle must not upset the sort
     item->depthKey = static_cast<int64_t>(std::llround(std::clamp(depth, -1e9, 1e9) / kDepthStep));
   }
   // Opaque queues sort before blended ones (kFirstBlendedQueue); within a queue opaque
@@ -421,9 +425,13 @@ void GlRenderer::BuildQuads(const CameraView& view) {
       const Vec3* world = particleWorld_.data() + item->firstParticle;
       if (item->blend == Blend::alpha) {
         // Far particles first, so nearer ones blend over them.
-        std::sort(particleOrder_.begin(), particleOrder_.end(), [&](uint32_t a, uint32_t b) {
-          return Dot(world[a] - view.position, view.forward) > Dot(world[b] - view.position, view.forward);
-        });
+        particleDepth_.resize(particles.size());
+        for (size_t i = 0; i < particles.size(); ++i) {
+          const float depth = Dot(world[i] - view.position, view.forward);
+          particleDepth_[i] = std::isfinite(depth) ? depth : 0.0f;
+        }
+        std::sort(particleOrder_.begin(), particleOrder_.end(),
+                  [&](uint32_t a, uint32_t b) { return particleDepth_[a] > particleDepth_[b]; });
       }
       for (uint32_t index : particleOrder_) {
         const Particle& p = particles[index];
@@ -593,8 +601,10 @@ void GlRenderer::DrawItems(const CameraView& view) {
 
 bool GlRenderer::Offscreen::Ensure(int w, int h, std::string& problem) {
   if (framebuffer != 0 && w == width && h == height) return true;
-  GLint maxSize = 0;
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  GLint maxRenderbuffer = 0, maxTexture = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  const GLint maxSize = std::min(maxRenderbuffer, maxTexture);
   if (w > maxSize || h > maxSize) {
     problem = std::to_string(w) + "x" + std::to_string(h) + " is larger than the GPU allows (" +
               std::to_string(maxSize) + ")";
@@ -751,8 +761,10 @@ bool GlRenderer::RenderCameraToTexture(Camera& camera, Texture2D& target) {
   glClearColor(bg.r, bg.g, bg.b, bg.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawCamera(MakeView(camera, width, height));
+  // Read into a buffer of our own first: a failed draw must not leave half a picture.
+  readback_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, target.MutablePixels());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
   currentFramebuffer_ = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (lastWidth_ > 0) glViewport(0, 0, lastWidth_, lastHeight_);
@@ -760,11 +772,11 @@ bool GlRenderer::RenderCameraToTexture(Camera& camera, Texture2D& target) {
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
     Debug::LogWarning("GL: RenderCameraToTexture: GL error " + std::to_string(error) + " while drawing '" +
-                      target.name + "'");
+                      target.name + "'; left as it was");
     return false;
   }
-  target.MarkChanged();
-  return true;
+  // Rows come bottom to top, the image's own order.
+  return target.SetData(readback_);
 }
 
 bool GlRenderer::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) {

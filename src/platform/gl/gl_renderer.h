@@ -32,7 +32,8 @@ class SpriteRenderer;
 
 // What the last RenderFrame (or RenderCameraToTexture) sent to the GPU.
 struct GlFrameStats {
-  int drawCalls = 0;       // glDraw* calls of the 3D passes (the UI renderer counts its own)
+  int drawCalls = 0;       // glDraw* calls of the 3D passes and of stretching a scaled picture
+                           // over the screen (the UI renderer counts its own)
   int triangles = 0;       // triangles in those draws (a quad is two)
   int textureUploads = 0;  // images sent to the GPU because they were new or changed
 };
@@ -201,6 +202,8 @@ class GlRenderer final : public EngineSystem {
   std::vector<Vec3> particleWorld_;  // world positions of the gathered particles
   std::vector<QuadVertex> quadVertices_;
   std::vector<uint32_t> particleOrder_;
+  std::vector<float> particleDepth_;
+  std::vector<uint8_t> readback_;  // RenderCameraToTexture's pixels before they are handed over
   std::shared_ptr<Material> defaultLit_;
   std::shared_ptr<Material> defaultSprite_;
   std::shared_ptr<Texture2D> particleDot_;

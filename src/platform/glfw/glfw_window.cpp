@@ -109,18 +109,20 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Open(const GlfwWindowDesc& desc) {
   // Shown once the context works, so a failed attempt never flashes a window.
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
 
+  // EGL first: it makes an OpenGL ES context directly and starts faster than GLX, which
+  // goes through its ES profile extension; the native API stays as the fallback.
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
   GLFWwindow* window = glfwCreateWindow(size.width, size.height, desc.title.c_str(), nullptr, nullptr);
   if (window == nullptr) {
-    // GLX (the default on X11) may lack OpenGL ES contexts where EGL has them.
-    const std::string nativeError = TakeGlfwError();
-    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    const std::string eglError = TakeGlfwError();
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
     window = glfwCreateWindow(size.width, size.height, desc.title.c_str(), nullptr, nullptr);
     if (window == nullptr) {
-      Debug::LogWarning("Window: no OpenGL ES 3.0 context (native context API: " + nativeError +
-                        "; EGL: " + TakeGlfwError() + ")");
+      Debug::LogWarning("Window: no OpenGL ES 3.0 context (EGL: " + eglError + "; native context API: " +
+                        TakeGlfwError() + ")");
       return nullptr;
     }
-    Debug::Log("Window: the native context API has no OpenGL ES 3.0 (" + nativeError + "); using EGL");
+    Debug::Log("Window: EGL has no OpenGL ES 3.0 context (" + eglError + "); using the native context API");
   }
   std::unique_ptr<GlfwWindow> made(new GlfwWindow(window));
   glfwMakeContextCurrent(window);

@@ -296,7 +296,7 @@ void MarkApart(const float* minX, const float* minY, const float* minZ, const fl
   }
 #else
   for (size_t i = 0; i < count; ++i) {
-    const bool apart = (minX[i] > hi.x) | (maxX[i] < lo.x) | (minY[i] > hi.y) | (maxY[i] < lo.y) | (minZ[i] > hi.z) |
+    const bool apart = (minX[i] > hi.x) || (maxX[i] < lo.x) || (minY[i] > hi.y) || (maxY[i] < lo.y) || (minZ[i] > hi.z) ||
                        (maxZ[i] < lo.z);
     bits[i / 64] |= static_cast<uint64_t>(apart) << (i % 64);
   }
@@ -315,20 +315,9 @@ int LowestBit(uint64_t v) { return __builtin_ctzll(v); }
 bool PhysicsSystem::RaycastSnapshot(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                                     QueryTriggerInteraction triggers) const {
   if (!snapshotTaken_) TakeSnapshot();
+  PreparePassing(layerMask, triggers);
   Snapshot& s = snapshot_;
-  const size_t n = s.colliders.size();
   const size_t words = s.passing.size();
-  if (s.passingTriggers != static_cast<int>(triggers) || s.passingMask != layerMask) {
-    const bool skipTriggers = triggers == QueryTriggerInteraction::ignore;
-    std::fill(s.passing.begin(), s.passing.end(), 0);
-    for (size_t i = 0; i < n; ++i) {
-      if ((static_cast<uint32_t>(layerMask) & s.layerBit[i]) != 0 && !(skipTriggers && s.isTrigger[i] != 0)) {
-        s.passing[i / 64] |= uint64_t{1} << (i % 64);
-      }
-    }
-    s.passingMask = layerMask;
-    s.passingTriggers = static_cast<int>(triggers);
-  }
   uint64_t* candidate = s.candidate.data();
   if (std::isfinite(maxDistance)) {
     const Vec3 end = ray.origin + ray.direction * maxDistance;
@@ -375,24 +364,91 @@ bool PhysicsSystem::RaycastSnapshot(const Ray& ray, RaycastHit& hit, float maxDi
 
 // RaycastSnapshot for a ray inside the narrowed box: the same tests in the same order over
 // the colliders near that box.
+void PhysicsSystem::PreparePassing(int layerMask, QueryTriggerInteraction triggers) const {
+  Snapshot& s = snapshot_;
+  if (s.passingTriggers == static_cast<int>(triggers) && s.passingMask == layerMask) return;
+  const bool skipTriggers = triggers == QueryTriggerInteraction::ignore;
+  std::fill(s.passing.begin(), s.passing.end(), 0);
+  for (size_t i = 0; i < s.colliders.size(); ++i) {
+    if ((static_cast<uint32_t>(layerMask) & s.layerBit[i]) != 0 && !(skipTriggers && s.isTrigger[i] != 0)) {
+      s.passing[i / 64] |= uint64_t{1} << (i % 64);
+    }
+  }
+  s.passingMask = layerMask;
+  s.passingTriggers = static_cast<int>(triggers);
+}
+
+void PhysicsSystem::PrepareNear(int layerMask, QueryTriggerInteraction triggers) const {
+  Snapshot& s = snapshot_;
+  if (s.nearKnown && s.nearMask == layerMask && s.nearTriggers == static_cast<int>(triggers)) return;
+  PreparePassing(layerMask, triggers);
+  const Vec3 pad{Margin(s.narrowMin.x, s.narrowMax.x), Margin(s.narrowMin.y, s.narrowMax.y),
+                 Margin(s.narrowMin.z, s.narrowMax.z)};
+  const Vec3 nlo = s.narrowMin - pad, nhi = s.narrowMax + pad;
+  s.near.clear();
+  for (size_t i = 0; i < s.colliders.size(); ++i) {
+    if ((s.passing[i / 64] >> (i % 64) & 1) == 0) continue;
+    const bool apart = (s.padMinX[i] > nhi.x) || (s.padMaxX[i] < nlo.x) || (s.padMinY[i] > nhi.y) ||
+                       (s.padMaxY[i] < nlo.y) || (s.padMinZ[i] > nhi.z) || (s.padMaxZ[i] < nlo.z);
+    if (!apart) s.near.push_back(static_cast<uint32_t>(i));
+  }
+  s.nearKnown = true;
+  s.nearMask = layerMask;
+  s.nearTriggers = static_cast<int>(triggers);
+}
+
+void PhysicsSystem::MarkRaysThatMayHit(const float* originX, const float* originY, const float* originZ,
+                                       const float* directionX, const float* directionY, const float* directionZ,
+                                       const float* maxDistance, size_t count, int layerMask,
+                                       QueryTriggerInteraction triggers, uint8_t* mayHit) const {
+  if (batchDepth_ == 0) {
+    std::fill(mayHit, mayHit + count, 1);
+    return;
+  }
+  if (!snapshotTaken_) TakeSnapshot();
+  PreparePassing(layerMask, triggers);
+  const Snapshot& s = snapshot_;
+  if (s.narrowed) PrepareNear(layerMask, triggers);
+  auto apartFrom = [&s](size_t i, Vec3 lo, Vec3 hi) {
+    return (s.padMinX[i] > hi.x) || (s.padMaxX[i] < lo.x) || (s.padMinY[i] > hi.y) || (s.padMaxY[i] < lo.y) ||
+           (s.padMinZ[i] > hi.z) || (s.padMaxZ[i] < lo.z);
+  };
+  for (size_t r = 0; r < count; ++r) {
+    const float distance = maxDistance[r];
+    if (!std::isfinite(distance)) {
+      mayHit[r] = 1;
+      continue;
+    }
+    // RaycastSnapshot's first steps, in its order.
+    const Vec3 origin{originX[r], originY[r], originZ[r]};
+    const Vec3 end = origin + Vec3{directionX[r], directionY[r], directionZ[r]} * distance;
+    Vec3 lo = geometry::Min(origin, end), hi = geometry::Max(origin, end);
+    const bool inside = s.narrowed && lo.x >= s.narrowMin.x && lo.y >= s.narrowMin.y && lo.z >= s.narrowMin.z &&
+                        hi.x <= s.narrowMax.x && hi.y <= s.narrowMax.y && hi.z <= s.narrowMax.z;
+    const Vec3 pad{Margin(lo.x, hi.x), Margin(lo.y, hi.y), Margin(lo.z, hi.z)};
+    lo = lo - pad;
+    hi = hi + pad;
+    bool any = false;
+    if (inside) {
+      for (const uint32_t i : s.near) {
+        if (!apartFrom(i, lo, hi)) {
+          any = true;
+          break;
+        }
+      }
+    } else {
+      for (size_t i = 0; i < s.colliders.size() && !any; ++i) {
+        any = (s.passing[i / 64] >> (i % 64) & 1) != 0 && !apartFrom(i, lo, hi);
+      }
+    }
+    mayHit[r] = any ? 1 : 0;
+  }
+}
+
 bool PhysicsSystem::RaycastNear(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                                 QueryTriggerInteraction triggers, Vec3 lo, Vec3 hi) const {
   Snapshot& s = snapshot_;
-  if (!s.nearKnown || s.nearMask != layerMask || s.nearTriggers != static_cast<int>(triggers)) {
-    const Vec3 pad{Margin(s.narrowMin.x, s.narrowMax.x), Margin(s.narrowMin.y, s.narrowMax.y),
-                   Margin(s.narrowMin.z, s.narrowMax.z)};
-    const Vec3 nlo = s.narrowMin - pad, nhi = s.narrowMax + pad;
-    s.near.clear();
-    for (size_t i = 0; i < s.colliders.size(); ++i) {
-      if ((s.passing[i / 64] >> (i % 64) & 1) == 0) continue;
-      const bool apart = (s.padMinX[i] > nhi.x) | (s.padMaxX[i] < nlo.x) | (s.padMinY[i] > nhi.y) |
-                         (s.padMaxY[i] < nlo.y) | (s.padMinZ[i] > nhi.z) | (s.padMaxZ[i] < nlo.z);
-      if (!apart) s.near.push_back(static_cast<uint32_t>(i));
-    }
-    s.nearKnown = true;
-    s.nearMask = layerMask;
-    s.nearTriggers = static_cast<int>(triggers);
-  }
+  PrepareNear(layerMask, triggers);
   const Vec3 pad{Margin(lo.x, hi.x), Margin(lo.y, hi.y), Margin(lo.z, hi.z)};
   lo = lo - pad;
   hi = hi + pad;
@@ -401,8 +457,8 @@ bool PhysicsSystem::RaycastNear(const Ray& ray, RaycastHit& hit, float maxDistan
   bool found = false;
   RaycastHit h;
   for (const uint32_t i : s.near) {
-    const bool apart = (s.padMinX[i] > hi.x) | (s.padMaxX[i] < lo.x) | (s.padMinY[i] > hi.y) |
-                       (s.padMaxY[i] < lo.y) | (s.padMinZ[i] > hi.z) | (s.padMaxZ[i] < lo.z);
+    const bool apart = (s.padMinX[i] > hi.x) || (s.padMaxX[i] < lo.x) || (s.padMinY[i] > hi.y) ||
+                       (s.padMaxY[i] < lo.y) || (s.padMinZ[i] > hi.z) || (s.padMaxZ[i] < lo.z);
     if (apart) continue;
     if (!slab) slab.emplace(ray.origin, ray.direction);
     float enter;

@@ -78,6 +78,13 @@ class PhysicsSystem final : public EngineSystem {
   // passed over for them without a test. A ray that leaves the box is tested against every
   // collider as usual. Outside a batch this does nothing.
   void NarrowQueryBatch(Vec3 min, Vec3 max);
+  // Inside a batch: for each of `count` rays (origins, unit directions and maxDistances in
+  // columns of floats, world units), whether Raycast could hit anything. It says no only where
+  // Raycast's own first test (made the same way, bit for bit) would turn every collider down,
+  // so a caller may leave those rays out. Outside a batch every ray may hit.
+  void MarkRaysThatMayHit(const float* originX, const float* originY, const float* originZ, const float* directionX,
+                          const float* directionY, const float* directionZ, const float* maxDistance, size_t count,
+                          int layerMask, QueryTriggerInteraction triggers, uint8_t* mayHit) const;
   class QueryBatch {
    public:
     explicit QueryBatch(PhysicsSystem& system) : system_(system) { system_.BeginQueryBatch(); }
@@ -140,6 +147,10 @@ class PhysicsSystem final : public EngineSystem {
     void Clear();  // all but the narrowed box, which lasts to the end of the batch
   };
   void TakeSnapshot() const;
+  // The snapshot's bits of colliders passing the mask and trigger rule, and its colliders near
+  // the narrowed box, for these.
+  void PreparePassing(int layerMask, QueryTriggerInteraction triggers) const;
+  void PrepareNear(int layerMask, QueryTriggerInteraction triggers) const;
   bool RaycastSnapshot(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                        QueryTriggerInteraction triggers) const;
   bool RaycastNear(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers,

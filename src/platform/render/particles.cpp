@@ -296,6 +296,13 @@ void ParticleSystem::MoveWithDirectQuery(float dt, Vec3 gravityStep, const Parti
     }
     if (any) physics->NarrowQueryBatch(lo, hi);
   }
+  // The casts that cannot hit anything are known before any is made; only the others are cast.
+  castMayHit_.assign(count, 1);
+  if (physics != nullptr) {
+    physics->MarkRaysThatMayHit(column[kFromX], column[kFromY], column[kFromZ], column[kUnitX], column[kUnitY],
+                                column[kUnitZ], column[kLength], count, mask, QueryTriggerInteraction::ignore,
+                                castMayHit_.data());
+  }
   size_t kept = 0;
   size_t j = 0;  // the next cast, in particle order
   for (size_t i = 0; i < particles_.size(); ++i) {
@@ -318,7 +325,7 @@ void ParticleSystem::MoveWithDirectQuery(float dt, Vec3 gravityStep, const Parti
       bool struck = false;
       if (plain && physics != nullptr) {
         RaycastHit h;
-        if (physics->Raycast(unit, h, length, mask, QueryTriggerInteraction::ignore)) {
+        if (castMayHit_[j - 1] != 0 && physics->Raycast(unit, h, length, mask, QueryTriggerInteraction::ignore)) {
           hit.point = h.point;
           hit.normal = h.normal;
           hit.distance = h.distance;

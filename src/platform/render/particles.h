@@ -170,6 +170,7 @@ class ParticleSystem final : public Component {
   // their casts (see there).
   std::vector<uint32_t> castIndex_;
   std::vector<float> castScratch_;
+  std::vector<uint8_t> castMayHit_;
   uint32_t warned_ = 0;
 };
 

@@ -45,7 +45,21 @@ class MethodTable {
     static const char key = 0;                                                                    \
     return &key;                                                                                  \
   }                                                                                               \
-  const void* TypeKey() const override { return StaticTypeKey(); }
+  const void* TypeKey() const override { return StaticTypeKey(); }                                \
+  unsigned CallbackHooks() const override { return ::egg::OverriddenHooks<Type>(); }
+
+// The per-frame hooks a component class may leave to Component's empty ones.
+enum ComponentHook : unsigned {
+  kHookStart = 1,
+  kHookUpdate = 2,
+  kHookLateUpdate = 4,
+  kHookFixedUpdate = 8,
+  kAllHooks = 15,
+};
+// The hooks (ComponentHook bits) that T or a class between it and Component declares; see
+// the end of this file.
+template <class T>
+constexpr unsigned OverriddenHooks();
 
 class Component;
 
@@ -111,6 +125,10 @@ class Component : public Object {
 
   virtual std::unique_ptr<Component> CloneComponent() const = 0;
   virtual const char* TypeName() const = 0;
+  // Which of Start, Update, LateUpdate and FixedUpdate the class declares (ComponentHook
+  // bits). The engine calls only those: the others are Component's, which do nothing. Every
+  // class with EGG_COMPONENT answers for itself; all hooks otherwise.
+  virtual unsigned CallbackHooks() const { return kAllHooks; }
   // One address per component class: an exact-type test without RTTI string compares.
   virtual const void* TypeKey() const = 0;
 
@@ -135,6 +153,29 @@ class Component : public Object {
   size_t behaviourIndex_ = 0;  // index in the engine's behaviour list
   int sequenceCount_ = 0;      // running sequences owned by this component
 };
+
+namespace component_hooks {
+// A hook counts as declared unless &T::Hook names Component's own; when it cannot be named
+// (overloads, access), it counts as declared, so it is called as before.
+#define EGG_HOOK_DETECTOR(Hook)                                                                  \
+  template <class T, class = void>                                                               \
+  struct Declares##Hook : std::true_type {};                                                     \
+  template <class T>                                                                             \
+  struct Declares##Hook<T, std::void_t<decltype(&T::Hook)>>                                      \
+      : std::bool_constant<!std::is_same_v<decltype(&T::Hook), void (Component::*)()>> {};
+EGG_HOOK_DETECTOR(Start)
+EGG_HOOK_DETECTOR(Update)
+EGG_HOOK_DETECTOR(LateUpdate)
+EGG_HOOK_DETECTOR(FixedUpdate)
+#undef EGG_HOOK_DETECTOR
+}  // namespace component_hooks
+
+template <class T>
+constexpr unsigned OverriddenHooks() {
+  using namespace component_hooks;
+  return (DeclaresStart<T>::value ? kHookStart : 0u) | (DeclaresUpdate<T>::value ? kHookUpdate : 0u) |
+         (DeclaresLateUpdate<T>::value ? kHookLateUpdate : 0u) | (DeclaresFixedUpdate<T>::value ? kHookFixedUpdate : 0u);
+}
 
 template <class T>
 T* ComponentAs(Component* c) {

@@ -108,6 +108,7 @@ void Engine::Frame(double realSeconds) {
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = true;
     for (size_t i = 0; i < behaviours_.size(); ++i) {
+      if ((behaviourFlags_[i] & (kStarted | kHookFixedUpdate)) != (kStarted | kHookFixedUpdate)) continue;
       Component* c = behaviours_[i];
       if (c != nullptr && c->started_ && c->activeAndEnabled_ && !c->destroyed_) c->FixedUpdate();
     }
@@ -115,17 +116,21 @@ void Engine::Frame(double realSeconds) {
     time_.inFixedStep = false;
   }
 
-  // 4. Start
+  // 4. Start (the flags are set before the call: Start may add behaviours)
   for (size_t i = 0; i < behaviours_.size(); ++i) {
+    if ((behaviourFlags_[i] & kStarted) != 0) continue;
     Component* c = behaviours_[i];
     if (c != nullptr && !c->started_ && c->activeAndEnabled_ && !c->destroyed_) {
       c->started_ = true;
-      c->Start();
+      const uint8_t flags = behaviourFlags_[i];
+      behaviourFlags_[i] = static_cast<uint8_t>(flags | kStarted);
+      if ((flags & kHookStart) != 0) c->Start();
     }
   }
 
   // 5. Update
   for (size_t i = 0; i < behaviours_.size(); ++i) {
+    if ((behaviourFlags_[i] & (kStarted | kHookUpdate)) != (kStarted | kHookUpdate)) continue;
     Component* c = behaviours_[i];
     if (c != nullptr && c->started_ && c->activeAndEnabled_ && !c->destroyed_) c->Update();
   }
@@ -137,6 +142,7 @@ void Engine::Frame(double realSeconds) {
 
   // 9. LateUpdate
   for (size_t i = 0; i < behaviours_.size(); ++i) {
+    if ((behaviourFlags_[i] & (kStarted | kHookLateUpdate)) != (kStarted | kHookLateUpdate)) continue;
     Component* c = behaviours_[i];
     if (c != nullptr && c->started_ && c->activeAndEnabled_ && !c->destroyed_) c->LateUpdate();
   }
@@ -435,10 +441,12 @@ void Engine::CollectGarbage() {
   for (size_t r = 0; r < behaviours_.size(); ++r) {
     if (behaviours_[r] == nullptr) continue;
     behaviours_[w] = behaviours_[r];
+    behaviourFlags_[w] = behaviourFlags_[r];
     behaviours_[w]->behaviourIndex_ = w;
     ++w;
   }
   behaviours_.resize(w);
+  behaviourFlags_.resize(w);
 }
 
 std::vector<GameObject*> Engine::AllObjects() const {
@@ -478,6 +486,7 @@ void Engine::OnComponentAttached(Component& c) {
   if (c.receivesCallbacks_) {
     c.behaviourIndex_ = behaviours_.size();
     behaviours_.push_back(&c);
+    behaviourFlags_.push_back(static_cast<uint8_t>((c.CallbackHooks() & kAllHooks) | (c.started_ ? kStarted : 0)));
   }
   if (batchDepth_ > 0) {
     c.pendingAwake_ = true;

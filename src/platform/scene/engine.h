@@ -196,6 +196,10 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
   std::vector<Component*> behaviours_;                // creation order; null once freed
+  // Beside each behaviour: the hooks its class declares (ComponentHook bits) and kStarted once
+  // it has started, so the frame's loops pass over the others without reading them.
+  static constexpr uint8_t kStarted = 16;
+  std::vector<uint8_t> behaviourFlags_;
   bool needsCompaction_ = false;
 
   int batchDepth_ = 0;

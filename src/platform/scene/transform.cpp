@@ -21,10 +21,10 @@ Transform::Transform() : localVersion_(NextStamp()) { SetReceivesCallbacks(false
 // A copy keeps the local placement; the engine rebuilds the hierarchy of a copied tree.
 Transform::Transform(const Transform& other)
     : Component(other),
+      localVersion_(NextStamp()),
       localPosition_(other.localPosition_),
       localRotation_(other.localRotation_),
-      localScale_(other.localScale_),
-      localVersion_(NextStamp()) {}
+      localScale_(other.localScale_) {}
 
 Transform::~Transform() = default;
 

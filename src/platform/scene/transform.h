@@ -98,6 +98,7 @@ class Transform final : public Component {
   void DetachFromParent();
   static void NoteStructureChanged();
 
+  uint64_t localVersion_ = 0;  // first, so that it shares a cache line with the object's start
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
@@ -105,7 +106,6 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_;
   mutable bool dirty_ = true;
-  uint64_t localVersion_ = 0;
   mutable uint64_t worldStamp_ = 0;
 };
 

@@ -431,6 +431,15 @@ void UiSystem::RefreshElements(CanvasPlan& plan) const {
   const size_t count = plan.elements.size();
   for (size_t i = 0; i < count; ++i) {
     PlanElement& e = elements[i];
+    // The elements' own objects lie all over the heap and a pass touches little else: ask for
+    // the next ones' while this one is compared.
+    if (i + 3 < count) {
+      const PlanElement& ahead = elements[i + 3];
+      __builtin_prefetch(&ahead.rect->anchoredPosition);
+      __builtin_prefetch(&ahead.rect->pivot);
+      __builtin_prefetch(ahead.transform);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
+    }
     RectTransform& rect = *e.rect;
     const uint64_t parentSerial = serials[e.parentSlot];
     PlanElement::Fields fields{{WordOf(rect.anchoredPosition), WordOf(rect.sizeDelta), WordOf(rect.anchorMin),

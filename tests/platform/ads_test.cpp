@@ -475,8 +475,6 @@ TEST_F(LocalNetworkTest, ABannerIsCreatedHiddenFillsAndPaysRevenueOnceWhenSeen) 
   network.CreateBanner("banner", AdViewPosition::bottomCenter);
   EXPECT_EQ(network.FindAdView(AdFormat::banner, "banner"), nullptr) << "refused before initialisation";
   Initialize();
-  network.ShowBanner("banner");  // not created yet: ignored
-  EXPECT_TRUE(log.ContainsFragment("no Banner banner has been created; show ignored"));
 
   network.CreateBanner("banner", AdViewPosition::bottomCenter);
   network.SetBannerBackgroundColor("banner", Color(1, 1, 1, 1));
@@ -496,6 +494,41 @@ TEST_F(LocalNetworkTest, ABannerIsCreatedHiddenFillsAndPaysRevenueOnceWhenSeen) 
   network.HideBanner("banner");
   EXPECT_FALSE(network.FindAdView(AdFormat::banner, "banner")->visible);
   EXPECT_FALSE(network.ClickAdView(AdFormat::banner));
+}
+
+// The game asks for its banner on the first load before the SDK is even initialised; the
+// request is kept and the banner comes up shown (and pays its impression once filled).
+TEST_F(LocalNetworkTest, AShowOrHideAskedBeforeTheBannerExistsAppliesWhenItIsCreated) {
+  struct Case {
+    const char* unit;
+    std::vector<bool> requests;  // true: ShowBanner, false: HideBanner, in order
+    bool visible;
+  };
+  const Case cases[] = {
+      {"show", {true}, true},
+      {"show-twice", {true, true}, true},
+      {"show-then-hide", {true, false}, false},
+      {"hide-then-show", {false, true}, true},
+  };
+  for (const Case& c : cases) {
+    for (bool show : c.requests) show ? network.ShowBanner(c.unit) : network.HideBanner(c.unit);
+  }
+  EXPECT_TRUE(log.ContainsFragment("no Banner show has been created yet; it will be shown once it is"));
+  Initialize();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    network.CreateBanner(c.unit, AdViewPosition::bottomCenter);
+    const LocalTestAdNetwork::AdViewState* view = network.FindAdView(AdFormat::banner, c.unit);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->visible, c.visible);
+  }
+  engine.RunFor(0.5, kFrame);
+  EXPECT_EQ(callbacks.Take(), (Lines{"Banner.loaded(show)", "Banner.revenuePaid(show)", "Banner.loaded(show-twice)",
+                                     "Banner.revenuePaid(show-twice)", "Banner.loaded(show-then-hide)",
+                                     "Banner.loaded(hide-then-show)", "Banner.revenuePaid(hide-then-show)"}))
+      << "a banner shown from its creation pays its impression when it fills";
+  network.CreateBanner("late", AdViewPosition::bottomCenter);
+  EXPECT_FALSE(network.FindAdView(AdFormat::banner, "late")->visible) << "nothing was asked for this one";
 }
 
 TEST_F(LocalNetworkTest, AViewThatDidNotFillTriesAgainAfterTheRetryTime) {

@@ -275,8 +275,28 @@ void LocalTestAdNetwork::DoCreateView(AdFormat format, std::string_view adUnit, 
   view.format = format;
   view.adUnit = std::string(adUnit);
   view.position = position;
+  for (auto it = pendingVisibility_.begin(); it != pendingVisibility_.end(); ++it) {
+    if (it->format == format && it->adUnit == adUnit) {
+      view.visible = it->visible;
+      pendingVisibility_.erase(it);
+      break;
+    }
+  }
   views_.push_back(view);
   StartViewLoad(views_.back());
+  RefreshScreens();
+}
+
+void LocalTestAdNetwork::RememberVisibility(AdFormat format, std::string_view adUnit, bool visible) {
+  Debug::Log("LocalTestAdNetwork: no " + Describe(format, adUnit) + " has been created yet; it will be " +
+             (visible ? "shown" : "hidden") + " once it is");
+  for (PendingVisibility& pending : pendingVisibility_) {
+    if (pending.format == format && pending.adUnit == adUnit) {
+      pending.visible = visible;
+      return;
+    }
+  }
+  pendingVisibility_.push_back({format, std::string(adUnit), visible});
 }
 
 void LocalTestAdNetwork::StartViewLoad(AdViewState& view) {
@@ -303,7 +323,7 @@ void LocalTestAdNetwork::DoShowView(AdFormat format, std::string_view adUnit) {
   AdViewState* view = FindView(format, adUnit);
   if (view == nullptr) {
     // The game asks for its banner on the first level before the SDK has created it.
-    Debug::Log("LocalTestAdNetwork: no " + Describe(format, adUnit) + " has been created; show ignored");
+    RememberVisibility(format, adUnit, true);
     return;
   }
   view->visible = true;
@@ -314,7 +334,7 @@ void LocalTestAdNetwork::DoShowView(AdFormat format, std::string_view adUnit) {
 void LocalTestAdNetwork::DoHideView(AdFormat format, std::string_view adUnit) {
   AdViewState* view = FindView(format, adUnit);
   if (view == nullptr) {
-    Debug::Log("LocalTestAdNetwork: no " + Describe(format, adUnit) + " has been created; hide ignored");
+    RememberVisibility(format, adUnit, false);
     return;
   }
   view->visible = false;

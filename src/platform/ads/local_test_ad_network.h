@@ -145,6 +145,15 @@ class LocalTestAdNetwork final : public AdSdk {
   double realNow_ = 0;  // unscaled seconds at the last Advance
   std::vector<FullScreenSlot> slots_;
   std::vector<AdViewState> views_;
+  // Show or hide requests for views not created yet, applied when they are: the game asks
+  // for its banner on the first load before the SDK has been initialised.
+  struct PendingVisibility {
+    AdFormat format;
+    std::string adUnit;
+    bool visible;
+  };
+  std::vector<PendingVisibility> pendingVisibility_;
+  void RememberVisibility(AdFormat format, std::string_view adUnit, bool visible);
   std::optional<ShowingAd> showing_;
   bool debuggerOpen_ = false;
   std::unique_ptr<LocalTestAdScreens> screens_;

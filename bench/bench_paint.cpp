@@ -1,5 +1,8 @@
 // Painting hot paths: one brush stamp into a 512 × 512 paint texture, and one frame of the
 // spray step (a camera ray to a cover-mold-like shell, the nearest-surface search, a stamp).
+// A stamp's texels are blended when the texture is next used, so these read the texture after
+// each stamp to time the blend too; BM_SprayFrameUnread times what a frame costs when nobody
+// looks at the texture (the headless runner).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -69,8 +72,12 @@ void BM_PaintStamp512(benchmark::State& state) {
   PaintCanvas& canvas = AddCanvas(engine.CreateGameObject("quad"), Quad());
   PaintBrush brush{{0.9f, 0.2f, 0.3f, 1}, 0.125f, 0.5f, 0.8f};
   const Vec3 points[4] = {{-0.4f, -0.3f, 0}, {0.2f, 0.1f, 0}, {0.5f, -0.6f, 0}, {-0.1f, 0.7f, 0}};
+  std::shared_ptr<Texture2D> texture = canvas.texture();
   size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(canvas.PaintAtPoint(brush, points[i++ & 3]));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(canvas.PaintAtPoint(brush, points[i++ & 3]));
+    benchmark::DoNotOptimize(texture->data().data());  // the blend happens here
+  }
   state.counters["version"] = static_cast<double>(canvas.texture()->version());
 }
 BENCHMARK(BM_PaintStamp512)->Unit(benchmark::kMicrosecond);
@@ -78,7 +85,8 @@ BENCHMARK(BM_PaintStamp512)->Unit(benchmark::kMicrosecond);
 // The spray step's frame: a camera ray through a screen point to the shell's collider, the
 // nearest surface to the hit, and a stamp of 0.1 world units. With a mesh collider the hit is
 // on the surface; with the box the game's cover halves carry, the search starts off it.
-void SprayFrame(benchmark::State& state, bool boxCollider) {
+// `read`: the texture is used after each stamp, as a renderer uploading it every frame would.
+void SprayFrame(benchmark::State& state, bool boxCollider, bool read) {
   Engine engine;
   GameObject& shell = engine.CreateGameObject("cover");
   auto mesh = HalfShell();
@@ -106,6 +114,7 @@ void SprayFrame(benchmark::State& state, bool boxCollider) {
     screen.push_back(camera.WorldToScreenPoint(p));
   }
   PaintBrush brush{{0.2f, 0.6f, 0.9f, 1}, 0.1f, 0.6f, 1};
+  std::shared_ptr<Texture2D> texture = canvas.texture();
   size_t i = 0;
   int64_t painted = 0;
   for (auto _ : state) {
@@ -113,14 +122,17 @@ void SprayFrame(benchmark::State& state, bool boxCollider) {
     if (Physics::Raycast(camera.ScreenPointToRay(screen[i++ & 63]), hit)) {
       painted += canvas.PaintAtNearestSurface(brush, hit.point) ? 1 : 0;
     }
+    if (read) benchmark::DoNotOptimize(texture->data().data());
   }
   state.counters["painted"] = benchmark::Counter(static_cast<double>(painted), benchmark::Counter::kAvgIterations);
   state.counters["triangles"] = mesh->triangleCount();
 }
-void BM_SprayFrameMeshCollider(benchmark::State& state) { SprayFrame(state, false); }
-void BM_SprayFrameBoxCollider(benchmark::State& state) { SprayFrame(state, true); }
+void BM_SprayFrameMeshCollider(benchmark::State& state) { SprayFrame(state, false, true); }
+void BM_SprayFrameBoxCollider(benchmark::State& state) { SprayFrame(state, true, true); }
+void BM_SprayFrameUnread(benchmark::State& state) { SprayFrame(state, true, false); }
 BENCHMARK(BM_SprayFrameMeshCollider)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SprayFrameBoxCollider)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SprayFrameUnread)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace egg

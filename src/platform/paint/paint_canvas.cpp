@@ -143,10 +143,22 @@ void RasterLook(Texture2D& out, const PaintMesh& geometry, int subMesh, const Lo
   }
 }
 
+constexpr int kCoverSteps = 256;
+
+// Entry k of a stamp's cover table: the cover at squared distance k / kCoverSteps of the squared
+// radius. `strength` is colour alpha × opacity. The stamp and its reach test both take their
+// cover from here, so they agree to the bit.
+inline float CoverEntry(int k, float strength, float hardness, bool hard) {
+  if (hard) return strength;
+  if (k >= kCoverSteps) return 0;
+  return strength * BrushFalloff(std::sqrt(static_cast<float>(k) / kCoverSteps), hardness);
+}
+
 // A brush ready to stamp: its cover by squared distance (as a fraction of the squared
 // radius), tabulated once per stamp so that texels need no square root.
 struct StampBrush {
-  static constexpr int kSteps = 256;
+  static constexpr bool kReachOnly = false;
+  static constexpr int kSteps = kCoverSteps;
 
   Vec3 center;     // world units
   float radius;    // world units
@@ -163,12 +175,7 @@ struct StampBrush {
         rgb255{brush.color.r * 255.0f, brush.color.g * 255.0f, brush.color.b * 255.0f, 255.0f},
         hard(brush.hardness >= 1) {
     const float strength = brush.color.a * brush.opacity;
-    for (int k = 0; k <= kSteps; ++k) {
-      float distance = std::sqrt(static_cast<float>(k) / kSteps);
-      cover[k] = hard ? strength : strength * BrushFalloff(distance, brush.hardness);
-    }
-    cover[kSteps] = hard ? strength : 0;
-    cover[kSteps + 1] = cover[kSteps];
+    for (int k = 0; k <= kSteps + 1; ++k) cover[k] = CoverEntry(k, strength, brush.hardness, hard);
     // A channel at d = round(t) for a target t = colour × 255 with |t - d| <= 0.49 stays at d
     // under any cover a in (0, 1]: t - d is exact (Sterbenz), |(t - d)·a| <= 0.49, so
     // d + (t - d)·a + 0.5 lies in [d + 0.009, d + 0.991] after rounding and truncates to d.
@@ -194,6 +201,29 @@ struct StampBrush {
     float t = q * kSteps;
     int k = static_cast<int>(t);
     return cover[k] + (cover[k + 1] - cover[k]) * (t - static_cast<float>(k));
+  }
+};
+
+// The same brush for telling whether a stamp reaches a texel at all: no colour and no table,
+// the two cover entries a texel needs worked out when it is looked at (usually one texel).
+struct ReachBrush {
+  static constexpr bool kReachOnly = true;
+
+  Vec3 center;    // world units
+  float radius;   // world units
+  float strength;
+  float hardness;
+  bool hard;
+
+  ReachBrush(const PaintBrush& brush, Vec3 point)
+      : center(point), radius(brush.radius), strength(brush.color.a * brush.opacity), hardness(brush.hardness),
+        hard(brush.hardness >= 1) {}
+  float CoverAt(float q) const {
+    if (hard) return strength;
+    float t = q * kCoverSteps;
+    int k = static_cast<int>(t);
+    const float here = CoverEntry(k, strength, hardness, false), next = CoverEntry(k + 1, strength, hardness, false);
+    return here + (next - here) * (t - static_cast<float>(k));
   }
 };
 
@@ -286,13 +316,15 @@ void FourRows(int y0, Vec3 start, Vec3 wx, Vec3 wy, float taY, float r2, float g
 #endif
 }
 
-// Blends the brush into the texels `w` owns within the radius; sets `touched` when any took
-// paint (and leaves it as it was otherwise).
-void StampTriangle(uint8_t* px, int width, int height, const PaintMesh& geometry, const PaintMesh::WorldTriangle& w,
-                   const StampBrush& brush, bool& touched) {
+// Blends the brush into the texels `w` owns within the radius; returns `touched`, set when
+// any took paint. With a ReachBrush nothing is written (`px` may be null): it returns true at
+// the first texel that the StampBrush would blend, and `touched` as it was when there is none.
+template <class Brush>
+bool StampTriangle(uint8_t* px, int width, int height, const PaintMesh& geometry, const PaintMesh::WorldTriangle& w,
+                   const Brush& brush, bool touched) {
   // The texels the triangle owns, row by row (no area in the texture, or none in range: none).
   const PaintMesh::OwnedRows owned = geometry.RowsOf(*w.triangle, width, height);
-  if (!owned.any) return;
+  if (!owned.any) return touched;
   int xMin = owned.xMin, yMin = owned.yMin, xMax = owned.xMax, yMax = owned.yMax;
   const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
   const Vec2 ta{w.uv->uv[0].x * size.x, w.uv->uv[0].y * size.y};
@@ -308,7 +340,7 @@ void StampTriangle(uint8_t* px, int width, int height, const PaintMesh& geometry
   const Vec3 wy = (E2 * e1.x - E1 * e2.x) / det;
   const float gxx = Dot(wx, wx), gxy = Dot(wx, wy), gyy = Dot(wy, wy);
   const float detG = gxx * gyy - gxy * gxy;
-  if (!(detG > 1e-12f * gxx * gyy) || !(gxx > 0)) return;  // flattened by the transform
+  if (!(detG > 1e-12f * gxx * gyy) || !(gxx > 0)) return touched;  // flattened by the transform
 
   // Where the brush sphere cuts the plane: an ellipse in texels around the foot of the centre.
   const Vec3 q0 = w.a - brush.center;  // from the centre to the world point at ta
@@ -317,7 +349,7 @@ void StampTriangle(uint8_t* px, int width, int height, const PaintMesh& geometry
   const Vec3 foot = q0 + wx * dx + wy * dy;
   const float r2 = brush.radius * brush.radius;
   const float rho2 = r2 - foot.SqrLength();
-  if (!(rho2 > 0)) return;
+  if (!(rho2 > 0)) return touched;
   const float hx = std::sqrt(rho2 * gyy / detG), hy = std::sqrt(rho2 * gxx / detG);
   const float cx = ta.x + dx, cy = ta.y + dy;
   xMin = std::max(xMin, CeilIndex(cx - hx - 0.5f, -1, width));
@@ -336,17 +368,20 @@ void StampTriangle(uint8_t* px, int width, int height, const PaintMesh& geometry
     const int lane = (y - yMin) & 3;
     if (lane == 0) FourRows(y, start, wx, wy, ta.y, r2, gxx, invGxx, block);
     const PaintMesh::RowRun& run = owned.runs[y - owned.yMin];
-    // Once the stamp has reached a texel (so it reports paint either way), texels it cannot
-    // change need no distance, cover or blend; a row of only those needs nothing at all.
-    if (reached && brush.hasSettled) {
-      const int from = std::max(xMin, run.lo), to = std::min(xMax, run.hi);
-      const uint8_t* texel = px + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(from)) * 4;
-      int x = from;
-      while (x <= to && brush.Settled(texel)) {
-        ++x;
-        texel += 4;
+    if constexpr (!Brush::kReachOnly) {
+      // Once the stamp has reached a texel (so it reports paint either way), texels it cannot
+      // change need no distance, cover or blend; a row of only those needs nothing at all.
+      if (reached && brush.hasSettled) {
+        const int from = std::max(xMin, run.lo), to = std::min(xMax, run.hi);
+        const uint8_t* texel =
+            px + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(from)) * 4;
+        int x = from;
+        while (x <= to && brush.Settled(texel)) {
+          ++x;
+          texel += 4;
+        }
+        if (x > to) continue;
       }
-      if (x > to) continue;
     }
     if (!(block.disc[lane] > 0)) continue;
     const Vec3 row{block.rowX[lane], block.rowY[lane], block.rowZ[lane]};
@@ -356,20 +391,93 @@ void StampTriangle(uint8_t* px, int width, int height, const PaintMesh& geometry
     lo = std::max(lo, run.lo);
     hi = std::min(hi, run.hi);
     if (lo > hi) continue;
-    uint8_t* texel = px + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(lo)) * 4;
     Vec3 offset = row + wx * static_cast<float>(lo);
-    for (int x = lo; x <= hi; ++x, texel += 4, offset += wx) {
-      if (reached && brush.Settled(texel)) continue;
-      const float q = offset.SqrLength() * invR2;
-      if (!(q < 1)) continue;  // the row's ends, where rounding left the disc
-      const float cover = brush.CoverAt(q);
-      if (!(cover > 0)) continue;
-      BlendScaled(texel, brush.rgb255, cover);
-      reached = true;
+    if constexpr (Brush::kReachOnly) {
+      for (int x = lo; x <= hi; ++x, offset += wx) {
+        const float q = offset.SqrLength() * invR2;
+        if (q < 1 && brush.CoverAt(q) > 0) return true;
+      }
+    } else {
+      uint8_t* texel = px + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(lo)) * 4;
+      for (int x = lo; x <= hi; ++x, texel += 4, offset += wx) {
+        if (reached && brush.Settled(texel)) continue;
+        const float q = offset.SqrLength() * invR2;
+        if (!(q < 1)) continue;  // the row's ends, where rounding left the disc
+        const float cover = brush.CoverAt(q);
+        if (!(cover > 0)) continue;
+        BlendScaled(texel, brush.rgb255, cover);
+        reached = true;
+      }
     }
   }
-  touched = reached;
+  return reached;
 }
+
+// The triangles a stamp at `point` takes paint on, in the tree's order: those below
+// `triangleLimit` within the brush radius that face no more than 120° away from the nearest
+// one (the first of the nearest, for ties). False (and `out` empty) when none is within reach.
+bool GatherStampTriangles(const PaintMesh& geometry, const Mat4& toWorld, Vec3 point, float radius, int triangleLimit,
+                          std::vector<PaintMesh::WorldTriangle>& out) {
+  out.clear();
+  geometry.CollectNear(toWorld, toWorld.Inverse(), point, radius, triangleLimit, out);
+  if (out.empty()) return false;
+  size_t closest = 0;
+  for (size_t i = 1; i < out.size(); ++i) {
+    if (out[i].sqrDistance < out[closest].sqrDistance) closest = i;
+  }
+  const Vec3 facing = Cross(out[closest].b - out[closest].a, out[closest].c - out[closest].a).Normalized();
+  size_t kept = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const PaintMesh::WorldTriangle& w = out[i];
+    if (Dot(Cross(w.b - w.a, w.c - w.a).Normalized(), facing) < kFacingLimit) continue;
+    out[kept++] = w;
+  }
+  out.resize(kept);
+  return kept > 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Stamps put off until the texture's pixels are used
+
+// A texture's stamps waiting for its pixels to be used, shared by the texture and the canvas
+// that made them (the canvas only adds to it).
+class PaintStampQueue final : public DeferredPixelWrites {
+ public:
+  // What one stamp needs to land later exactly as it would have landed when it was made: the
+  // mesh data it was made on, where the object stood, the checked brush, the point and the
+  // painted-triangle limit. Nothing refers back to the canvas, which may be gone by then.
+  struct QueuedStamp {
+    std::shared_ptr<const PaintMesh> geometry;
+    Mat4 toWorld;
+    PaintBrush brush;
+    Vec3 point;  // world units
+    int triangleLimit;
+  };
+
+  void Push(QueuedStamp stamp) { stamps_.push_back(std::move(stamp)); }
+  size_t size() const { return stamps_.size(); }
+
+  void Apply(uint8_t* rgba, int width, int height) override {
+    for (const QueuedStamp& s : stamps_) {
+      if (!GatherStampTriangles(*s.geometry, s.toWorld, s.point, s.brush.radius, s.triangleLimit, nearby_)) continue;
+      const StampBrush brush(s.brush, s.point);
+      bool touched = false;
+      for (const PaintMesh::WorldTriangle& w : nearby_) {
+        touched = StampTriangle(rgba, width, height, *s.geometry, w, brush, touched);
+      }
+    }
+    Discard();
+  }
+  void Discard() override { stamps_.clear(); }
+
+ private:
+  std::vector<QueuedStamp> stamps_;
+  std::vector<PaintMesh::WorldTriangle> nearby_;  // scratch, reused
+};
+
+namespace {
 
 // Material slots the canvas paints: one per sub-mesh that has a slot, at least one.
 int PaintedSlots(const MeshRenderer& renderer, const Mesh* mesh) {
@@ -464,6 +572,7 @@ void PaintCanvas::Install(MeshRenderer* renderer, int width, int height) {
     WarnOnce(kNoRenderer, Where() + ": no MeshRenderer on the object; the paint texture is not shown");
     FillPlain(*fresh, Color::White());
     texture_ = fresh;
+    queue_.reset();  // stamps still queued belong to the old texture and stay with it
     materials_.clear();
     return;
   }
@@ -505,6 +614,7 @@ void PaintCanvas::Install(MeshRenderer* renderer, int width, int height) {
   }
   materials_.assign(list.begin(), list.begin() + slots);
   texture_ = fresh;
+  queue_.reset();  // stamps still queued belong to the old texture and stay with it
 }
 
 std::shared_ptr<Texture2D> PaintCanvas::texture() {
@@ -548,29 +658,35 @@ bool PaintCanvas::CheckPoint(Vec3 p) {
   return false;
 }
 
-bool PaintCanvas::Stamp(const PaintMesh& geometry, const PaintBrush& brush, Vec3 point) {
+bool PaintCanvas::Stamp(const PaintBrush& brush, Vec3 point) {
+  const PaintMesh& geometry = *geometry_;
   const Mat4& toWorld = transform().localToWorldMatrix();
   const Mat4 toLocal = toWorld.Inverse();
-  nearby_.clear();
-  geometry.CollectNear(toWorld, toLocal, point, brush.radius, PaintedTriangleLimit(geometry), nearby_);
-  if (nearby_.empty()) return false;
+  const int limit = PaintedTriangleLimit(geometry);
 
-  const PaintMesh::WorldTriangle* nearest = &nearby_[0];
-  for (const auto& w : nearby_) {
-    if (w.sqrDistance < nearest->sqrDistance) nearest = &w;
-  }
-  const Vec3 facing = Cross(nearest->b - nearest->a, nearest->c - nearest->a).Normalized();
-
-  const StampBrush stamp(brush, point);
+  // Whether the stamp paints does not hang on what the texels hold, so it is known now; the
+  // blending waits until the texture's pixels are used. The nearest triangle faces its own way
+  // and nearly always reaches a texel, so it is asked first, and alone when it does.
+  PaintMesh::WorldTriangle nearest;
+  if (!geometry.FirstNearestWithin(toWorld, toLocal, point, brush.radius, limit, nearest)) return false;
   Texture2D& texture = *texture_;
-  uint8_t* px = WritablePixels(texture);
-  bool touched = false;
-  for (const auto& w : nearby_) {
-    if (Dot(Cross(w.b - w.a, w.c - w.a).Normalized(), facing) < kFacingLimit) continue;
-    StampTriangle(px, texture.width(), texture.height(), geometry, w, stamp, touched);
+  const ReachBrush reach(brush, point);
+  bool reached = StampTriangle(nullptr, texture.width(), texture.height(), geometry, nearest, reach, false);
+  if (!reached) {
+    GatherStampTriangles(geometry, toWorld, point, brush.radius, limit, nearby_);
+    for (size_t i = 0; i < nearby_.size() && !reached; ++i) {
+      reached = StampTriangle(nullptr, texture.width(), texture.height(), geometry, nearby_[i], reach, false);
+    }
   }
-  if (touched) texture.MarkChanged();
-  return touched;
+  if (!reached) return false;
+
+  if (!queue_) queue_ = std::make_shared<PaintStampQueue>();
+  queue_->Push({geometry_, toWorld, brush, point, limit});
+  texture.DeferWrites(queue_);
+  texture.MarkChanged();
+  // However long nobody looks, the queue stays a small fraction of the texture's own size.
+  if (queue_->size() >= kMaxQueuedStamps) texture.ApplyDeferredWrites();
+  return true;
 }
 
 bool PaintCanvas::PaintAtPoint(const PaintBrush& brush, Vec3 worldPoint) {
@@ -579,7 +695,7 @@ bool PaintCanvas::PaintAtPoint(const PaintBrush& brush, Vec3 worldPoint) {
   const PaintMesh* geometry = Geometry();
   if (geometry == nullptr) return false;
   Sync();
-  return Stamp(*geometry, checked, worldPoint);
+  return Stamp(checked, worldPoint);
 }
 
 bool PaintCanvas::FindNearestSurfacePoint(Vec3 worldPoint, float maxDistance, Vec3& surfacePoint) {
@@ -607,7 +723,7 @@ bool PaintCanvas::PaintAtNearestSurface(const PaintBrush& brush, Vec3 worldPoint
   if (!CheckPoint(worldPoint) || !CheckBrush(brush, checked)) return false;
   Vec3 surface;
   if (!FindNearestSurfacePoint(worldPoint, maxDistance, surface)) return false;
-  return Stamp(*geometry_, checked, surface);
+  return Stamp(checked, surface);
 }
 
 bool PaintCanvas::PaintAtHit(const PaintBrush& brush, const RaycastHit& hit) {

@@ -25,8 +25,16 @@
 // share in their own chart. Surfaces turned more than 120° away from the one nearest the point
 // (the far side of a thin wall) are left alone. A brush smaller than a texel may reach no
 // texel centre and then paints nothing.
+//
+// When a stamp lands: at once as far as anyone can tell, but the texel work waits until the
+// texture's pixels are next read or written (Texture2D::DeferWrites). Whether a stamp paints
+// is worked out when it is made; each queued stamp keeps the mesh data, the object's placement
+// and the brush it was made with, so the texels come out byte for byte as if blended then, in
+// order, even if the object moved or the canvas is gone. A texture nobody reads (the headless
+// runner has no renderer) never pays for its paint.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,10 +51,15 @@
 
 namespace egg {
 
+class PaintStampQueue;
+
 class PaintCanvas final : public Component {
   EGG_COMPONENT(PaintCanvas)
   // How far PaintAtNearestSurface looks for the surface unless told, world units.
   static constexpr float kDefaultSearchDistance = 1;
+  // Stamps a texture holds unapplied at most; at this many they are applied at once. About
+  // 130 bytes each: half a megabyte at most, against 1 MiB for a 512 × 512 texture.
+  static constexpr size_t kMaxQueuedStamps = 4096;
 
   int textureWidth = 512;   // pixels of the paint texture, 1 .. Texture2D::kMaxSize
   int textureHeight = 512;  // pixels
@@ -103,7 +116,8 @@ class PaintCanvas final : public Component {
   int PaintedTriangleLimit(const PaintMesh& geometry) const;
   bool CheckBrush(const PaintBrush& brush, PaintBrush& checked);
   bool CheckPoint(Vec3 point);
-  bool Stamp(const PaintMesh& geometry, const PaintBrush& brush, Vec3 point);
+  // Queues the checked brush at `point` on geometry_ for texture_; true when it reaches a texel.
+  bool Stamp(const PaintBrush& brush, Vec3 point);
   void WarnOnce(Warning which, const std::string& text);
   std::string Where() const;
 
@@ -112,6 +126,7 @@ class PaintCanvas final : public Component {
   std::shared_ptr<const PaintMesh> geometry_;  // shared with copies; never changes once built
   std::shared_ptr<Mesh> geometryMesh_;         // what geometry_ was built from (kept alive)
   uint64_t geometryVersion_ = 0;
+  std::shared_ptr<PaintStampQueue> queue_;  // texture_'s queued stamps; made on the first stamp
   std::vector<PaintMesh::WorldTriangle> nearby_;  // scratch of Stamp, reused
   uint32_t warned_ = 0;
 };

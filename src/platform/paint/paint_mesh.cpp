@@ -29,12 +29,72 @@ struct EdgeKey {
   bool SameEdge(const EdgeKey& o) const { return lo == o.lo && hi == o.hi; }
 };
 
+float Gap(float v, float a, float b) { return v < a ? a - v : (v > b ? v - b : 0.0f); }
+
 float SqrDistanceToBox(Vec3 p, const Bounds& box) {
   Vec3 lo = box.min(), hi = box.max();
-  auto gap = [](float v, float a, float b) { return v < a ? a - v : (v > b ? v - b : 0.0f); };
-  float dx = gap(p.x, lo.x, hi.x), dy = gap(p.y, lo.y, hi.y), dz = gap(p.z, lo.z, hi.z);
+  float dx = Gap(p.x, lo.x, hi.x), dy = Gap(p.y, lo.y, hi.y), dz = Gap(p.z, lo.z, hi.z);
   return dx * dx + dy * dy + dz * dz;
 }
+
+float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+// How near a triangle can come to a world point at best, worked out from its corners in mesh
+// units, so that the searches skip the exact world test (three corners taken to the world and
+// the closest point) for triangles that cannot pass it: most of those a search visits.
+//
+// The world distance from the point to a triangle is at least s × the mesh-unit distance from
+// the point's preimage to the triangle's box, for s the smallest stretch of the transform's
+// linear part L (its least singular value): s² is at least the least Gershgorin bound of LᵀL.
+// The bound is shaded down by far more than the rounding of the exact test and of the preimage
+// (a thousand float steps of the magnitudes involved), so a skipped triangle would have failed.
+class NearBound {
+ public:
+  NearBound(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, const Bounds& meshBounds)
+      : local_(toLocal.MultiplyPoint(point)) {
+    double gram[3][3];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        gram[i][j] = 0;
+        for (int r = 0; r < 3; ++r) gram[i][j] += static_cast<double>(toWorld.m[i][r]) * toWorld.m[j][r];
+      }
+    }
+    double lowest = 1e300, highest = 0;
+    for (int i = 0; i < 3; ++i) {
+      double off = 0;
+      for (int j = 0; j < 3; ++j) off += j != i ? std::fabs(gram[i][j]) : 0.0;
+      lowest = std::min(lowest, gram[i][i] - off);
+      highest = std::max(highest, gram[i][i] + off);
+    }
+    const double stretch = lowest > 0 ? std::sqrt(lowest) : 0.0;
+    const double most = std::sqrt(highest);
+    const Vec3 translation{toWorld.m[3][0], toWorld.m[3][1], toWorld.m[3][2]};
+    const double magnitude = 1.0 + MaxAbs(point) + MaxAbs(translation) +
+                             most * std::sqrt(3.0) *
+                                 (std::max(MaxAbs(meshBounds.min()), MaxAbs(meshBounds.max())) + MaxAbs(local_));
+    scale_ = static_cast<float>(stretch * 0.999);
+    slack_ = static_cast<float>(1e-4 * magnitude);
+    // NaN anywhere (a broken transform): no triangle is skipped.
+    if (!(scale_ > 0) || !(slack_ < 1e30f)) scale_ = 0;
+  }
+
+  // True when the triangle's squared world distance, as the exact test works it out, exceeds
+  // `sqrLimit` for certain.
+  bool Beyond(const MeshBvh::Triangle& t, float sqrLimit) const {
+    if (scale_ == 0) return false;
+    const Vec3 b = t.a + t.e1, c = t.a + t.e2;
+    const float dx = Gap(local_.x, std::min({t.a.x, b.x, c.x}), std::max({t.a.x, b.x, c.x}));
+    const float dy = Gap(local_.y, std::min({t.a.y, b.y, c.y}), std::max({t.a.y, b.y, c.y}));
+    const float dz = Gap(local_.z, std::min({t.a.z, b.z, c.z}), std::max({t.a.z, b.z, c.z}));
+    const float lower = scale_ * std::sqrt(dx * dx + dy * dy + dz * dz) - slack_;
+    return lower > 0 && lower * lower > sqrLimit;
+  }
+
+ private:
+  Vec3 local_;        // the point in mesh units
+  float scale_ = 0;   // world units per mesh unit at least; 0: no bound
+  float slack_ = 0;   // world units taken off every bound
+};
 
 }  // namespace
 
@@ -129,10 +189,11 @@ int PaintMesh::SubMeshOf(int triangleIndex) const {
 
 template <class Visit>
 void PaintMesh::VisitNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float reach, int triangleLimit,
-                          Visit&& visit) const {
+                          const float& sqrLimit, Visit&& visit) const {
   Bounds local = geometry::TransformBounds(toLocal, {point, {reach, reach, reach}});
+  const NearBound bound(toWorld, toLocal, point, tree_->bounds());
   tree_->VisitOverlapping(local.min(), local.max(), [&](const MeshBvh::Triangle& t) {
-    if (t.index >= triangleLimit) return false;
+    if (t.index >= triangleLimit || bound.Beyond(t, sqrLimit)) return false;
     WorldTriangle w;
     w.triangle = &t;
     w.uv = hasUv_ ? &uvOf(t) : nullptr;
@@ -161,7 +222,7 @@ bool PaintMesh::FindNearest(const Mat4& toWorld, const Mat4& toLocal, Vec3 point
   for (;;) {
     float best = reach * reach;
     bool found = false;
-    VisitNear(toWorld, toLocal, point, reach, triangleLimit, [&](const WorldTriangle& w) {
+    VisitNear(toWorld, toLocal, point, reach, triangleLimit, best, [&](const WorldTriangle& w) {
       if (w.sqrDistance > best) return;
       // Equal distances (a shared edge) keep the lower triangle index, so results are stable.
       if (found && w.sqrDistance == best && w.triangle->index > nearest.triangle->index) return;
@@ -178,10 +239,37 @@ bool PaintMesh::FindNearest(const Mat4& toWorld, const Mat4& toLocal, Vec3 point
 void PaintMesh::CollectNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float radius, int triangleLimit,
                             std::vector<WorldTriangle>& out) const {
   if (tree_->empty() || !(radius > 0)) return;
-  float r2 = radius * radius;
-  VisitNear(toWorld, toLocal, point, radius, triangleLimit, [&](const WorldTriangle& w) {
+  const float r2 = radius * radius;
+  VisitNear(toWorld, toLocal, point, radius, triangleLimit, r2, [&](const WorldTriangle& w) {
     if (w.sqrDistance < r2) out.push_back(w);
   });
+}
+
+bool PaintMesh::FirstNearestWithin(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float radius,
+                                   int triangleLimit, WorldTriangle& nearest) const {
+  if (tree_->empty() || !(radius > 0)) return false;
+  // The tree visits any two triangles in one order whatever the cube (its walk is depth first
+  // with a fixed child order, skipping what the cube misses), so a smaller cube meets a subset
+  // of CollectNear's triangles in CollectNear's order. Every triangle at the least distance lies
+  // within that distance of the point; when it is under half the cube's half-size, they all meet
+  // the cube (by far more than rounding), and the first of them met is CollectNear's first. A
+  // stamp point lies on the surface, so a cube of an eighth of the radius nearly always does.
+  const float r2 = radius * radius;
+  float reach = radius * 0.125f;
+  for (;;) {
+    reach = std::min(reach, radius);
+    float best = r2;
+    bool found = false;
+    VisitNear(toWorld, toLocal, point, reach, triangleLimit, best, [&](const WorldTriangle& w) {
+      if (!(w.sqrDistance < best)) return;  // a tie keeps the one met first, as CollectNear's list has it
+      best = w.sqrDistance;
+      nearest = w;
+      found = true;
+    });
+    if (reach >= radius) return found;
+    if (found && best < 0.25f * reach * reach) return true;
+    reach *= 4;
+  }
 }
 
 PaintMesh::OwnedRows PaintMesh::RowsOf(const MeshBvh::Triangle& triangle, int width, int height) const {

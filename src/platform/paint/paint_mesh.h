@@ -60,6 +60,11 @@ class PaintMesh {
   // (world units) to `point`.
   void CollectNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float radius, int triangleLimit,
                    std::vector<WorldTriangle>& out) const;
+  // The first triangle of CollectNear's list with the least distance to `point`, without
+  // making the list: most triangles are ruled out without the exact test. False when the list
+  // would be empty.
+  bool FirstNearestWithin(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float radius, int triangleLimit,
+                          WorldTriangle& nearest) const;
 
   // The texels a triangle owns in a width × height texture (texels), row by row, by
   // TexelTriangle's rule: what TexelTriangle::RowSpan gives over the triangle's whole
@@ -78,10 +83,11 @@ class PaintMesh {
 
  private:
   // Calls visit(WorldTriangle&) for every triangle below the limit whose bounds meet the
-  // world cube of half-size `reach` around `point`.
+  // world cube of half-size `reach` around `point`, except those certain to lie farther than
+  // the square root of `sqrLimit` (world units squared; the visitor may lower it as it goes).
   template <class Visit>
   void VisitNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float reach, int triangleLimit,
-                 Visit&& visit) const;
+                 const float& sqrLimit, Visit&& visit) const;
 
   struct RowCache {
     bool done = false;

@@ -1,8 +1,10 @@
-// Texture2D: pixel storage, wrapped lookups and 8-bit colour conversion.
+// Texture2D: pixel storage, wrapped lookups, 8-bit colour conversion and the writes deferred
+// until the pixels are next used.
 #include "platform/render/texture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -42,6 +44,61 @@ Texture2D::Texture2D(int width, int height, std::string textureName)
       height_(CheckedSize(height, "height", name)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
 
+Texture2D::Texture2D(const Texture2D& other)
+    : name(other.name),
+      wrapMode(other.wrapMode),
+      filterMode(other.filterMode),
+      width_(other.width_),
+      height_(other.height_),
+      pixels_(other.data()),
+      version_(other.version_) {}
+
+Texture2D& Texture2D::operator=(const Texture2D& other) {
+  if (&other == this) return *this;
+  DropDeferredWrites();
+  name = other.name;
+  wrapMode = other.wrapMode;
+  filterMode = other.filterMode;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = other.data();
+  version_ = other.version_;
+  return *this;
+}
+
+Texture2D& Texture2D::operator=(Texture2D&& other) noexcept {
+  if (&other == this) return *this;
+  DropDeferredWrites();
+  name = std::move(other.name);
+  wrapMode = other.wrapMode;
+  filterMode = other.filterMode;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = std::move(other.pixels_);
+  deferred_ = std::move(other.deferred_);
+  version_ = other.version_;
+  return *this;
+}
+
+void Texture2D::DeferWrites(std::shared_ptr<DeferredPixelWrites> writes) {
+  if (!writes || writes == deferred_) return;
+  ApplyDeferredWrites();  // another object's writes were queued first, so they land first
+  deferred_ = std::move(writes);
+}
+
+void Texture2D::RunDeferredWrites() const {
+  // Let go first: the writes may read the image back through an accessor that checks again.
+  std::shared_ptr<DeferredPixelWrites> writes = std::move(deferred_);
+  deferred_.reset();
+  writes->Apply(pixels_.data(), width_, height_);
+}
+
+void Texture2D::DropDeferredWrites() {
+  std::shared_ptr<DeferredPixelWrites> writes = std::move(deferred_);
+  deferred_.reset();
+  if (writes) writes->Discard();
+}
+
 size_t Texture2D::Offset(int x, int y) const {
   int wx = Wrap(x, width_, wrapMode);
   int wy = Wrap(y, height_, wrapMode);
@@ -49,11 +106,13 @@ size_t Texture2D::Offset(int x, int y) const {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
+  ApplyDeferredWrites();
   const uint8_t* p = &pixels_[Offset(x, y)];
   return {ToFloat(p[0]), ToFloat(p[1]), ToFloat(p[2]), ToFloat(p[3])};
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
+  ApplyDeferredWrites();
   uint8_t* p = &pixels_[Offset(x, y)];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
@@ -63,6 +122,7 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
+  ApplyDeferredWrites();
   if (!std::isfinite(u)) u = 0;
   if (!std::isfinite(v)) v = 0;
   // Texel centres sit at half-integers, so u = 0.5 / width reads texel 0 exactly.
@@ -79,6 +139,7 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 }
 
 void Texture2D::Fill(Color c) {
+  DropDeferredWrites();  // every texel is replaced: the queued ones would be overwritten
   const uint8_t rgba[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
   for (size_t i = 0; i < pixels_.size(); i += 4) {
     for (size_t k = 0; k < 4; ++k) pixels_[i + k] = rgba[k];
@@ -93,6 +154,7 @@ bool Texture2D::SetData(const std::vector<uint8_t>& rgba) {
                       " RGBA8), got " + std::to_string(rgba.size()) + "; the image is unchanged");
     return false;
   }
+  DropDeferredWrites();
   pixels_ = rgba;
   MarkChanged();
   return true;

@@ -1,5 +1,6 @@
 // CPU-side RGBA8 images that materials and sprites point at. The renderer uploads one again
 // whenever its version() has moved on since the last upload; nothing here needs a GPU.
+// An image can also hold writes put off until its pixels are next used (see DeferWrites).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,19 @@ enum class TextureWrapMode { clamp, repeat };
 // How the renderer samples between texels; GetPixelBilinear always blends.
 enum class FilterMode { point, bilinear };
 
+// Pixel writes handed to a texture to be done later: a paint canvas queues its brush stamps
+// this way, so that an image nobody looks at never pays for them. The texture runs Apply
+// before its pixels are next read or written, and Discard when every pixel is replaced anyway.
+class DeferredPixelWrites {
+ public:
+  virtual ~DeferredPixelWrites() = default;
+  // Does the queued writes, in the order they were queued, on `rgba`: width × height texels
+  // (pixels) of RGBA8, rows bottom to top. Afterwards nothing is queued.
+  virtual void Apply(uint8_t* rgba, int width, int height) = 0;
+  // Forgets the queued writes without doing them.
+  virtual void Discard() = 0;
+};
+
 class Texture2D {
  public:
   static constexpr int kMaxSize = 8192;  // pixels per side
@@ -23,6 +37,13 @@ class Texture2D {
   // A width × height image of transparent black. Sizes outside 1..kMaxSize are clamped with
   // a warning, so a bad size never allocates a huge or empty buffer.
   Texture2D(int width, int height, std::string name = "");
+  // A copy holds the source's pixels with its deferred writes done (the writes stay with the
+  // source, done); assigning over an image replaces every pixel and drops its deferred writes.
+  Texture2D(const Texture2D& other);
+  Texture2D& operator=(const Texture2D& other);
+  Texture2D(Texture2D&& other) noexcept = default;
+  Texture2D& operator=(Texture2D&& other) noexcept;
+  ~Texture2D() = default;
 
   std::string name;
   TextureWrapMode wrapMode = TextureWrapMode::clamp;
@@ -41,9 +62,15 @@ class Texture2D {
   void Fill(Color c);
 
   // Rows bottom to top, 4 bytes (r, g, b, a) per pixel: what the renderer uploads.
-  const std::vector<uint8_t>& data() const { return pixels_; }
+  const std::vector<uint8_t>& data() const {
+    ApplyDeferredWrites();
+    return pixels_;
+  }
   // The RGBA8 rows for writing many texels at once; call MarkChanged() once when done.
-  uint8_t* MutablePixels() { return pixels_.data(); }
+  uint8_t* MutablePixels() {
+    ApplyDeferredWrites();
+    return pixels_.data();
+  }
   // Replaces every pixel; `rgba` must hold width × height × 4 bytes, otherwise it is refused
   // with a warning and the image stays as it was.
   bool SetData(const std::vector<uint8_t>& rgba);
@@ -52,12 +79,29 @@ class Texture2D {
   uint64_t version() const { return version_; }
   void MarkChanged() { ++version_; }
 
+  // --- Deferred writes ---
+  // Hands the image writes to do before its pixels are next read or written (every pixel
+  // accessor above runs them first; Fill and a SetData that is taken drop them instead). Writes
+  // pending from another object are done first; the same object again stays queued once. The
+  // caller calls MarkChanged() for what it queued, so the renderer sees the change as ever.
+  // Null is ignored.
+  void DeferWrites(std::shared_ptr<DeferredPixelWrites> writes);
+  bool hasDeferredWrites() const { return deferred_ != nullptr; }
+  // Does the deferred writes now, if there are any.
+  void ApplyDeferredWrites() const {
+    if (deferred_) RunDeferredWrites();
+  }
+
  private:
   size_t Offset(int x, int y) const;
+  void RunDeferredWrites() const;
+  void DropDeferredWrites();
 
   int width_;
   int height_;
-  std::vector<uint8_t> pixels_;
+  // Mutable so that a read through a const image can do the writes deferred on it first.
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::shared_ptr<DeferredPixelWrites> deferred_;
   uint64_t version_ = 1;
 };
 

@@ -9,6 +9,8 @@
 # CACHE=cold gives every run an empty cache instead: the first start after installing.
 # PAUSE (default 1) seconds between starts: an X server still tearing down the previous window
 # makes the next start wait for it (about 25 ms more under Xvfb).
+# Each start stays open 1.2 s, long enough for the app's "longest frame in the first second"
+# line (the reference pictures are drawn one a frame after the first), printed with it.
 # bench/render_frame.sh breaks the time down step by step.
 set -euo pipefail
 app=${1:-build/release/app/egg-boutique}
@@ -36,13 +38,14 @@ start_once() {
   if [[ "$cache" == cold ]]; then
     env=(MESA_SHADER_CACHE_DIR="$scratch/cache-$1")
   fi
-  env "${env[@]}" "$app" --fresh --quit-after 0.2 2>&1 >/dev/null
+  env "${env[@]}" "$app" --fresh --quit-after 1.2 2>&1 >/dev/null
 }
 
 if [[ "$cache" == warm ]]; then
   start_once warmup >/dev/null || true
 fi
 figures=()
+longests=()
 for ((i = 1; i <= runs; i++)); do
   sleep "$pause"
   log=$(start_once "$i") || {
@@ -57,7 +60,13 @@ for ((i = 1; i <= runs; i++)); do
     exit 1
   fi
   figures+=("$ms")
-  echo "run $i: first frame shown after $ms ms"
+  longest=$(sed -nE 's/.*longest frame in the first second after the first: ([0-9]+) ms.*/\1/p' <<<"$log" | head -n 1)
+  if [[ -n "$longest" ]]; then
+    longests+=("$longest")
+    echo "run $i: first frame shown after $ms ms; longest frame in the second after it $longest ms"
+  else
+    echo "run $i: first frame shown after $ms ms"
+  fi
 done
 printf '%s\n' "${figures[@]}" | sort -n | awk -v n="$runs" -v cache="$cache" -v load="$(cut -d' ' -f1 /proc/loadavg)" '
   { v[NR] = $1 }
@@ -65,3 +74,8 @@ printf '%s\n' "${figures[@]}" | sort -n | awk -v n="$runs" -v cache="$cache" -v 
     printf "first frame: median %d ms over %d runs (fastest %d, slowest %d); %s shader cache, load average %s\n",
       v[int((n + 1) / 2)], n, v[1], v[n], cache, load
   }'
+if ((${#longests[@]} > 0)); then
+  printf '%s\n' "${longests[@]}" | sort -n | awk '
+    { v[NR] = $1 }
+    END { printf "longest frame in the second after the first: median %d ms (fastest %d, slowest %d)\n", v[int((NR + 1) / 2)], v[1], v[NR] }'
+fi

@@ -2,6 +2,7 @@
 // set by vsync (or by the frame-rate cap where the swap does not wait).
 #include "app/desktop/desktop_app.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -95,6 +96,7 @@ DesktopApp::DesktopApp(const DesktopDesc& desc) : desc_(desc) {
     Analytics::Install<JsonLinesAnalyticsSdk>(DefaultAnalyticsPath());
   }
   if (desc.registerScenes) desc.registerScenes(*engine_);
+  pictures_ = std::make_unique<content::ReferencePictureQueue>();
   // A person plays: the test network draws its banner and full-screen ads for them to close.
   if (auto* network = dynamic_cast<LocalTestAdNetwork*>(&Ads::Sdk())) network->SetScreensEnabled(true);
 }
@@ -145,12 +147,17 @@ int DesktopApp::Run() {
     }
     window_->SwapBuffers();
     ++framesShown_;
+    const Clock::time_point swapped = Clock::now();
     if (first) {
-      const double ms = SecondsBetween(desc_.processStart, Clock::now()) * 1000.0;
+      const double ms = SecondsBetween(desc_.processStart, swapped) * 1000.0;
       Debug::Log("first frame shown after " + std::to_string(std::lround(ms)) + " ms");
-      // Each level's reference picture, drawn from its finished egg once the player sees the
-      // game (the textures are the HUD's own, so the picture on screen changes in place).
-      content::RenderReferencePictures(
+    }
+    NoteFrameShown(swapped, last);
+    // Each level's reference picture, drawn from its finished egg once the player sees the
+    // game: one a frame, the current level's first, so that the window never stands still
+    // for all of them (the textures are the HUD's own: the picture on screen changes in place).
+    if (!pictures_->done()) {
+      pictures_->RenderNext(
           [this](Camera& camera, Texture2D& target) { return renderer_->RenderCameraToTexture(camera, target); });
     }
 
@@ -166,6 +173,20 @@ int DesktopApp::Run() {
   }
   Debug::Log("Desktop: window closed after " + std::to_string(framesShown_) + " frames");
   return status;
+}
+
+void DesktopApp::NoteFrameShown(Clock::time_point swapped, bool closing) {
+  if (framesShown_ == 1) firstSwap_ = swapped;
+  if (framesShown_ > 1 && !longestFrameLogged_) {
+    longestFrameMs_ = std::max(longestFrameMs_, SecondsBetween(lastSwap_, swapped) * 1000.0);
+    if (closing || SecondsBetween(firstSwap_, swapped) >= 1.0) {
+      longestFrameLogged_ = true;
+      Debug::Log("Desktop: longest frame in the first second after the first: " +
+                 std::to_string(std::lround(longestFrameMs_)) + " ms (" + std::to_string(framesShown_ - 1) +
+                 " frames, reference pictures " + std::to_string(pictures_->rendered()) + " rendered)");
+    }
+  }
+  lastSwap_ = swapped;
 }
 
 bool DesktopApp::WriteScreenshot() {

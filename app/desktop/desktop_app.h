@@ -15,6 +15,9 @@
 #include "platform/scene/engine.h"
 
 namespace egg {
+namespace content {
+class ReferencePictureQueue;
+}
 
 class GlRenderer;
 class OpenAlAudioBackend;
@@ -68,6 +71,9 @@ class DesktopApp {
 
  private:
   bool WriteScreenshot();
+  // The longest time between two swaps in the first second after the first frame, logged
+  // once: how long the window stood still while it was still drawing reference pictures.
+  void NoteFrameShown(std::chrono::steady_clock::time_point swapped, bool closing);
 
   DesktopDesc desc_;
   // Declared before the engine, so the engine (and its renderer's GL objects) goes first.
@@ -76,6 +82,11 @@ class DesktopApp {
   GlRenderer* renderer_ = nullptr;
   OpenAlAudioBackend* sound_ = nullptr;  // the OpenAL device when one opened
   uint64_t framesShown_ = 0;
+  // Each level's reference picture, one a frame after the first frame.
+  std::unique_ptr<content::ReferencePictureQueue> pictures_;
+  std::chrono::steady_clock::time_point firstSwap_{}, lastSwap_{};
+  double longestFrameMs_ = 0;
+  bool longestFrameLogged_ = false;
 };
 
 }  // namespace egg

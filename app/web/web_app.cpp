@@ -82,6 +82,7 @@ WebApp::WebApp(const WebAppDesc& desc) : desc_(desc), logScope_(log_) {
   PlayerPrefs::Install(std::make_unique<LocalStoragePreferenceStore>());
 
   if (desc_.registerScenes) desc_.registerScenes(*engine_);
+  pictures_ = std::make_unique<content::ReferencePictureQueue>();
   // A person plays: the test network draws its banner and full-screen ads for them to close.
   if (auto* network = dynamic_cast<LocalTestAdNetwork*>(&Ads::Sdk())) network->SetScreensEnabled(true);
   const double contentMs = emscripten_get_now();
@@ -133,11 +134,19 @@ void WebApp::Frame(double nowMilliseconds) {
   if (!std::isfinite(step) || step < 0) step = 0;
   step = std::min(step, desc_.maximumStepSeconds);
   lastMs_ = nowMilliseconds;
-  if (framesShown_ == 1) {
+  if (framesShown_ >= 1 && !contextLost_ && !pictures_->done()) {
     // Each level's reference picture, drawn from its finished egg once the first frame is on
-    // screen (the textures are the HUD's own, so the picture shown changes in place).
-    content::RenderReferencePictures(
+    // screen: one a frame, the current level's first, so that no frame waits for them all
+    // (the textures are the HUD's own, so the picture shown changes in place). A lost context
+    // draws nothing: they wait for it to come back.
+    const double start = emscripten_get_now();
+    pictures_->RenderNext(
         [this](Camera& camera, Texture2D& target) { return renderer_->RenderCameraToTexture(camera, target); });
+    slowestPictureMs_ = std::max(slowestPictureMs_, emscripten_get_now() - start);
+    if (pictures_->done()) {
+      Debug::Log("web: reference pictures done by frame " + std::to_string(framesShown_ + 1) + "; the slowest held its frame " +
+                 std::to_string(static_cast<int>(std::lround(slowestPictureMs_))) + " ms");
+    }
   }
   engine_->Frame(step);
   ++framesShown_;

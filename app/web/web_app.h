@@ -15,6 +15,9 @@
 #include "platform/web/web_canvas.h"
 
 namespace egg {
+namespace content {
+class ReferencePictureQueue;
+}
 
 class GlRenderer;
 class WebAudioBackend;
@@ -76,6 +79,9 @@ class WebApp {
   double firstFrameMs_ = 0;
   double bootStartMs_ = 0;  // performance.now() when the boot began and ended, milliseconds
   double bootEndMs_ = 0;
+  // Each level's reference picture, one before each frame after the first.
+  std::unique_ptr<content::ReferencePictureQueue> pictures_;
+  double slowestPictureMs_ = 0;  // the longest a picture held a frame back, milliseconds
 };
 
 }  // namespace egg

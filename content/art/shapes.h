@@ -11,12 +11,19 @@ namespace egg::content::art {
 
 inline float Dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
+// The length of (x, y), worked in double and rounded once to float: the value std::hypot
+// gives for finite floats on the desktop (glibc computes it the same way), without a library
+// call per pixel, which the drawn sprites and the cover cut-outs would make by the million.
+inline float Hypot(float x, float y) {
+  return static_cast<float>(std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y));
+}
+
 inline float SdCircle(Vec2 p, float r) { return p.Length() - r; }
 
 // A box of half size `half` with corners rounded by `r` (r at most the smaller half side).
 inline float SdRoundBox(Vec2 p, Vec2 half, float r) {
   const float qx = std::fabs(p.x) - half.x + r, qy = std::fabs(p.y) - half.y + r;
-  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+  return Hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
 // A stroke of radius `r` from a to b (a capsule).
@@ -28,8 +35,8 @@ inline float SdSegment(Vec2 p, Vec2 a, Vec2 b, float r) {
 
 // An ellipse of half axes `half` (an approximate distance, exact on the axes).
 inline float SdEllipse(Vec2 p, Vec2 half) {
-  const float k0 = std::hypot(p.x / half.x, p.y / half.y);
-  const float k1 = std::hypot(p.x / (half.x * half.x), p.y / (half.y * half.y));
+  const float k0 = Hypot(p.x / half.x, p.y / half.y);
+  const float k1 = Hypot(p.x / (half.x * half.x), p.y / (half.y * half.y));
   return k1 > 1e-9f ? k0 * (k0 - 1) / k1 : -std::min(half.x, half.y);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/art/pixels.h"
 #include "content/art/shapes.h"
 #include "platform/render/texture.h"
 
@@ -27,6 +28,7 @@ std::shared_ptr<Sprite> DrawTwoToneEgg(std::string name, Color top, Color bottom
   auto texture = std::make_shared<Texture2D>(size, size, name);
   const Color outline{0.12f, 0.1f, 0.14f, 1};
   const float pixel = 2.2f / static_cast<float>(size);  // one pixel in shape units
+  uint8_t* bytes = texture->MutablePixels();
   for (int py = 0; py < size; ++py) {
     for (int px = 0; px < size; ++px) {
       // Shape units: the egg spans y in [-1, 1] with a little margin around it.
@@ -37,14 +39,15 @@ std::shared_ptr<Sprite> DrawTwoToneEgg(std::string name, Color top, Color bottom
       if (coverage <= 0) continue;
       Color fill = y >= 0 ? top : bottom;
       // A soft highlight up and to the left, a darker rim towards the outline.
-      const float highlight = std::clamp(1 - std::hypot(x + 0.25f, y - 0.45f) / 0.35f, 0.0f, 1.0f);
+      const float highlight = std::clamp(1 - Hypot(x + 0.25f, y - 0.45f) / 0.35f, 0.0f, 1.0f);
       fill = Mix(fill, Color::White(), 0.45f * highlight);
       const float rim = std::clamp(1 + d / (4 * pixel), 0.0f, 1.0f);
       fill = Mix(fill, outline, rim);
       fill.a = coverage;
-      texture->SetPixel(px, py, fill);
+      StorePixel(bytes + (static_cast<size_t>(py) * static_cast<size_t>(size) + static_cast<size_t>(px)) * 4, fill);
     }
   }
+  texture->MarkChanged();
   return Sprite::Create(texture, PixelRect{0, 0, static_cast<float>(size), static_cast<float>(size)}, {0.5f, 0.5f},
                         static_cast<float>(size), std::move(name));
 }
@@ -57,6 +60,7 @@ std::shared_ptr<Sprite> FillShape(std::string name, Color color, int width, int 
   width = std::clamp(width, 1, 1024);
   height = std::clamp(height, 1, 1024);
   auto texture = std::make_shared<Texture2D>(width, height, name);
+  uint8_t* bytes = texture->MutablePixels();
   for (int py = 0; py < height; ++py) {
     for (int px = 0; px < width; ++px) {
       const float coverage = std::clamp(0.5f - distance(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f),
@@ -64,9 +68,10 @@ std::shared_ptr<Sprite> FillShape(std::string name, Color color, int width, int 
       if (coverage <= 0) continue;
       Color c = color;
       c.a *= coverage;
-      texture->SetPixel(px, py, c);
+      StorePixel(bytes + (static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4, c);
     }
   }
+  texture->MarkChanged();
   return Sprite::Create(texture, PixelRect{0, 0, static_cast<float>(width), static_cast<float>(height)}, {0.5f, 0.5f},
                         100, std::move(name));
 }
@@ -78,14 +83,14 @@ std::shared_ptr<Sprite> DrawRoundedRect(std::string name, Color color, int width
   const float r = std::clamp(radius, 0.0f, std::min(hw, hh));
   return FillShape(std::move(name), color, width, height, [=](float x, float y) {
     const float qx = std::fabs(x - hw) - (hw - r), qy = std::fabs(y - hh) - (hh - r);
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+    return Hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
   });
 }
 
 std::shared_ptr<Sprite> DrawDisc(std::string name, Color color, int size) {
   const float c = static_cast<float>(size) * 0.5f;
   return FillShape(std::move(name), color, size, size,
-                   [=](float x, float y) { return std::hypot(x - c, y - c) - (c - 1); });
+                   [=](float x, float y) { return Hypot(x - c, y - c) - (c - 1); });
 }
 
 }  // namespace egg::content::art
@@ -134,12 +139,13 @@ class Painter {
 
   std::shared_ptr<Sprite> Finish(std::string name) const {
     auto texture = std::make_shared<Texture2D>(w_, h_, name);
-    for (int y = 0; y < h_; ++y) {
-      for (int x = 0; x < w_; ++x) {
-        const Color c = pixels_[static_cast<size_t>(y * w_ + x)];
-        texture->SetPixel(x, y, c.a > 0 ? Color{c.r / c.a, c.g / c.a, c.b / c.a, c.a} : Color::Clear());
-      }
+    uint8_t* bytes = texture->MutablePixels();
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+      const Color c = pixels_[i];
+      // Clear pixels stay the new texture's transparent black.
+      if (c.a > 0) StorePixel(bytes + i * 4, Color{c.r / c.a, c.g / c.a, c.b / c.a, c.a});
     }
+    texture->MarkChanged();
     return Sprite::Create(texture, PixelRect{0, 0, static_cast<float>(w_), static_cast<float>(h_)}, {0.5f, 0.5f}, 100,
                           std::move(name));
   }

@@ -37,20 +37,55 @@ float WrapAngle(float a) {
 // Rows of shapes: polar angle of each row, radians. Two rows a half, clear of the equator
 // where the halves meet and of the top, where the decoration sits.
 constexpr float kRows[] = {0.78f, 1.25f, 1.89f, 2.36f};
+constexpr int kRowCount = 4;
 constexpr int kPerRow = 6;
+// Every shape lies within this arc of its own centre (the heart, the largest, reaches about
+// 0.26 from it); kept generous, since it only decides which shapes can be skipped.
+constexpr float kShapeReach = 0.35f;
+
+// Where each shape of the rows sits: its row's polar angle, the arc one radian of azimuth
+// spans there, and its azimuth. Alternate rows are staggered by half a step so the shapes
+// sit in a lattice.
+struct RowShapes {
+  float polar[kRowCount];
+  float arcPerRadian[kRowCount];
+  float azimuth[kRowCount][kPerRow];
+  RowShapes() {
+    for (int row = 0; row < kRowCount; ++row) {
+      polar[row] = kRows[row];
+      arcPerRadian[row] = std::sin(kRows[row]);
+      const float offset = (row % 2 == 0 ? 0.0f : 0.5f) * kTwoPi / kPerRow;
+      for (int i = 0; i < kPerRow; ++i) azimuth[row][i] = offset + kTwoPi * static_cast<float>(i) / kPerRow;
+    }
+  }
+};
+
+const RowShapes& Rows() {
+  static const RowShapes rows;
+  return rows;
+}
 
 // Distance (radians of arc, negative inside) from a direction to the nearest shape of a
 // row pattern whose shape is `shape` (in the shape's own frame, arc units, +y up the egg).
+// A shape cannot be nearer than its centre's distance less kShapeReach, so shapes whose
+// centre is farther than that from the best distance so far are skipped: the minimum, and
+// so every mesh built from it, is the same as with all 24 evaluated.
 template <class Shape>
 float RowsDistance(Polar at, Shape shape) {
+  const RowShapes& rows = Rows();
   float best = 1e9f;
-  for (int row = 0; row < 4; ++row) {
-    const float polar = kRows[row];
-    // Stagger alternate rows by half a step so the shapes sit in a lattice.
-    const float offset = (row % 2 == 0 ? 0.0f : 0.5f) * kTwoPi / kPerRow;
+  // The row nearest in polar angle first, so that the bound prunes from the start.
+  int nearest = 0;
+  for (int row = 1; row < kRowCount; ++row) {
+    if (std::fabs(rows.polar[row] - at.polar) < std::fabs(rows.polar[nearest] - at.polar)) nearest = row;
+  }
+  for (int pass = 0; pass < kRowCount; ++pass) {
+    const int row = pass == 0 ? nearest : (pass <= nearest ? pass - 1 : pass);
+    const float dy = rows.polar[row] - at.polar;
+    if (std::fabs(dy) - kShapeReach > best) continue;
     for (int i = 0; i < kPerRow; ++i) {
-      const float azimuth = offset + kTwoPi * static_cast<float>(i) / kPerRow;
-      const Vec2 local{WrapAngle(at.azimuth - azimuth) * std::sin(polar), polar - at.polar};
+      const Vec2 local{WrapAngle(at.azimuth - rows.azimuth[row][i]) * rows.arcPerRadian[row], dy};
+      if (local.Length() - kShapeReach > best) continue;
       best = std::min(best, shape(local));
     }
   }
@@ -95,13 +130,22 @@ struct Outline {
     float total = 0;
     at.push_back(0);
     for (size_t i = 1; i < points.size(); ++i) {
-      total += std::hypot(points[i].radius - points[i - 1].radius, points[i].height - points[i - 1].height);
+      total += art::Hypot(points[i].radius - points[i - 1].radius, points[i].height - points[i - 1].height);
       at.push_back(total);
     }
     for (float& a : at) a = total > 0 ? a / total : 0;
   }
   // Radius, height and the outward normal in the profile plane at `t`.
   void Sample(float t, float& radius, float& height, float& normalRadius, float& normalHeight) const {
+    const size_t i = SamplePoint(t, radius, height);
+    const art::ProfilePoint a = points[i], b = points[i + 1];
+    float nr = a.height - b.height, ny = b.radius - a.radius;
+    const float length = art::Hypot(nr, ny);
+    normalRadius = length > 0 ? nr / length : 1;
+    normalHeight = length > 0 ? ny / length : 0;
+  }
+  // Radius and height alone, for the many lookups that need no normal; returns the segment.
+  size_t SamplePoint(float t, float& radius, float& height) const {
     t = Clamp01(t);
     size_t i = 0;
     while (i + 2 < at.size() && at[i + 1] < t) ++i;
@@ -110,14 +154,11 @@ struct Outline {
     const art::ProfilePoint a = points[i], b = points[i + 1];
     radius = a.radius + (b.radius - a.radius) * k;
     height = a.height + (b.height - a.height) * k;
-    float nr = a.height - b.height, ny = b.radius - a.radius;
-    const float length = std::hypot(nr, ny);
-    normalRadius = length > 0 ? nr / length : 1;
-    normalHeight = length > 0 ? ny / length : 0;
+    return i;
   }
   Vec3 Position(float azimuth, float t) const {
-    float r = 0, h = 0, nr = 0, ny = 0;
-    Sample(t, r, h, nr, ny);
+    float r = 0, h = 0;
+    SamplePoint(t, r, h);
     return {r * std::cos(azimuth), h, r * std::sin(azimuth)};
   }
 };
@@ -132,7 +173,9 @@ CoverCut CoverCutOf(const std::string& coverTemplate) {
   return CoverCut::none;
 }
 
-bool CoverOpenAt(CoverCut cut, Vec3 direction) { return CutDistance(cut, PolarOf(direction)) < 0; }
+bool CoverOpenAt(CoverCut cut, Vec3 direction) {
+  return cut != CoverCut::none && CutDistance(cut, PolarOf(direction)) < 0;
+}
 
 std::shared_ptr<Mesh> CoverShell(std::string name, bool upper, float growth, CoverCut cut) {
   constexpr float kBeyond = 10;  // a height past either pole, for slicing
@@ -164,7 +207,7 @@ std::shared_ptr<Mesh> CoverShell(std::string name, bool upper, float growth, Cov
           if (g2 < 1e-8f) break;
           // A Newton step towards the edge, kept short so neighbours never cross.
           float da = -d * ga / g2, dt = -d * gt / g2;
-          const float stepLength = std::hypot(da * kAround / kTwoPi, dt * kRings);
+          const float stepLength = art::Hypot(da * kAround / kTwoPi, dt * kRings);
           if (stepLength > 0.45f) {
             da *= 0.45f / stepLength;
             dt *= 0.45f / stepLength;

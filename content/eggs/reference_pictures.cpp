@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "content/art/pixels.h"
 #include "content/eggs/cover_patterns.h"
 #include "content/scene/game_scene.h"
 #include "decorating/attachable_mold.h"
 #include "decorating/egg.h"
 #include "decorating/egg_variants.h"
+#include "game/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/render/renderers.h"
 #include "platform/render/sprite.h"
@@ -57,8 +59,11 @@ struct Barycentric {
 // colour, so that filtering at the charts' edges does not pull in black.
 std::shared_ptr<Texture2D> PaintBody(const Mesh& mesh, const std::vector<Color>& slotColors, Color spray, eggs::CoverCut cut) {
   auto texture = std::make_shared<Texture2D>(kBodyTexture, kBodyTexture, "ReferenceBody");
+  uint8_t* bytes = texture->MutablePixels();
+  auto texel = [bytes](int x, int y) { return bytes + static_cast<size_t>(y * kBodyTexture + x) * 4; };
   std::vector<uint8_t> owned(static_cast<size_t>(kBodyTexture * kBodyTexture), 0);
   const float size = static_cast<float>(kBodyTexture);
+  const Color sprayed{spray.r, spray.g, spray.b, 1};
   for (size_t sub = 0; sub < mesh.subMeshes.size(); ++sub) {
     const Color base = slotColors[std::min(sub, slotColors.size() - 1)];
     const auto& triangles = mesh.subMeshes[sub];
@@ -80,8 +85,12 @@ std::shared_ptr<Texture2D> PaintBody(const Mesh& mesh, const std::vector<Color>&
           w.c = 1 - w.a - w.b;
           // A little slack, so that texels on a shared edge belong to one side or both.
           if (w.a < -0.02f || w.b < -0.02f || w.c < -0.02f) continue;
-          const Vec3 at = mesh.vertices[i0] * w.a + mesh.vertices[i1] * w.b + mesh.vertices[i2] * w.c;
-          texture->SetPixel(x, y, eggs::CoverOpenAt(cut, at) ? Color{spray.r, spray.g, spray.b, 1} : base);
+          bool open = false;
+          if (cut != eggs::CoverCut::none) {
+            const Vec3 at = mesh.vertices[i0] * w.a + mesh.vertices[i1] * w.b + mesh.vertices[i2] * w.c;
+            open = eggs::CoverOpenAt(cut, at);
+          }
+          art::StorePixel(texel(x, y), open ? sprayed : base);
           owned[static_cast<size_t>(y * kBodyTexture + x)] = 1;
         }
       }
@@ -96,7 +105,7 @@ std::shared_ptr<Texture2D> PaintBody(const Mesh& mesh, const std::vector<Color>&
           const int nx = x + d.first, ny = y + d.second;
           if (nx < 0 || ny < 0 || nx >= kBodyTexture || ny >= kBodyTexture) continue;
           if (!owned[static_cast<size_t>(ny * kBodyTexture + nx)]) continue;
-          texture->SetPixel(x, y, texture->GetPixel(nx, ny));
+          std::copy_n(texel(nx, ny), 4, texel(x, y));  // the bytes a read and a write back would give
           next[static_cast<size_t>(y * kBodyTexture + x)] = 1;
           break;
         }
@@ -104,6 +113,7 @@ std::shared_ptr<Texture2D> PaintBody(const Mesh& mesh, const std::vector<Color>&
     }
     owned = std::move(next);
   }
+  texture->MarkChanged();
   return texture;
 }
 
@@ -132,15 +142,23 @@ bool DrawnBounds(const GameObject& root, Bounds& out) {
 
 // `big` filtered down into `target` (kSupersample texels each way per target texel), colour
 // weighted by coverage, then a soft white outline laid behind the shape.
+// `big` is kSupersample times the target's size (the caller makes it so).
 void FilterInto(const Texture2D& big, Texture2D& target) {
   const int w = target.width(), h = target.height();
+  // A byte reads as Texture2D::GetPixel reads it.
+  float byteValue[256];
+  for (int b = 0; b < 256; ++b) byteValue[b] = static_cast<float>(b) / 255.0f;
+  const uint8_t* source = big.data().data();
+  const size_t bigWidth = static_cast<size_t>(big.width());
   std::vector<Color> picture(static_cast<size_t>(w * h));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       Color sum{0, 0, 0, 0};
       for (int sy = 0; sy < kSupersample; ++sy) {
         for (int sx = 0; sx < kSupersample; ++sx) {
-          const Color c = big.GetPixel(x * kSupersample + sx, y * kSupersample + sy);
+          const uint8_t* b =
+              source + (static_cast<size_t>(y * kSupersample + sy) * bigWidth + static_cast<size_t>(x * kSupersample + sx)) * 4;
+          const Color c{byteValue[b[0]], byteValue[b[1]], byteValue[b[2]], byteValue[b[3]]};
           sum = sum + Color{c.r * c.a, c.g * c.a, c.b * c.a, c.a};
         }
       }
@@ -150,32 +168,73 @@ void FilterInto(const Texture2D& big, Texture2D& target) {
           a > 0 ? Color{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, a} : Color::Clear();
     }
   }
-  // The outline: the shape's coverage grown by kOutlinePixels with a soft last pixel.
+  // The outline: the shape's coverage grown by kOutlinePixels with a soft last pixel. The
+  // weight of each offset is worked out once; the offsets of weight 0 cannot raise it.
+  constexpr int kReach = kOutlinePixels + 1;
+  constexpr int kSide = 2 * kReach + 1;
   const float reach = static_cast<float>(kOutlinePixels);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float outline = 0;
-      for (int dy = -kOutlinePixels - 1; dy <= kOutlinePixels + 1; ++dy) {
-        for (int dx = -kOutlinePixels - 1; dx <= kOutlinePixels + 1; ++dx) {
-          const int nx = x + dx, ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const float a = picture[static_cast<size_t>(ny * w + nx)].a;
-          if (a <= 0) continue;
-          const float distance = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
-          outline = std::max(outline, a * Clamp01(reach + 1 - distance));
-        }
-      }
-      const Color c = picture[static_cast<size_t>(y * w + x)];
-      // The shape over a white sticker of `outline` coverage.
-      const float a = c.a + outline * (1 - c.a);
-      const Color white = Color::White();
-      Color out = a > 0 ? Color{(c.r * c.a + white.r * outline * (1 - c.a)) / a,
-                                (c.g * c.a + white.g * outline * (1 - c.a)) / a,
-                                (c.b * c.a + white.b * outline * (1 - c.a)) / a, a}
-                        : Color::Clear();
-      target.SetPixel(x, y, out);
+  struct Tap {
+    int dx, dy;
+    float weight;
+  };
+  std::vector<Tap> taps;
+  for (int dy = -kReach; dy <= kReach; ++dy) {
+    for (int dx = -kReach; dx <= kReach; ++dx) {
+      const float distance = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
+      const float weight = Clamp01(reach + 1 - distance);
+      if (weight > 0) taps.push_back({dx, dy, weight});
     }
   }
+  // Covered pixels counted over every rectangle from the origin, so that a pixel with none
+  // within reach is known clear at once.
+  std::vector<int> covered(static_cast<size_t>((w + 1) * (h + 1)), 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      covered[static_cast<size_t>((y + 1) * (w + 1) + x + 1)] = (picture[static_cast<size_t>(y * w + x)].a > 0 ? 1 : 0) +
+                                                                covered[static_cast<size_t>(y * (w + 1) + x + 1)] +
+                                                                covered[static_cast<size_t>((y + 1) * (w + 1) + x)] -
+                                                                covered[static_cast<size_t>(y * (w + 1) + x)];
+    }
+  }
+  auto coveredIn = [&](int x0, int y0, int x1, int y1) {  // the half-open rectangle, clipped
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w), y1 = std::min(y1, h);
+    if (x0 >= x1 || y0 >= y1) return 0;
+    return covered[static_cast<size_t>(y1 * (w + 1) + x1)] - covered[static_cast<size_t>(y0 * (w + 1) + x1)] -
+           covered[static_cast<size_t>(y1 * (w + 1) + x0)] + covered[static_cast<size_t>(y0 * (w + 1) + x0)];
+  };
+  uint8_t* out = target.MutablePixels();
+  const Color white = Color::White();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Color c = picture[static_cast<size_t>(y * w + x)];
+      uint8_t* texel = out + static_cast<size_t>(y * w + x) * 4;
+      // An opaque pixel hides its outline; a pixel with nothing covered within reach has none.
+      if (c.a >= 1) {
+        art::StorePixel(texel, c);
+        continue;
+      }
+      if (coveredIn(x - kReach, y - kReach, x - kReach + kSide, y - kReach + kSide) == 0) {
+        art::StorePixel(texel, Color::Clear());
+        continue;
+      }
+      float outline = 0;
+      for (const Tap& tap : taps) {
+        const int nx = x + tap.dx, ny = y + tap.dy;
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        const float a = picture[static_cast<size_t>(ny * w + nx)].a;
+        if (a <= 0) continue;
+        outline = std::max(outline, a * tap.weight);
+      }
+      // The shape over a white sticker of `outline` coverage.
+      const float a = c.a + outline * (1 - c.a);
+      const Color result = a > 0 ? Color{(c.r * c.a + white.r * outline * (1 - c.a)) / a,
+                                         (c.g * c.a + white.g * outline * (1 - c.a)) / a,
+                                         (c.b * c.a + white.b * outline * (1 - c.a)) / a, a}
+                                 : Color::Clear();
+      art::StorePixel(texel, result);
+    }
+  }
+  target.MarkChanged();
 }
 
 }  // namespace
@@ -232,49 +291,93 @@ GameObject* BuildTargetEgg(const EggVariationData& level, Vec3 position, int lay
   return &copy;
 }
 
+namespace {
+
+// Renders `level`'s picture into its itemSprite's texture; false (with a warning) when it
+// keeps its stand-in.
+bool RenderPicture(EggVariationData& level, const RenderCameraToTexture& render) {
+  Engine& engine = Engine::Current();
+  Texture2D* target = level.itemSprite ? level.itemSprite->texture.get() : nullptr;
+  if (target == nullptr) {
+    Debug::LogWarning("Reference picture of \"" + level.name + "\": the level has no sprite to draw into");
+    return false;
+  }
+  GameObject* egg = BuildTargetEgg(level, kPicturePlace, kReferencePictureLayer);
+  if (egg == nullptr) return false;
+  Bounds bounds;
+  if (!DrawnBounds(*egg, bounds)) bounds = {kPicturePlace, {1, 1, 1}};
+
+  GameObject& eye = engine.CreateGameObject("ReferenceCamera");
+  const Quat look = Quat::Euler(kCameraPitch, 180, 0);
+  eye.transform().SetRotation(look);
+  eye.transform().SetPosition(bounds.center - (look * Vec3{0, 0, 1}) * kCameraDistance);
+  Camera& camera = eye.AddComponent<Camera>([&](Camera& c) {
+    c.backgroundColor = Color::Clear();
+    c.cullingMask = 1 << kReferencePictureLayer;
+    // Fit the taller of the egg's width and height, with a margin for the outline.
+    const float half = std::max({bounds.extents.x, bounds.extents.y, bounds.extents.z}) * 1.12f;
+    c.fieldOfView = 2 * std::atan(half / (kCameraDistance - bounds.extents.z)) * kRad2Deg;
+  });
+  eye.SetActive(false);  // drawn on demand only, never by the frame's own pass
+
+  Texture2D big(target->width() * kSupersample, target->height() * kSupersample, "ReferenceRender");
+  const bool drawn = render(camera, big);
+  if (drawn) {
+    FilterInto(big, *target);
+  } else {
+    Debug::LogWarning("Reference picture of \"" + level.name + "\": the renderer could not draw it; the drawn stand-in stays");
+  }
+  engine.DestroyImmediate(eye);
+  engine.DestroyImmediate(*egg);
+  return drawn;
+}
+
+void LogRendered(int rendered) {
+  if (rendered > 0) Debug::Log("Reference pictures: " + std::to_string(rendered) + " rendered from the target eggs");
+}
+
+}  // namespace
+
 int RenderReferencePictures(const RenderCameraToTexture& render) { return RenderReferencePictures(GameCatalogue(), render); }
 
 int RenderReferencePictures(std::vector<EggVariationData>& levels, const RenderCameraToTexture& render) {
   if (!render) return 0;
-  Engine& engine = Engine::Current();
   int rendered = 0;
-  for (EggVariationData& level : levels) {
-    Texture2D* target = level.itemSprite ? level.itemSprite->texture.get() : nullptr;
-    if (target == nullptr) {
-      Debug::LogWarning("Reference picture of \"" + level.name + "\": the level has no sprite to draw into");
-      continue;
-    }
-    GameObject* egg = BuildTargetEgg(level, kPicturePlace, kReferencePictureLayer);
-    if (egg == nullptr) continue;
-    Bounds bounds;
-    if (!DrawnBounds(*egg, bounds)) bounds = {kPicturePlace, {1, 1, 1}};
-
-    GameObject& eye = engine.CreateGameObject("ReferenceCamera");
-    const Quat look = Quat::Euler(kCameraPitch, 180, 0);
-    eye.transform().SetRotation(look);
-    eye.transform().SetPosition(bounds.center - (look * Vec3{0, 0, 1}) * kCameraDistance);
-    Camera& camera = eye.AddComponent<Camera>([&](Camera& c) {
-      c.backgroundColor = Color::Clear();
-      c.cullingMask = 1 << kReferencePictureLayer;
-      // Fit the taller of the egg's width and height, with a margin for the outline.
-      const float half = std::max({bounds.extents.x, bounds.extents.y, bounds.extents.z}) * 1.12f;
-      c.fieldOfView = 2 * std::atan(half / (kCameraDistance - bounds.extents.z)) * kRad2Deg;
-    });
-    eye.SetActive(false);  // drawn on demand only, never by the frame's own pass
-
-    Texture2D big(target->width() * kSupersample, target->height() * kSupersample, "ReferenceRender");
-    if (render(camera, big)) {
-      FilterInto(big, *target);
-      target->MarkChanged();
-      ++rendered;
-    } else {
-      Debug::LogWarning("Reference picture of \"" + level.name + "\": the renderer could not draw it; the drawn stand-in stays");
-    }
-    engine.DestroyImmediate(eye);
-    engine.DestroyImmediate(*egg);
-  }
-  if (rendered > 0) Debug::Log("Reference pictures: " + std::to_string(rendered) + " rendered from the target eggs");
+  for (EggVariationData& level : levels) rendered += RenderPicture(level, render) ? 1 : 0;
+  LogRendered(rendered);
   return rendered;
+}
+
+ReferencePictureQueue::ReferencePictureQueue() : ReferencePictureQueue(GameCatalogue()) {}
+
+ReferencePictureQueue::ReferencePictureQueue(std::vector<EggVariationData>& levels) : levels_(&levels) {}
+
+int ReferencePictureQueue::NextLevel() const {
+  const int count = static_cast<int>(levels_->size());
+  auto waiting = [&](int index) {
+    return index >= 0 && index < count && (static_cast<size_t>(index) >= tried_.size() || !tried_[static_cast<size_t>(index)]);
+  };
+  // The level being played shows its picture in the HUD: it goes first.
+  if (const GameManager* game = GameManager::instance.get(); game != nullptr && waiting(game->currentLevelIndex)) {
+    return game->currentLevelIndex;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (waiting(i)) return i;
+  }
+  return -1;
+}
+
+bool ReferencePictureQueue::done() const { return NextLevel() < 0; }
+
+bool ReferencePictureQueue::RenderNext(const RenderCameraToTexture& render) {
+  if (!render) return false;
+  const int next = NextLevel();
+  if (next < 0) return false;
+  if (tried_.size() < levels_->size()) tried_.resize(levels_->size(), false);
+  tried_[static_cast<size_t>(next)] = true;
+  if (RenderPicture((*levels_)[static_cast<size_t>(next)], render)) ++rendered_;
+  if (done()) LogRendered(rendered_);
+  return true;
 }
 
 }  // namespace egg::content

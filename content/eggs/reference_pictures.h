@@ -23,12 +23,38 @@ using RenderCameraToTexture = std::function<bool(Camera& camera, Texture2D& targ
 inline constexpr int kReferencePictureLayer = 31;
 
 // Renders the picture of every level of the game scene's catalogue into the texture of that
-// level's itemSprite (the HUD shows it from the next level load on). Needs a current Engine;
-// call it after RegisterScenes and before or between levels, never inside a frame. Returns
-// how many pictures were rendered; a level that cannot be drawn keeps its stand-in and is
-// named in a warning.
+// level's itemSprite (the HUD's own texture: a picture on screen changes in place). Needs a
+// current Engine; call it after RegisterScenes and before or between levels, never inside a
+// frame. Returns how many pictures were rendered; a level that cannot be drawn keeps its
+// stand-in and is named in a warning.
 int RenderReferencePictures(const RenderCameraToTexture& render);
 int RenderReferencePictures(std::vector<EggVariationData>& levels, const RenderCameraToTexture& render);
+
+// The same pictures one at a time, so that no frame waits for all of them: each RenderNext
+// renders one, the level being played first (GameManager's current level: its picture is
+// the one the HUD shows), then the others in catalogue order. A level keeps its stand-in
+// until its turn comes; the textures change in place, so the HUD needs no telling. Call it
+// between frames, as RenderReferencePictures. The levels must outlive the queue.
+class ReferencePictureQueue {
+ public:
+  ReferencePictureQueue();  // the game scene's catalogue
+  explicit ReferencePictureQueue(std::vector<EggVariationData>& levels);
+
+  // Renders the next picture (or tries to: a level that cannot be drawn keeps its stand-in
+  // and is not tried again). False when none was left, or without a renderer.
+  bool RenderNext(const RenderCameraToTexture& render);
+  // Whether every level has had its turn.
+  bool done() const;
+  // Pictures rendered so far.
+  int rendered() const { return rendered_; }
+
+ private:
+  int NextLevel() const;  // -1 when every level has had its turn
+
+  std::vector<EggVariationData>* levels_;
+  std::vector<bool> tried_;
+  int rendered_ = 0;
+};
 
 // The finished target egg of `level` as a live object at `position` (world units), every
 // part on `layer`: the slots in the target colours (extra parts such as eyes and visor in the

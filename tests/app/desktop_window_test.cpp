@@ -296,6 +296,17 @@ TEST_F(WindowRunTest, TheGameShowsInTheWindowAndTheLastFrameIsSaved) {
   EXPECT_NE(run.err.find("info: first frame shown after "), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("first frame shown", run.err.find("first frame shown") + 1), std::string::npos);
   EXPECT_NE(run.err.find("framebuffer 270x480 pixels"), std::string::npos) << run.err;
+  // Every level's reference picture was drawn, one a frame, within the window's first second,
+  // which the loop reports once with its longest frame.
+  const std::string pictures = "info: Reference pictures: ";
+  const size_t picturesAt = run.err.find(pictures);
+  ASSERT_NE(picturesAt, std::string::npos) << run.err;
+  const int rendered = std::atoi(run.err.c_str() + picturesAt + pictures.size());
+  EXPECT_GE(rendered, 1);
+  EXPECT_NE(run.err.find("info: Desktop: longest frame in the first second after the first: "), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find(" frames, reference pictures " + std::to_string(rendered) + " rendered)"), std::string::npos)
+      << run.err;
   // The window, the renderer and the loop had nothing to complain about (the scene's own
   // lines are the scene tests' business).
   for (const char* prefix : {"warning: Window:", "warning: Desktop:", "warning: GL"}) {

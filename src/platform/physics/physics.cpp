@@ -413,11 +413,11 @@ void PhysicsSystem::MarkRaysThatMayHit(const float* originX, const float* origin
     return (s.padMinX[i] > hi.x) || (s.padMaxX[i] < lo.x) || (s.padMinY[i] > hi.y) || (s.padMaxY[i] < lo.y) ||
            (s.padMinZ[i] > hi.z) || (s.padMaxZ[i] < lo.z);
   };
-  for (size_t r = 0; r < count; ++r) {
+  auto markOne = [&](size_t r) {
     const float distance = maxDistance[r];
     if (!std::isfinite(distance)) {
       mayHit[r] = 1;
-      continue;
+      return;
     }
     // RaycastSnapshot's first steps, in its order.
     const Vec3 origin{originX[r], originY[r], originZ[r]};
@@ -442,7 +442,61 @@ void PhysicsSystem::MarkRaysThatMayHit(const float* originX, const float* origin
       }
     }
     mayHit[r] = any ? 1 : 0;
+  };
+  size_t r = 0;
+#if defined(__SSE2__)
+  // Four rays at a time where all four lie inside the narrowed box (the particle step's rays
+  // nearly always do): the same operations lane by lane, so the same bits and the same
+  // answers. minps(a, b) is a < b ? a : b, as geometry::Min; maxps(a, b) is a > b ? a : b,
+  // as geometry::Max; Margin's std::max(|a|, |b|) is maxps(|b|, |a|). Any other block of
+  // four, or one with an endless ray, takes the one-ray path.
+  if (s.narrowed) {
+    const __m128 signBit = _mm_set1_ps(-0.0f), scale = _mm_set1_ps(kMarginScale), one = _mm_set1_ps(1.0f);
+    const __m128 infinity = _mm_set1_ps(geometry::kInfinity);
+    const __m128 nMinX = _mm_set1_ps(s.narrowMin.x), nMinY = _mm_set1_ps(s.narrowMin.y), nMinZ = _mm_set1_ps(s.narrowMin.z);
+    const __m128 nMaxX = _mm_set1_ps(s.narrowMax.x), nMaxY = _mm_set1_ps(s.narrowMax.y), nMaxZ = _mm_set1_ps(s.narrowMax.z);
+    auto margin = [&](__m128 a, __m128 b) {
+      return _mm_mul_ps(scale, _mm_add_ps(one, _mm_max_ps(_mm_andnot_ps(signBit, b), _mm_andnot_ps(signBit, a))));
+    };
+    for (; r + 4 <= count; r += 4) {
+      const __m128 distance = _mm_loadu_ps(maxDistance + r);
+      // |d| < infinity is false for infinities and NaNs alike.
+      const __m128 finite = _mm_cmplt_ps(_mm_andnot_ps(signBit, distance), infinity);
+      const __m128 ox = _mm_loadu_ps(originX + r), oy = _mm_loadu_ps(originY + r), oz = _mm_loadu_ps(originZ + r);
+      const __m128 ex = _mm_add_ps(ox, _mm_mul_ps(_mm_loadu_ps(directionX + r), distance));
+      const __m128 ey = _mm_add_ps(oy, _mm_mul_ps(_mm_loadu_ps(directionY + r), distance));
+      const __m128 ez = _mm_add_ps(oz, _mm_mul_ps(_mm_loadu_ps(directionZ + r), distance));
+      __m128 loX = _mm_min_ps(ox, ex), loY = _mm_min_ps(oy, ey), loZ = _mm_min_ps(oz, ez);
+      __m128 hiX = _mm_max_ps(ox, ex), hiY = _mm_max_ps(oy, ey), hiZ = _mm_max_ps(oz, ez);
+      __m128 inside = _mm_and_ps(finite, _mm_and_ps(_mm_cmpge_ps(loX, nMinX), _mm_cmpge_ps(loY, nMinY)));
+      inside = _mm_and_ps(inside, _mm_and_ps(_mm_cmpge_ps(loZ, nMinZ), _mm_cmple_ps(hiX, nMaxX)));
+      inside = _mm_and_ps(inside, _mm_and_ps(_mm_cmple_ps(hiY, nMaxY), _mm_cmple_ps(hiZ, nMaxZ)));
+      if (_mm_movemask_ps(inside) != 0xF) {
+        for (size_t k = r; k < r + 4; ++k) markOne(k);
+        continue;
+      }
+      const __m128 padX = margin(loX, hiX), padY = margin(loY, hiY), padZ = margin(loZ, hiZ);
+      loX = _mm_sub_ps(loX, padX);
+      loY = _mm_sub_ps(loY, padY);
+      loZ = _mm_sub_ps(loZ, padZ);
+      hiX = _mm_add_ps(hiX, padX);
+      hiY = _mm_add_ps(hiY, padY);
+      hiZ = _mm_add_ps(hiZ, padZ);
+      int reach = 0;  // bit k: ray r + k is not apart from some near collider
+      for (const uint32_t i : s.near) {
+        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_set1_ps(s.padMinX[i]), hiX), _mm_cmplt_ps(_mm_set1_ps(s.padMaxX[i]), loX));
+        apart = _mm_or_ps(apart, _mm_or_ps(_mm_cmpgt_ps(_mm_set1_ps(s.padMinY[i]), hiY),
+                                           _mm_cmplt_ps(_mm_set1_ps(s.padMaxY[i]), loY)));
+        apart = _mm_or_ps(apart, _mm_or_ps(_mm_cmpgt_ps(_mm_set1_ps(s.padMinZ[i]), hiZ),
+                                           _mm_cmplt_ps(_mm_set1_ps(s.padMaxZ[i]), loZ)));
+        reach |= ~_mm_movemask_ps(apart) & 0xF;
+        if (reach == 0xF) break;
+      }
+      for (size_t k = 0; k < 4; ++k) mayHit[r + k] = static_cast<uint8_t>((reach >> k) & 1);
+    }
   }
+#endif
+  for (; r < count; ++r) markOne(r);
 }
 
 bool PhysicsSystem::RaycastNear(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,

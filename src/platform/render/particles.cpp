@@ -252,10 +252,14 @@ void ParticleSystem::MoveWithDirectQuery(float dt, Vec3 gravityStep, const Parti
   const Mat4* toWorld = local ? &transform().localToWorldMatrix() : nullptr;
   const int mask = collision.collidesWith;
   const size_t padded = (particles_.size() + 3) / 4 * 4;
-  castScratch_.assign(padded * kColumns, 1.0f);  // padding lanes work on 1s: harmless
+  // Grown, never refilled: every number read below is written first in this step.
+  if (castScratch_.size() < padded * kColumns) castScratch_.resize(padded * kColumns);
   float* column[kColumns];
   for (size_t k = 0; k < kColumns; ++k) column[k] = castScratch_.data() + k * padded;
   castIndex_.clear();
+  // Every move of the step lies in this box (see NarrowQueryBatch below).
+  bool any = false;
+  Vec3 lo, hi;
   size_t count = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
     Particle& p = particles_[i];
@@ -266,6 +270,8 @@ void ParticleSystem::MoveWithDirectQuery(float dt, Vec3 gravityStep, const Parti
     const Vec3 from = local ? toWorld->MultiplyPoint(p.position) : p.position;
     const Vec3 to = local ? toWorld->MultiplyPoint(next) : next;
     const Vec3 move = to - from;
+    // Moved now: a particle that hits something is dropped, and its position goes with it.
+    p.position = next;
     castIndex_.push_back(static_cast<uint32_t>(i));
     column[kFromX][count] = from.x;
     column[kFromY][count] = from.y;
@@ -274,27 +280,25 @@ void ParticleSystem::MoveWithDirectQuery(float dt, Vec3 gravityStep, const Parti
     column[kMoveY][count] = move.y;
     column[kMoveZ][count] = move.z;
     ++count;
+    const Vec3 a = geometry::Min(from, to), b = geometry::Max(from, to);
+    lo = any ? geometry::Min(lo, a) : a;
+    hi = any ? geometry::Max(hi, b) : b;
+    any = true;
   }
+  // The lanes past the last move, which CastDirections works on too: harmless 1s.
+  for (size_t k = count; k < (count + 3) / 4 * 4; ++k) column[kMoveX][k] = column[kMoveY][k] = column[kMoveZ][k] = 1;
   CastDirections(column[kMoveX], column[kMoveY], column[kMoveZ], (count + 3) / 4 * 4, column[kLength], column[kDirX],
                  column[kDirY], column[kDirZ], column[kUnitX], column[kUnitY], column[kUnitZ]);
   // Every cast of this step runs inside one box: the physics system may leave out the
-  // colliders far from it (it checks each ray against the box all the same).
-  if (physics != nullptr) {
-    bool any = false;
-    Vec3 lo, hi;
-    for (size_t k = 0; k < count; ++k) {
-      const float length = column[kLength][k];
-      const Vec3 from{column[kFromX][k], column[kFromY][k], column[kFromZ][k]};
-      const Vec3 unit{column[kUnitX][k], column[kUnitY][k], column[kUnitZ][k]};
-      if (!(length > kMinimumCastLength) || !Finite(from) || !Finite(unit)) continue;
-      const Vec3 end = from + unit * length;
-      if (!Finite(end)) continue;
-      const Vec3 a = geometry::Min(from, end), b = geometry::Max(from, end);
-      lo = any ? geometry::Min(lo, a) : a;
-      hi = any ? geometry::Max(hi, b) : b;
-      any = true;
-    }
-    if (any) physics->NarrowQueryBatch(lo, hi);
+  // colliders far from it. It checks each ray against the box all the same, so the box only
+  // needs to hold nearly every ray: a ray's end, worked out from its unit direction and
+  // length, strays from `to` by rounding only, far less than the widening here. A box spoilt
+  // by a NaN or an infinity only sends every ray down the full path.
+  if (physics != nullptr && any) {
+    const Vec3 widen{1e-3f * (1 + std::max(std::fabs(lo.x), std::fabs(hi.x))),
+                     1e-3f * (1 + std::max(std::fabs(lo.y), std::fabs(hi.y))),
+                     1e-3f * (1 + std::max(std::fabs(lo.z), std::fabs(hi.z)))};
+    physics->NarrowQueryBatch(lo - widen, hi + widen);
   }
   // The casts that cannot hit anything are known before any is made; only the others are cast.
   castMayHit_.assign(count, 1);
@@ -303,20 +307,16 @@ void ParticleSystem::MoveWithDirectQuery(float dt, Vec3 gravityStep, const Parti
                                 column[kUnitZ], column[kLength], count, mask, QueryTriggerInteraction::ignore,
                                 castMayHit_.data());
   }
+  // The casts in particle order, so that hits keep their order; the particles that stay are
+  // moved down over the ones that aged out or hit something.
   size_t kept = 0;
-  size_t j = 0;  // the next cast, in particle order
-  for (size_t i = 0; i < particles_.size(); ++i) {
-    if (j == count || castIndex_[j] != i) continue;  // aged out
-    Particle p = particles_[i];
-    const Vec3 from{column[kFromX][j], column[kFromY][j], column[kFromZ][j]};
-    const float length = column[kLength][j];
-    const Vec3 direction{column[kDirX][j], column[kDirY][j], column[kDirZ][j]};
-    const Vec3 unitDirection{column[kUnitX][j], column[kUnitY][j], column[kUnitZ][j]};
-    ++j;
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = castIndex_[k];
+    const float length = column[kLength][k];
     if (length > kMinimumCastLength) {
       Ray unit;
-      unit.origin = from;
-      unit.direction = unitDirection;
+      unit.origin = {column[kFromX][k], column[kFromY][k], column[kFromZ][k]};
+      unit.direction = {column[kUnitX][k], column[kUnitY][k], column[kUnitZ][k]};
       const bool plain = Finite(unit.origin) && Finite(unit.direction) && unit.direction.SqrLength() != 0 &&
                          length >= 0;
       // Made by the first query, as the facade would.
@@ -325,7 +325,7 @@ void ParticleSystem::MoveWithDirectQuery(float dt, Vec3 gravityStep, const Parti
       bool struck = false;
       if (plain && physics != nullptr) {
         RaycastHit h;
-        if (castMayHit_[j - 1] != 0 && physics->Raycast(unit, h, length, mask, QueryTriggerInteraction::ignore)) {
+        if (castMayHit_[k] != 0 && physics->Raycast(unit, h, length, mask, QueryTriggerInteraction::ignore)) {
           hit.point = h.point;
           hit.normal = h.normal;
           hit.distance = h.distance;
@@ -333,17 +333,19 @@ void ParticleSystem::MoveWithDirectQuery(float dt, Vec3 gravityStep, const Parti
           struck = true;
         }
       } else {
-        struck = raycast(from, direction, length, mask, hit);
+        const Vec3 direction{column[kDirX][k], column[kDirY][k], column[kDirZ][k]};
+        struck = raycast(unit.origin, direction, length, mask, hit);
       }
       if (struck && hit.collider != nullptr) {
-        Vec3 worldVelocity = local ? transform().TransformVector(p.velocity) : p.velocity;
+        const Vec3 velocity = particles_[i].velocity;
+        Vec3 worldVelocity = local ? transform().TransformVector(velocity) : velocity;
         hits_.push_back({Ref<GameObject>(hit.collider->gameObject()),
                          {hit.point, hit.normal, worldVelocity, Ref<Component>(hit.collider)}});
         continue;  // a hit ends the particle
       }
     }
-    p.position = p.position + p.velocity * dt;
-    particles_[kept++] = p;
+    if (kept != i) particles_[kept] = particles_[i];
+    ++kept;
   }
   particles_.resize(kept);
 }

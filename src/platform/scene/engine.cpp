@@ -116,15 +116,22 @@ void Engine::Frame(double realSeconds) {
     time_.inFixedStep = false;
   }
 
-  // 4. Start (the flags are set before the call: Start may add behaviours)
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    if ((behaviourFlags_[i] & kStarted) != 0) continue;
-    Component* c = behaviours_[i];
-    if (c != nullptr && !c->started_ && c->activeAndEnabled_ && !c->destroyed_) {
-      c->started_ = true;
-      const uint8_t flags = behaviourFlags_[i];
-      behaviourFlags_[i] = static_cast<uint8_t>(flags | kStarted);
-      if ((flags & kHookStart) != 0) c->Start();
+  // 4. Start (the flags are set before the call: Start may add behaviours). A component can
+  // only come to need its Start by becoming active and enabled or by being added, and both
+  // move activityVersion_ on: while it stands where it stood when the last pass began, every
+  // component that could start has started. (Something switched on during a pass, perhaps
+  // before the place the pass had reached, moves it on too, so the next frame passes again.)
+  if (startsSettledAt_ != activityVersion_) {
+    startsSettledAt_ = activityVersion_;
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+      if ((behaviourFlags_[i] & kStarted) != 0) continue;
+      Component* c = behaviours_[i];
+      if (c != nullptr && !c->started_ && c->activeAndEnabled_ && !c->destroyed_) {
+        c->started_ = true;
+        const uint8_t flags = behaviourFlags_[i];
+        behaviourFlags_[i] = static_cast<uint8_t>(flags | kStarted);
+        if ((flags & kHookStart) != 0) c->Start();
+      }
     }
   }
 
@@ -193,6 +200,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent, bool isTempla
   Transform::NoteStructureChanged();
   bool parentActive = parent != nullptr ? parent->gameObject().activeInHierarchy_ : !isTemplate;
   raw->activeInHierarchy_ = parentActive && !isTemplate;
+  NoteMembershipChanged();
   return *raw;
 }
 
@@ -253,6 +261,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
       dst->activeSelf_ = src->activeSelf_;
       dst->slotIndex_ = objects_.size();
       objects_.emplace_back(dst);
+      NoteMembershipChanged();
       copies[src] = dst;
       Transform* dstParent = src == &original ? parent : &copies[&src->transform().parent()->gameObject()]->transform();
       for (const auto& c : src->components_) {
@@ -261,6 +270,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
         clone->attached_ = true;
         Component& ref = *clone;
         dst->components_.push_back(std::move(clone));
+        NoteMembershipChanged();
         if (dst->transform_ == nullptr) {
           dst->transform_ = static_cast<Transform*>(&ref);
           if (dstParent != nullptr) {
@@ -358,9 +368,11 @@ void Engine::RunDestroys() {
 void Engine::DestroyComponentNow(Component& c) {
   if (c.destroyed_) return;
   c.destroyed_ = true;
+  NoteMembershipChanged();
   Transform::NoteStructureChanged();  // GetComponent no longer finds it
   if (c.activeAndEnabled_) {
     c.activeAndEnabled_ = false;
+    ++activityVersion_;
     c.OnDisable();
   }
   if (c.awoken_) c.OnDestroy();
@@ -390,6 +402,7 @@ void Engine::DestroyNow(GameObject& object) {
     stack.pop_back();
     if (g->destroyed_) continue;
     g->destroyed_ = true;
+    NoteMembershipChanged();  // what the tree's objects held is no longer found, before any hook
     tree.push_back(g);
     for (Transform* child : g->transform().children()) stack.push_back(&child->gameObject());
   }
@@ -397,6 +410,7 @@ void Engine::DestroyNow(GameObject& object) {
     for (auto& c : g->components_) {
       if (c->activeAndEnabled_) {
         c->activeAndEnabled_ = false;
+        ++activityVersion_;
         c->OnDisable();
       }
     }
@@ -449,6 +463,14 @@ void Engine::CollectGarbage() {
   behaviourFlags_.resize(w);
 }
 
+Engine::FoundAnswer& Engine::FoundAnswerFor(const void* key, bool includeInactive) const {
+  for (FoundAnswer& a : foundAnswers_) {
+    if (a.key == key && a.includeInactive == includeInactive) return a;
+  }
+  foundAnswers_.push_back({key, includeInactive, 0, {}});
+  return foundAnswers_.back();
+}
+
 std::vector<GameObject*> Engine::AllObjects() const {
   std::vector<GameObject*> out;
   for (const auto& o : objects_) {
@@ -483,6 +505,7 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 // Lifecycle
 
 void Engine::OnComponentAttached(Component& c) {
+  NoteMembershipChanged();  // GameObject::Attach has just put it in its object's list
   if (c.receivesCallbacks_) {
     c.behaviourIndex_ = behaviours_.size();
     behaviours_.push_back(&c);
@@ -520,9 +543,11 @@ void Engine::RefreshComponentState(Component& c, bool objectDeactivated) {
   bool want = g.activeInHierarchy_ && c.enabled_;
   if (want && !c.activeAndEnabled_) {
     c.activeAndEnabled_ = true;
+    ++activityVersion_;
     c.OnEnable();
   } else if (!want && c.activeAndEnabled_) {
     c.activeAndEnabled_ = false;
+    ++activityVersion_;
     c.OnDisable();
   }
   if (objectDeactivated && !g.activeInHierarchy_) StopSequencesOf(c);
@@ -533,6 +558,7 @@ void Engine::UpdateActiveInHierarchy(GameObject& g, bool parentActive) {
   bool changed = now != g.activeInHierarchy_;
   g.activeInHierarchy_ = now;
   if (changed) {
+    NoteMembershipChanged();
     // Index loop: a hook may add components to this object.
     for (size_t i = 0; i < g.components_.size(); ++i) RefreshComponentState(*g.components_[i], !now);
   }
@@ -688,8 +714,10 @@ void Engine::StopSequencesOf(Component& owner) {
 void Engine::RunSequences(bool endOfFrame) {
   // Only sequences already waiting when the phase began; those that start waiting during it
   // belong to a later phase.
-  std::vector<SequenceHandle> due;
-  due.reserve(sequenceOrder_.size());
+  // The member's storage, taken out while the sequences run, so that a run reached again from
+  // inside one of them starts from a list of its own.
+  std::vector<SequenceHandle> due = std::move(dueScratch_);
+  due.clear();
   for (uint32_t index : sequenceOrder_) {
     const SequenceSlot& s = *sequenceSlots_[index];
     if (!s.live || s.running || s.stopRequested) continue;
@@ -710,6 +738,8 @@ void Engine::RunSequences(bool endOfFrame) {
   for (SequenceHandle h : due) {
     if (IsSequenceRunning(h)) ResumeSequence(h.index);
   }
+  due.clear();
+  dueScratch_ = std::move(due);
 }
 
 bool WaitAwaiter::await_ready() const noexcept {

@@ -154,6 +154,14 @@ class Engine {
   void OnActiveChanged(GameObject& object);
   void OnHierarchyChanged(Transform& transform);
 
+  // Change stamps for caches of what the scene holds; each moves on at the change itself,
+  // before any hook that the change calls runs.
+  // Membership: an answer of FindObjectsOfType could change: an object or a component comes,
+  // goes or is marked destroyed, or an object's activeInHierarchy changes.
+  uint64_t membershipVersion() const { return membershipVersion_; }
+  // Activity: the membership moved on, or a component's isActiveAndEnabled changed.
+  uint64_t activityVersion() const { return activityVersion_; }
+
   // Number of timed sequences and pending calls, for tests and dumps.
   size_t runningSequenceCount() const;
   size_t pendingInvokeCount() const { return invokes_.size(); }
@@ -188,6 +196,15 @@ class Engine {
   void CollectGarbage();
   void RunSystems(FramePhase phase);
   void UpdateActiveInHierarchy(GameObject& object, bool parentActive);
+  // FindObjectsOfType's last answer for one kind (SystemKey) and one includeInactive, as of
+  // membershipVersion_ `version`; the T* pointers are kept as void*.
+  struct FoundAnswer {
+    const void* key = nullptr;
+    bool includeInactive = false;
+    uint64_t version = 0;
+    std::vector<void*> found;
+  };
+  FoundAnswer& FoundAnswerFor(const void* key, bool includeInactive) const;
 
   TimeState time_;
   bool shuttingDown_ = false;
@@ -201,6 +218,14 @@ class Engine {
   static constexpr uint8_t kStarted = 16;
   std::vector<uint8_t> behaviourFlags_;
   bool needsCompaction_ = false;
+  uint64_t membershipVersion_ = 1;
+  uint64_t activityVersion_ = 1;
+  uint64_t startsSettledAt_ = 0;  // activityVersion_ when the last Start pass began
+  void NoteMembershipChanged() {
+    ++membershipVersion_;
+    ++activityVersion_;
+  }
+  mutable std::vector<FoundAnswer> foundAnswers_;
 
   int batchDepth_ = 0;
   std::vector<Ref<Component>> pendingAwake_;
@@ -212,6 +237,7 @@ class Engine {
   std::vector<std::unique_ptr<SequenceSlot>> sequenceSlots_;
   std::vector<uint32_t> freeSequenceSlots_;
   std::vector<uint32_t> sequenceOrder_;  // live slots in start order
+  std::vector<SequenceHandle> dueScratch_;  // RunSequences' list, kept for its storage
   std::vector<InvokeCall> invokes_;
   std::unordered_map<std::type_index, MethodTable> methodTables_;
 
@@ -259,14 +285,23 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
-  std::vector<T*> out;
-  for (const auto& o : objects_) {
-    if (!o || o->destroyed_ || o->isTemplate_) continue;
-    if (!includeInactive && !o->activeInHierarchy_) continue;
-    for (const auto& c : o->components()) {
-      if (auto* t = ComponentAs<T>(c.get()); t != nullptr && !c->destroyed_) out.push_back(t);
+  // Game code asks for the same kind every frame while it waits for something to show: the
+  // walk over the whole scene is made again only once membershipVersion_ has moved on.
+  FoundAnswer& answer = FoundAnswerFor(SystemKey<T>(), includeInactive);
+  if (answer.version != membershipVersion_) {
+    answer.found.clear();
+    for (const auto& o : objects_) {
+      if (!o || o->destroyed_ || o->isTemplate_) continue;
+      if (!includeInactive && !o->activeInHierarchy_) continue;
+      for (const auto& c : o->components()) {
+        if (auto* t = ComponentAs<T>(c.get()); t != nullptr && !c->destroyed_) answer.found.push_back(t);
+      }
     }
+    answer.version = membershipVersion_;
   }
+  std::vector<T*> out;
+  out.reserve(answer.found.size());
+  for (void* t : answer.found) out.push_back(static_cast<T*>(t));
   return out;
 }
 

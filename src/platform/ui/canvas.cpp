@@ -75,9 +75,9 @@ UiPlacement Canvas::placement() const {
   return CachedPlacement(stamp);
 }
 
-const UiPlacement& Canvas::CachedPlacement(uint64_t& stamp) const {
+const UiPlacement& Canvas::CachedPlacement(uint64_t& stamp, const float* scaleInUse) const {
   static uint64_t stamps = 0;
-  const float scale = ScaleFactorInUse();
+  const float scale = scaleInUse != nullptr ? *scaleInUse : ScaleFactorInUse();
   const Engine& engine = Engine::Current();
   const float w = static_cast<float>(engine.screenWidth());
   const float h = static_cast<float>(engine.screenHeight());
@@ -143,10 +143,14 @@ Mat4 Canvas::worldFromScreen() const {
 }
 
 bool Canvas::isRootCanvas() const {
-  for (const Transform* p = transform().parent(); p != nullptr; p = p->parent()) {
-    if (p->gameObject().GetComponent<Canvas>() != nullptr) return false;
+  if (rootKnown_ && rootStructure_ == Transform::structureVersion()) return isRoot_;
+  isRoot_ = true;
+  for (const Transform* p = transform().parent(); p != nullptr && isRoot_; p = p->parent()) {
+    if (p->gameObject().GetComponent<Canvas>() != nullptr) isRoot_ = false;
   }
-  return true;
+  rootStructure_ = Transform::structureVersion();
+  rootKnown_ = true;
+  return isRoot_;
 }
 
 Canvas* Canvas::RootCanvasOf(const GameObject& object) {

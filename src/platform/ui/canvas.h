@@ -64,7 +64,8 @@ class Canvas final : public Component {
   friend class UiSystem;
   // placement() by reference, with `stamp` set to a number that changes whenever the
   // placement is worked out again (so an unchanged stamp means an unchanged placement).
-  const UiPlacement& CachedPlacement(uint64_t& stamp) const;
+  // `scale`: ScaleFactorInUse(), when the caller has just asked for it.
+  const UiPlacement& CachedPlacement(uint64_t& stamp, const float* scale = nullptr) const;
   // The object's CanvasScaler, looked up again only after a tree changed shape.
   const CanvasScaler* Scaler() const;
 
@@ -74,6 +75,11 @@ class Canvas final : public Component {
   mutable const CanvasScaler* scaler_ = nullptr;
   mutable uint64_t scalerStructure_ = 0;
   mutable bool scalerKnown_ = false;
+  // isRootCanvas(), worked out again only after a tree changed shape (a parent, or a Canvas
+  // added to or removed from an ancestor).
+  mutable uint64_t rootStructure_ = 0;
+  mutable bool rootKnown_ = false;
+  mutable bool isRoot_ = true;
   // The UI system asks for the placement and the camera plane several times a frame; both
   // are kept with the inputs they came from and worked out again only when one differs.
   struct PlacementCache {

@@ -68,11 +68,10 @@ uint64_t WordOf(Vec2 v) {
   return w;
 }
 
-void SyncCanvasTransform(const Canvas& canvas) {
+void SyncCanvasTransform(const Canvas& canvas, float scale) {
   Transform& t = canvas.transform();
   const Engine& engine = Engine::Current();
   const Vec3 centre{static_cast<float>(engine.screenWidth()) * 0.5f, static_cast<float>(engine.screenHeight()) * 0.5f, 0};
-  const float scale = canvas.ScaleFactorInUse();
   Vec3 position = centre;
   Quat rotation = Quat::Identity();
   float worldPerUnit = scale;
@@ -198,15 +197,17 @@ void UiSystem::VisitRaycastHits(Vec2 screenPixels, bool placementsCurrent, Visit
   SortedCanvases(canvases);
   for (size_t c = canvases.size(); c-- > 0;) {
     CanvasPlan* plan = nullptr;
-    for (CanvasPlan& p : plans_) {
-      if (p.canvas == canvases[c]) plan = &p;
+    for (CanvasPlan& kept : plans_) {
+      if (kept.canvas == canvases[c]) plan = &kept;
     }
     const bool current = placementsCurrent && plan != nullptr && plan->structure == Transform::structureVersion();
-    CollectDrawable(current ? *plan : PlanOf(*canvases[c], false));
-    for (size_t i = drawScratch_.size(); i-- > 0;) {
-      const Drawable& d = drawScratch_[i];
+    CanvasPlan& p = current ? *plan : PlanOf(*canvases[c], false);
+    const std::vector<CanvasPlan::Drawable>& drawables = Drawables(p);
+    for (size_t i = drawables.size(); i-- > 0;) {
+      const CanvasPlan::Drawable& d = drawables[i];
       Graphic* g = d.graphic;
-      if (!g->raycastTarget || !d.placement->ContainsScreenPoint(screenPixels)) continue;
+      const UiPlacement& placement = d.element >= 0 ? p.placements[static_cast<size_t>(d.element)] : p.placement;
+      if (!g->raycastTarget || !placement.ContainsScreenPoint(screenPixels)) continue;
       if (!CanvasGroup::AllowsRaycasts(g->gameObject())) continue;
       if (visit(g)) return;
     }
@@ -329,15 +330,17 @@ void UiSystem::SyncTransforms() {
   std::vector<Canvas*>& canvases = canvasScratch_;
   SortedCanvases(canvases);
   for (Canvas* canvas : canvases) {
-    SyncCanvasTransform(*canvas);
-    PlanOf(*canvas, true);
+    // Asked once for both: writing the canvas's Transform leaves the scale as it is.
+    const float scale = canvas->ScaleFactorInUse();
+    SyncCanvasTransform(*canvas, scale);
+    PlanOf(*canvas, true, &scale);
   }
 }
 
 // ---------------------------------------------------------------------------
 // Plans
 
-UiSystem::CanvasPlan& UiSystem::PlanOf(Canvas& canvas, bool sync) const {
+UiSystem::CanvasPlan& UiSystem::PlanOf(Canvas& canvas, bool sync, const float* scale) const {
   CanvasPlan* plan = nullptr;
   for (CanvasPlan& p : plans_) {
     if (p.canvas == &canvas) plan = &p;
@@ -348,7 +351,7 @@ UiSystem::CanvasPlan& UiSystem::PlanOf(Canvas& canvas, bool sync) const {
     plan->canvas = &canvas;
   }
   if (plan->objects.empty() || plan->structure != Transform::structureVersion()) BuildPlan(*plan);
-  RefreshPlan(*plan, sync);
+  RefreshPlan(*plan, sync, scale);
   return *plan;
 }
 
@@ -392,6 +395,7 @@ void UiSystem::BuildPlan(CanvasPlan& plan) const {
   plan.objects[0].end = plan.objects.size();
   plan.placements.assign(plan.elements.size(), UiPlacement{});
   plan.serials.assign(plan.elements.size() + 1, 0);
+  plan.drawKnown = false;
 }
 
 // Works each element's placement out again only where an input moved: its layout fields (bit
@@ -399,9 +403,9 @@ void UiSystem::BuildPlan(CanvasPlan& plan) const {
 // `sync` the element's Transform is brought in line as well; SyncTransform on an element whose
 // inputs are as they were when it last ran changes nothing, so it is skipped, except below
 // objects without a RectTransform, where it follows their world placement and always runs.
-void UiSystem::RefreshPlan(CanvasPlan& plan, bool sync) const {
+void UiSystem::RefreshPlan(CanvasPlan& plan, bool sync, const float* scale) const {
   uint64_t stamp = 0;
-  const UiPlacement& canvasPlacement = plan.canvas->CachedPlacement(stamp);
+  const UiPlacement& canvasPlacement = plan.canvas->CachedPlacement(stamp, scale);
   if (!plan.known || stamp != plan.canvasStamp) {
     if (!plan.known || !SameBits(canvasPlacement, plan.placement)) {
       plan.placement = canvasPlacement;
@@ -473,8 +477,13 @@ void UiSystem::RefreshElements(CanvasPlan& plan) const {
   }
 }
 
-void UiSystem::CollectDrawable(const CanvasPlan& plan) const {
-  drawScratch_.clear();
+const std::vector<UiSystem::CanvasPlan::Drawable>& UiSystem::Drawables(CanvasPlan& plan) const {
+  const uint64_t activity = Engine::Current().activityVersion();
+  if (plan.drawKnown && plan.drawActivity == activity) return plan.drawables;
+  plan.drawKnown = true;
+  plan.drawActivity = activity;
+  std::vector<CanvasPlan::Drawable>& out = plan.drawables;
+  out.clear();
   const std::vector<PlanObject>& objects = plan.objects;
   for (size_t i = 0; i < objects.size();) {
     const PlanObject& o = objects[i];
@@ -490,8 +499,9 @@ void UiSystem::CollectDrawable(const CanvasPlan& plan) const {
       g->rectTransform();
       continue;
     }
-    drawScratch_.push_back({g, o.element >= 0 ? &plan.placements[static_cast<size_t>(o.element)] : &plan.placement});
+    out.push_back({g, o.element >= 0 ? o.element : -1});
   }
+  return out;
 }
 
 }  // namespace egg

@@ -131,15 +131,26 @@ class UiSystem final : public EngineSystem {
     UiPlacement placement;   // the canvas's, as last seen
     uint64_t canvasStamp = 0;  // Canvas::CachedPlacement's stamp it was read at
     bool known = false;
+    // The graphics drawn, in draw order, as of Engine::activityVersion() `drawActivity`
+    // (what is drawn depends on the plan and on what is active and enabled alone).
+    struct Drawable {
+      Graphic* graphic;
+      int element;  // its placement in `placements`, or -1 for the canvas's `placement`
+    };
+    std::vector<Drawable> drawables;
+    uint64_t drawActivity = 0;
+    bool drawKnown = false;
   };
   // The canvas's plan with every placement current; with `sync`, the Transforms written too.
-  CanvasPlan& PlanOf(Canvas& canvas, bool sync) const;
+  // `scale`: the canvas's ScaleFactorInUse(), when the caller has just asked for it.
+  CanvasPlan& PlanOf(Canvas& canvas, bool sync, const float* scale = nullptr) const;
   void BuildPlan(CanvasPlan& plan) const;
-  void RefreshPlan(CanvasPlan& plan, bool sync) const;
+  void RefreshPlan(CanvasPlan& plan, bool sync, const float* scale) const;
   template <bool kSync>
   void RefreshElements(CanvasPlan& plan) const;
-  // The active graphics of a plan in draw order with their placements, into drawScratch_.
-  void CollectDrawable(const CanvasPlan& plan) const;
+  // The plan's drawables, worked out again only after the plan was rebuilt or something was
+  // switched on or off.
+  const std::vector<CanvasPlan::Drawable>& Drawables(CanvasPlan& plan) const;
   // CanvasesInDrawOrder into `out`, reusing its storage.
   void SortedCanvases(std::vector<Canvas*>& out) const;
   template <class Visit>
@@ -150,11 +161,6 @@ class UiSystem final : public EngineSystem {
   mutable std::vector<CanvasPlan> plans_;
   mutable uint64_t placementSerial_ = 0;
   mutable std::vector<Canvas*> canvasScratch_;
-  struct Drawable {
-    Graphic* graphic;
-    const UiPlacement* placement;
-  };
-  mutable std::vector<Drawable> drawScratch_;
   PointerState pointer_;
   bool pointerOverUI_ = false;
 };

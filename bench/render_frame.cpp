@@ -147,6 +147,7 @@ struct DrawRecord {
   double ms = 0;
   long triangles = 0;
   bool blended = false;
+  bool frontOnly = false;  // back faces culled
   double pixels = -1;  // framebuffer pixels the draw's triangles cover before the depth test; -1 unknown
 };
 // A mesh renderer of the frame being probed and the vertex array its mesh is drawn from.
@@ -181,7 +182,7 @@ GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum ty
     next(mode, count, type, indices);
     return;
   }
-  DrawRecord record{"", 0, count / 3, glIsEnabled(GL_BLEND) == GL_TRUE};
+  DrawRecord record{"", 0, count / 3, glIsEnabled(GL_BLEND) == GL_TRUE, glIsEnabled(GL_CULL_FACE) == GL_TRUE};
   record.what = DescribeDraw(indices, record.pixels);
   const auto start = std::chrono::steady_clock::now();
   next(mode, count, type, indices);
@@ -215,7 +216,7 @@ GL_APICALL void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   DrawRecord record{"full-screen stretch of the scaled 3D (glDrawArrays)", 0, count / 3, glIsEnabled(GL_BLEND) == GL_TRUE,
-                    static_cast<double>(viewport[2]) * viewport[3]};
+                    false, static_cast<double>(viewport[2]) * viewport[3]};
   const auto start = std::chrono::steady_clock::now();
   next(mode, first, count);
   glFinish();
@@ -382,12 +383,13 @@ std::string DescribeMeshDraw(const float model[16], const float viewProjection[1
       const auto& materials = candidate.renderer->sharedMaterials();
       const auto& material = materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)];
       return candidate.renderer->gameObject().name + " [" + candidate.mesh->name + " " + std::to_string(i) + ", " +
-             (material ? material->name : "no material") + "]";
+             (material ? material->name : "no material") + "]" +
+             (material && material->vertexLighting ? " vertex-" : " ");
     }
   }
   GLint texture = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  return "3D quads (sprites, particles), texture " + std::to_string(texture);
+  return "3D quads (sprites, particles), texture " + std::to_string(texture) + " ";
 }
 
 std::string DescribeDraw(const void* indices, double& pixels) {
@@ -407,7 +409,8 @@ std::string DescribeDraw(const void* indices, double& pixels) {
   // The program's variant, from the uniforms its defines keep.
   const bool lit = glGetUniformLocation(id, "uNormalMatrix") >= 0;
   const bool textured = glGetUniformLocation(id, "uMainTex") >= 0;
-  return DescribeMeshDraw(m, vp, indices, pixels) + (lit ? " lit" : " unlit") + (textured ? " textured" : "");
+  // DescribeMeshDraw ends in a space, or in "vertex-" for a material lit at the vertices.
+  return DescribeMeshDraw(m, vp, indices, pixels) + (lit ? "lit" : "unlit") + (textured ? " textured" : "");
 }
 
 using egg::headless::HeadlessApp;
@@ -832,6 +835,7 @@ void PrintPerDraw(const std::vector<double>& frames) {
     double ms = 0;
     long draws = 0, triangles = 0;
     bool blended = false;
+    bool frontOnly = true;
     double pixels = 0;
     bool pixelsKnown = true;
   };
@@ -844,6 +848,7 @@ void PrintPerDraw(const std::vector<double>& frames) {
     it->draws += 1;
     it->triangles += d.triangles;
     it->blended = it->blended || d.blended;
+    it->frontOnly = it->frontOnly && d.frontOnly;
     it->pixels += std::max(d.pixels, 0.0);
     it->pixelsKnown = it->pixelsKnown && d.pixels >= 0;
     sum += d.ms;
@@ -852,15 +857,17 @@ void PrintPerDraw(const std::vector<double>& frames) {
   const double n = static_cast<double>(frames.size());
   std::printf("per draw, each finished alone (mean of %zu frames; %.1f ms of draws in a %.1f ms frame):\n", frames.size(),
               sum / n, Mean(frames));
-  std::printf("  %8s %6s %9s %8s %7s %-7s %s\n", "ms", "draws", "triangles", "Mpixels", "ns/px", "blend", "what");
+  std::printf("  %8s %6s %9s %8s %7s %-7s %-5s %s\n", "ms", "draws", "triangles", "Mpixels", "ns/px", "blend", "faces",
+              "what");
   for (const Total& t : totals) {
     char pixels[32] = "       -", perPixel[32] = "      -";
     if (t.pixelsKnown && t.pixels > 0) {
       std::snprintf(pixels, sizeof pixels, "%8.2f", t.pixels / n / 1e6);
       std::snprintf(perPixel, sizeof perPixel, "%7.1f", t.ms * 1e6 / t.pixels);
     }
-    std::printf("  %8.2f %6.1f %9.0f %s %s %-7s %s\n", t.ms / n, static_cast<double>(t.draws) / n,
-                static_cast<double>(t.triangles) / n, pixels, perPixel, t.blended ? "blended" : "opaque", t.what.c_str());
+    std::printf("  %8.2f %6.1f %9.0f %s %s %-7s %-5s %s\n", t.ms / n, static_cast<double>(t.draws) / n,
+                static_cast<double>(t.triangles) / n, pixels, perPixel, t.blended ? "blended" : "opaque",
+                t.triangles == 0 ? "-" : t.frontOnly ? "front" : "both", t.what.c_str());
   }
 }
 
@@ -1079,16 +1086,40 @@ int RunBoot(const Options& options) {
       clock.Mark("first frame: glfwSwapBuffers");
       const egg::GlFrameStats first = renderer.stats();
       const SlowCalls slowBefore = slow;
-      const Clocks picturesStart = Now();
-      const int pictures = egg::content::RenderReferencePictures(
-          [&renderer](egg::Camera& camera, egg::Texture2D& target) { return renderer.RenderCameraToTexture(camera, target); });
-      const Clocks picturesSpent = Now() - picturesStart;
+      // The reference pictures as the window draws them: one after each frame, the current
+      // level's first. Each frame here is the engine's frame, the draw, the swap and then the
+      // picture, so the longest one is the longest the window stands still.
+      egg::content::ReferencePictureQueue queue;
+      std::vector<double> pictureMs, frameMs;
+      Clocks picturesSpent{};
+      const auto render = [&renderer](egg::Camera& camera, egg::Texture2D& target) {
+        return renderer.RenderCameraToTexture(camera, target);
+      };
+      for (bool firstFrame = true; !queue.done(); firstFrame = false) {
+        const Clocks start = Now();
+        if (!firstFrame) {
+          engine.Frame(1.0 / 60);
+          renderer.RenderFrame(fbWidth, fbHeight);
+          glFinish();
+          glfwSwapBuffers(window);
+        }
+        const Clocks drawn = Now();
+        queue.RenderNext(render);
+        glFinish();  // the picture's own GL work, so that it is in its figure
+        const Clocks end = Now();
+        const Clocks spent = end - drawn;
+        picturesSpent = {picturesSpent.wall + spent.wall, picturesSpent.process + spent.process,
+                         picturesSpent.thread + spent.thread};
+        pictureMs.push_back((end - drawn).wall);
+        if (!firstFrame) frameMs.push_back((end - start).wall);
+      }
+      const int pictures = queue.rendered();
 
       std::printf("render_frame --boot: the desktop window's start-up, %dx%d framebuffer\n", fbWidth, fbHeight);
       PrintMachine();
       clock.Print();
-      // Not part of the first frame: the window draws them before its second one.
-      const std::string what = std::to_string(pictures) + " reference pictures, before the second frame";
+      // Not part of the first frame: the window draws them one a frame after it.
+      const std::string what = std::to_string(pictures) + " reference pictures, one after each frame (sum)";
       std::printf("  %-52s %8.1f %8.1f\n", what.c_str(), picturesSpent.wall, picturesSpent.process);
       for (int i = 0; i < kSlowCalls; ++i) {
         const double ms = slow.ms[i] - slowBefore.ms[i];
@@ -1096,6 +1127,15 @@ int RunBoot(const Options& options) {
         const std::string part = std::string("    of which ") + kSlowCallNames[i] + " x" +
                                  std::to_string(slow.calls[i] - slowBefore.calls[i]);
         std::printf("  %-52s %8.1f\n", part.c_str(), ms);
+      }
+      if (!pictureMs.empty()) {
+        std::printf("  %-52s %8.1f\n", "  a picture, median (wall ms)", Percentile(pictureMs, 0.5));
+        std::printf("  %-52s %8.1f\n", "  a picture, the slowest",
+                    *std::max_element(pictureMs.begin(), pictureMs.end()));
+      }
+      if (!frameMs.empty()) {
+        std::printf("  %-52s %8.1f\n", "  frames 2.. with a picture: the longest",
+                    *std::max_element(frameMs.begin(), frameMs.end()));
       }
       // The next frames show what the first one paid once (shader variants, uploads).
       std::vector<double> later;

@@ -32,6 +32,7 @@
 #include "platform/gl/gl_font.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/physics/camera.h"
+#include "platform/render/renderers.h"
 #include "platform/render/texture.h"
 #include "platform/scene/time.h"
 #include "platform/tween/tween.h"
@@ -386,6 +387,26 @@ TEST_F(GameMomentsTest, LevelOnePlayedByTapsLooksRightAtEveryMoment) {
     ExpectLabel(f, *panel.progressText, std::to_string(percent) + "%");
   }
   std::printf("game moments: %s\n", folder.c_str());
+}
+
+// The backdrop's large surfaces are closed surfaces (every edge shared, wound outward), so
+// the renderer skips their back faces: a lost edge costs a frame some milliseconds on a
+// software rasteriser without changing a pixel, which no picture would show.
+TEST_F(GameMomentsTest, TheBackdropsLargeSurfacesAreClosed) {
+  ASSERT_TRUE(app->LoadScene("game"));
+  app->Frame();
+  renderer->RenderFrame(kWidth, kHeight);
+  for (const char* name : {"WorkTable", "GardenWall", "Lawn", "Hill"}) {
+    SCOPED_TRACE(name);
+    const MeshFilter* filter = nullptr;
+    for (GameObject* object : app->engine().AllObjects()) {
+      if (object->name == name && object->GetComponent<MeshFilter>() != nullptr) filter = object->GetComponent<MeshFilter>();
+    }
+    ASSERT_NE(filter, nullptr);
+    const GlMeshCache::GpuMesh* gpu = renderer->meshCache().Get(filter->sharedMesh);
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_TRUE(gpu->closed);
+  }
 }
 
 // Every level's reference picture is its target egg on a transparent background: both

@@ -283,8 +283,111 @@ INSTANTIATE_TEST_SUITE_P(Faces, BackFaceTest,
                                            BackFaceCase{"InsideAClosedRoom", {0, 0, 0}, {1, 1, 1}, 20, false, false, kBlue},
                                            BackFaceCase{"Mirrored", {0, 0, -5}, {-1, 1, 1}, 2, false, false, kOrange},
                                            BackFaceCase{"OpenBoxShowsItsInside", {0, 0, -5}, {1, 1, 1}, 2, true, false, kBlue},
-                                           BackFaceCase{"InsideOut", {0, 0, -5}, {1, 1, 1}, 2, false, true, kOrange}),
+                                           BackFaceCase{"InsideOut", {0, 0, -5}, {1, 1, 1}, 2, false, true, kOrange},
+                                           // Outside the box but nearer than the near plane's reach: the
+                                           // near plane cuts the front face away and the inside shows.
+                                           BackFaceCase{"CutOpenByTheNearPlane", {0, 0, -1.1f}, {1, 1, 1}, 2, false, false, kBlue},
+                                           // Inside a wide, low room: inside its box, far from its walls.
+                                           BackFaceCase{"InsideAWideLowRoom", {0, 0, 0}, {1, 0.1f, 1}, 20, false, false, kBlue},
+                                           // Outside a wide, flat slab yet well inside its bounding sphere.
+                                           BackFaceCase{"InFrontOfAWideSlab", {0, 0, -3}, {10, 10, 0.2f}, 2, false, false, kOrange}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// --- Lighting worked out at the vertices -------------------------------------
+
+// A square of side `size` in the local x-y plane facing -z, as Square, in cells × cells quads.
+std::shared_ptr<Mesh> GridSquare(float size, int cells) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "GridSquare";
+  std::vector<uint32_t> triangles;
+  const auto row = static_cast<uint32_t>(cells + 1);
+  for (int j = 0; j <= cells; ++j) {
+    for (int i = 0; i <= cells; ++i) {
+      const float u = static_cast<float>(i) / static_cast<float>(cells), v = static_cast<float>(j) / static_cast<float>(cells);
+      mesh->vertices.push_back({(u - 0.5f) * size, (v - 0.5f) * size, 0});
+      mesh->normals.push_back({0, 0, -1});
+      mesh->uv.push_back({u, v});
+      if (i < cells && j < cells) {
+        const uint32_t a = static_cast<uint32_t>(j) * row + static_cast<uint32_t>(i);
+        triangles.insert(triangles.end(), {a, a + row, a + row + 1, a, a + row + 1, a + 1});
+      }
+    }
+  }
+  mesh->subMeshes = {triangles};
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+struct VertexLightingCase {
+  const char* name;
+  ShaderKind kind;
+  bool textured;
+  float turn;  // degrees about y; past 90 the camera sees the back face
+};
+
+class VertexLightingTest : public WorldRenderTest, public ::testing::WithParamInterface<VertexLightingCase> {};
+
+// On a surface with enough vertices, light worked out at the vertices looks like light worked
+// out per pixel: the same diffuse, highlight, rim and emission, front and back.
+TEST_P(VertexLightingTest, LooksLikeLightPerPixelOnAFineGrid) {
+  const VertexLightingCase& c = GetParam();
+  AddCamera({0, 0.5f, -4}, kSky, {8, 0, 0});
+  auto material = MakeMaterial(c.kind, {0.9f, 0.55f, 0.35f, c.kind == ShaderKind::transparent ? 0.6f : 1.0f});
+  material->emissionColor = {0.08f, 0.05f, 0.02f, 1};
+  if (c.textured) {
+    auto texture = std::make_shared<Texture2D>(2, 2, "Checks");
+    texture->SetPixel(0, 0, {1, 1, 1, 1});
+    texture->SetPixel(1, 1, {1, 1, 1, 1});
+    texture->SetPixel(1, 0, {0.4f, 0.7f, 1, 1});
+    texture->SetPixel(0, 1, {0.4f, 0.7f, 1, 1});
+    texture->filterMode = FilterMode::point;
+    material->mainTexture = texture;
+  }
+  // Tilted towards the key light, so that the highlight crosses it.
+  AddMesh("Grid", GridSquare(2.4f, 24), {material}, {0, 0, 0}, {27, c.turn, 0});
+  const Picture perPixel = Frame();
+  material->vertexLighting = true;
+  const Picture perVertex = Frame();
+
+  int worst = 0, covered = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb a = perPixel.At(x, y), b = perVertex.At(x, y);
+      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      if (!Near(a, ToRgb(kSky), 4)) ++covered;
+    }
+  }
+  EXPECT_GT(covered, kWidth * kHeight / 6) << "the surface is in the picture";
+  EXPECT_LE(worst, 6) << "the largest channel difference between the two pictures";
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, VertexLightingTest,
+                         ::testing::Values(VertexLightingCase{"Front", ShaderKind::lit, false, 20},
+                                           VertexLightingCase{"Back", ShaderKind::lit, false, 200},
+                                           VertexLightingCase{"Textured", ShaderKind::lit, true, -15},
+                                           VertexLightingCase{"Blended", ShaderKind::transparent, false, 10},
+                                           VertexLightingCase{"BlendedTexturedBack", ShaderKind::transparent, true, 170}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// At the vertices the highlight is blended linearly between them: halfway from a vertex in
+// the highlight's peak to one out of it, the surface is brighter than lit per pixel (where the
+// blended normal is raised to the highlight's power).
+TEST_F(WorldRenderTest, VertexLightingBlendsTheHighlightBetweenVertices) {
+  Camera& camera = AddCamera({0, 0, -3}, kSky);
+  auto material = MakeMaterial(ShaderKind::lit, {0.3f, 0.3f, 0.3f, 1});
+  // The renderer's key light (towards it, view space, which is world space for this camera).
+  const Vec3 towardsKey = Vec3{-0.35f, 0.78f, -0.52f}.Normalized();
+  const Vec3 peak = (towardsKey + Vec3{0, 0, -1}).Normalized();  // halfway between it and the eye
+  const Vec3 away = Quat::AngleAxis(30, Vec3::Up()) * peak;
+  auto square = Square(1);
+  square->normals = {peak, peak, away, away};  // the left edge in the peak, the right out of it
+  AddMesh("Square", square, {material}, {0, 0, 0});
+  const Rgb perPixel = At(Frame(), camera, {0, 0, 0});
+  material->vertexLighting = true;
+  const Rgb perVertex = At(Frame(), camera, {0, 0, 0});
+  EXPECT_GT(perVertex.Brightness(), perPixel.Brightness() + 30)
+      << "at the vertices " << perVertex.Brightness() << ", per pixel " << perPixel.Brightness();
+}
 
 // --- Colour, texture, tiling -------------------------------------------------
 

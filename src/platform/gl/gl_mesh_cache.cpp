@@ -104,6 +104,8 @@ void GlMeshCache::Upload(const Mesh& mesh, Entry& entry) {
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
   entry.gpu.boundsCenter = (lo + hi) * 0.5f;
+  entry.gpu.boundsMin = lo;
+  entry.gpu.boundsMax = hi;
   float radius = 0;
   for (const Vec3& p : mesh.vertices) radius = std::max(radius, (p - entry.gpu.boundsCenter).SqrLength());
   entry.gpu.boundsRadius = std::sqrt(radius);

@@ -36,6 +36,7 @@ class GlMeshCache {
     // RecalculateBounds is still culled correctly).
     Vec3 boundsCenter;
     float boundsRadius = 0;
+    Vec3 boundsMin, boundsMax;  // the box around the vertices, local units
     // A closed surface wound outward (every edge shared by two triangles running opposite
     // ways, positive volume): seen from outside its back faces are always hidden, so the
     // renderer may skip them.

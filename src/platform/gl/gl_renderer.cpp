@@ -39,8 +39,7 @@ bool LayerVisible(int cullingMask, int layer) {
 }
 
 // Upper 3×3 of the inverse transpose, column-major, for normals under non-uniform scale.
-void NormalMatrix(const Mat4& model, float out[9]) {
-  Mat4 inverse = model.Inverse();
+void NormalMatrix(const Mat4& inverse, float out[9]) {
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < 3; ++r) out[c * 3 + r] = inverse.m[r][c];
   }
@@ -81,13 +80,18 @@ bool GlRenderer::Initialize() {
   }
   // Every look a surface can ask for, built up front so that no frame waits for a compile.
   for (int index = 0; index < kProgramCount; ++index) {
-    const bool lit = (index & 8) != 0, textured = (index & 4) != 0, blended = (index & 2) != 0;
-    const bool vertexColor = (index & 1) != 0;
-    const std::string defines = "#version 300 es\n" + gl_shaders::Defines(lit, textured, blended, vertexColor);
+    const bool vertexLit = index >= kFirstVertexLit;
+    const bool lit = vertexLit || (index & 8) != 0;
+    const bool textured = vertexLit ? (index & 2) != 0 : (index & 4) != 0;
+    const bool blended = vertexLit ? (index & 1) != 0 : (index & 2) != 0;
+    const bool vertexColor = !vertexLit && (index & 1) != 0;
+    const std::string defines =
+        "#version 300 es\n" + gl_shaders::Defines(lit, textured, blended, vertexColor, vertexLit);
     const std::string vertex = defines + gl_shaders::kVertexBody;
     const std::string fragment = defines + gl_shaders::kFragmentBody;
-    const std::string name = std::string(lit ? "lit" : "unlit") + (textured ? " textured" : "") +
-                             (blended ? " blended" : "") + (vertexColor ? " vertex-colour" : "");
+    const std::string name = std::string(vertexLit ? "vertex-lit" : lit ? "lit" : "unlit") +
+                             (textured ? " textured" : "") + (blended ? " blended" : "") +
+                             (vertexColor ? " vertex-colour" : "");
     GlProgram& program = programs_[index].program;
     if (!program.Build(name, vertex.c_str(), fragment.c_str())) {
       Debug::LogWarning("GL: renderer not initialised: a shader program did not build");
@@ -205,9 +209,11 @@ void GlRenderer::GatherMeshRenderer(MeshRenderer& renderer, uint32_t& order) {
   const Mat4& model = renderer.transform().localToWorldMatrix();
   const Vec3 center = model.MultiplyPoint(gpu->boundsCenter);
   // The sphere grows with the largest axis scale of the placement.
-  float scale = 0;
+  float scale = 0, minScale = 0;
   for (int c = 0; c < 3; ++c) {
-    scale = std::max(scale, Vec3{model.m[c][0], model.m[c][1], model.m[c][2]}.Length());
+    const float axis = Vec3{model.m[c][0], model.m[c][1], model.m[c][2]}.Length();
+    scale = std::max(scale, axis);
+    minScale = c == 0 ? axis : std::min(minScale, axis);
   }
   // A mirroring placement turns the winding round.
   const Vec3 c0{model.m[0][0], model.m[0][1], model.m[0][2]}, c1{model.m[1][0], model.m[1][1], model.m[1][2]};
@@ -228,6 +234,7 @@ void GlRenderer::GatherMeshRenderer(MeshRenderer& renderer, uint32_t& order) {
     item.order = order++;
     item.center = center;
     item.radius = gpu->boundsRadius * scale;
+    item.minScale = minScale;
     item.mesh = gpu;
     item.subMesh = draw.subMesh;
     item.model = model;
@@ -314,6 +321,12 @@ GlRenderer::CameraView GlRenderer::MakeView(const Camera& camera, int width, int
   view.keyDirection = rotation * kKeyInView;
   view.fillDirection = rotation * kFillInView;
   view.cullingMask = camera.cullingMask;
+  // The near plane's corner lies at near × (1, tan of half the width's angle, tan of half
+  // the height's) in view space; the projection holds the reciprocals of those tangents.
+  const float tx = std::abs(projection.m[0][0]) > 1e-6f ? 1 / projection.m[0][0] : 0;
+  const float ty = std::abs(projection.m[1][1]) > 1e-6f ? 1 / projection.m[1][1] : 0;
+  view.nearReach = std::abs(camera.nearClipPlane) * std::sqrt(1 + tx * tx + ty * ty);
+  if (!std::isfinite(view.nearReach)) view.nearReach = 0;
   // Clip-space planes: w ± x, w ± y, w ± z >= 0.
   const Mat4& m = view.viewProjection;
   for (int i = 0; i < 6; ++i) {
@@ -325,6 +338,20 @@ GlRenderer::CameraView GlRenderer::MakeView(const Camera& camera, int width, int
     for (int c = 0; c < 4; ++c) view.planes[i][c] = length > 0 ? plane[c] / length : 0;
   }
   return view;
+}
+
+bool GlRenderer::BackFacesHidden(const CameraView& view, const DrawItem& item, const Mat4& inverse) {
+  if (item.geometry != Geometry::mesh || !item.mesh->closed) return false;
+  // Outside the bounding sphere, or outside the box in the mesh's own frame: either way the
+  // eye is outside every closed piece, so a front face hides each back face. The margin
+  // keeps the near plane from cutting a piece open in front of the eye.
+  if (Distance(view.position, item.center) > item.radius + view.nearReach) return true;
+  if (!(item.minScale > 1e-6f)) return false;
+  const Vec3 eye = inverse.MultiplyPoint(view.position);
+  const float margin = view.nearReach / item.minScale;
+  const Vec3 lo = item.mesh->boundsMin, hi = item.mesh->boundsMax;
+  return eye.x < lo.x - margin || eye.x > hi.x + margin || eye.y < lo.y - margin || eye.y > hi.y + margin ||
+         eye.z < lo.z - margin || eye.z > hi.z + margin;
 }
 
 bool GlRenderer::Visible(const CameraView& view, const DrawItem& item) {
@@ -494,7 +521,8 @@ void GlRenderer::DrawItems(const CameraView& view) {
     const std::shared_ptr<Texture2D>* image = item.texture;
     const bool textured = image != nullptr && *image != nullptr;
     const bool blended = item.blend != Blend::opaque;
-    ProgramSlot& slot = programs_[ProgramIndex(lit, textured, blended, item.geometry == Geometry::quads)];
+    ProgramSlot& slot =
+        programs_[ProgramIndex(lit, textured, blended, item.geometry == Geometry::quads, material.vertexLighting)];
     const GlProgram& program = slot.program;
     if (program_ != &program) {
       program.Use();
@@ -529,8 +557,9 @@ void GlRenderer::DrawItems(const CameraView& view) {
 
     // Back faces are skipped where they can never show: closed meshes seen from outside
     // (or every mesh, when asked). Quads are two-sided.
-    const bool cull = item.geometry == Geometry::mesh &&
-                      (cullBackFaces || (item.mesh->closed && Distance(view.position, item.center) > item.radius));
+    Mat4 inverse;
+    if (item.geometry == Geometry::mesh) inverse = item.model.Inverse();
+    const bool cull = item.geometry == Geometry::mesh && (cullBackFaces || BackFacesHidden(view, item, inverse));
     if (cull != culling) {
       culling = cull;
       if (cull) {
@@ -553,7 +582,7 @@ void GlRenderer::DrawItems(const CameraView& view) {
         boundArray = item.mesh->vertexArray;
       }
       float normalMatrix[9];
-      NormalMatrix(item.model, normalMatrix);
+      NormalMatrix(inverse, normalMatrix);
       glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, &item.model.m[0][0]);
       glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, normalMatrix);
       const GlMeshCache::SubMeshRange& range = item.mesh->subMeshes[static_cast<size_t>(item.subMesh)];

@@ -102,6 +102,7 @@ class GlRenderer final : public EngineSystem {
     uint32_t order = 0;        // gathering order, the last tie-break
     Vec3 center;               // world units, for the distance to the camera
     float radius = -1;         // world units of a bounding sphere; below 0: never culled
+    float minScale = 0;        // the placement's smallest axis scale (meshes)
     // Meshes.
     const GlMeshCache::GpuMesh* mesh = nullptr;
     int subMesh = 0;
@@ -143,6 +144,9 @@ class GlRenderer final : public EngineSystem {
     Vec3 forward, right, up;
     Vec3 keyDirection, fillDirection;  // towards the lights, world space
     int cullingMask = ~0;
+    // World units from the eye to the near plane's farthest corner: a surface nearer than
+    // this may be cut open by the near plane.
+    float nearReach = 0;
     float planes[6][4];  // frustum planes (a, b, c, d): inside where a x + b y + c z + d >= 0
   };
 
@@ -164,10 +168,14 @@ class GlRenderer final : public EngineSystem {
 
   static Blend BlendOf(const Material& material);
   static bool Visible(const CameraView& view, const DrawItem& item);
+  // A closed mesh whose back faces cannot show from this eye: it lies outside the mesh's
+  // box (grown by the near plane's reach). `inverse` is the item's world-to-local matrix.
+  static bool BackFacesHidden(const CameraView& view, const DrawItem& item, const Mat4& inverse);
 
   bool initialized_ = false;
   // One program per look: lit or not, textured or plain colour, blended or opaque, with a
-  // colour per vertex (quads) or not (meshes).
+  // colour per vertex (quads) or not (meshes); and the lit mesh looks lit at the vertices
+  // (Material::vertexLighting).
   struct ProgramSlot {
     GlProgram program;
     // The material whose uniforms it holds, and how they were set (reset each pass).
@@ -175,8 +183,10 @@ class GlRenderer final : public EngineSystem {
     bool tiling = true;
     bool premultiply = false;
   };
-  static constexpr int kProgramCount = 16;
-  static int ProgramIndex(bool lit, bool textured, bool blended, bool vertexColor) {
+  static constexpr int kProgramCount = 20;
+  static constexpr int kFirstVertexLit = 16;
+  static int ProgramIndex(bool lit, bool textured, bool blended, bool vertexColor, bool vertexLit) {
+    if (lit && vertexLit && !vertexColor) return kFirstVertexLit + (textured ? 2 : 0) + (blended ? 1 : 0);
     return (lit ? 8 : 0) + (textured ? 4 : 0) + (blended ? 2 : 0) + (vertexColor ? 1 : 0);
   }
   ProgramSlot programs_[kProgramCount];

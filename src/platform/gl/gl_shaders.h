@@ -10,10 +10,12 @@
 
 namespace egg::gl_shaders {
 
-// What goes between "#version 300 es" and the body for one variant.
-inline std::string Defines(bool lit, bool textured, bool blended, bool vertexColor) {
+// What goes between "#version 300 es" and the body for one variant. `vertexLit` (with `lit`)
+// moves the whole lighting into the vertex shader (Material::vertexLighting).
+inline std::string Defines(bool lit, bool textured, bool blended, bool vertexColor, bool vertexLit = false) {
   std::string d;
   if (lit) d += "#define LIT 1\n";
+  if (lit && vertexLit) d += "#define VERTEX_LIT 1\n";
   if (textured) d += "#define TEXTURED 1\n";
   if (blended) d += "#define BLENDED 1\n";
   if (vertexColor) d += "#define VERTEX_COLOR 1\n";
@@ -46,11 +48,31 @@ uniform mat3 uNormalMatrix;
 uniform vec3 uCameraPosition;
 uniform vec3 uKeyDirection;   // unit, towards the key light, world space
 uniform vec3 uFillDirection;  // unit, towards the fill light
+#ifdef VERTEX_LIT
+uniform vec4 uColor;
+uniform vec3 uEmission;
+out vec3 vFront;              // untextured: the lit colour of the front face; textured: what
+out vec3 vBack;               // multiplies the texture (and the back face's)
+#ifdef TEXTURED
+out vec3 vAddFront;           // added after the texture: highlight, rim and emission
+out vec3 vAddBack;
+#endif
+const vec3 kHighlightColor = vec3(1.0, 0.97, 0.92) * 0.22;
+const vec3 kRimColor = vec3(0.40, 0.43, 0.50);
+float Highlight(vec3 n, vec3 halfway) {
+  float h = max(dot(n, halfway), 0.0);
+  float h2 = h * h;
+  float h8 = h2 * h2;
+  h8 *= h8;
+  return h8 * h8 * h8;
+}
+#else
 out vec3 vNormal;
 out vec3 vHalfway;            // between the key light and the eye, world space
 out vec3 vLightFront;         // ambient and diffuse light on the front face
 out vec3 vLightBack;          // and on the back face
 out vec2 vRim;                // rim strength, front and back
+#endif
 // A surface facing the key sums to about 1, so colours keep their hue instead of washing out.
 const vec3 kKeyColor = vec3(1.0, 0.94, 0.84) * 0.56;
 const vec3 kFillColor = vec3(0.66, 0.76, 1.0) * 0.2;
@@ -78,14 +100,31 @@ void main() {
   float nLength = length(n);
   vec3 toEye = normalize(uCameraPosition - world.xyz);
   n = nLength > 1e-6 ? n / nLength : toEye;
-  vNormal = n;
-  vHalfway = normalize(uKeyDirection + toEye);
-  vLightFront = Diffuse(n);
-  vLightBack = Diffuse(-n);
+  vec3 halfway = normalize(uKeyDirection + toEye);
   float facing = dot(n, toEye);
   float front = 1.0 - clamp(facing, 0.0, 1.0);
   float back = 1.0 - clamp(-facing, 0.0, 1.0);
-  vRim = vec2(front * front * front, back * back * back) * kRim;
+  vec2 rim = vec2(front * front * front, back * back * back) * kRim;
+#ifdef VERTEX_LIT
+  // The fragment shader's sum, term by term, here at the vertex.
+  vec3 addFront = kHighlightColor * Highlight(n, halfway) + kRimColor * rim.x * uColor.a + uEmission;
+  vec3 addBack = kHighlightColor * Highlight(-n, halfway) + kRimColor * rim.y * uColor.a + uEmission;
+#ifdef TEXTURED
+  vFront = Diffuse(n);
+  vBack = Diffuse(-n);
+  vAddFront = addFront;
+  vAddBack = addBack;
+#else
+  vFront = uColor.rgb * Diffuse(n) + addFront;
+  vBack = uColor.rgb * Diffuse(-n) + addBack;
+#endif
+#else
+  vNormal = n;
+  vHalfway = halfway;
+  vLightFront = Diffuse(n);
+  vLightBack = Diffuse(-n);
+  vRim = rim;
+#endif
 #endif
   gl_Position = uViewProjection * world;
 }
@@ -109,7 +148,14 @@ uniform vec3 uEmission;
 uniform float uPremultiply;
 #endif
 out vec4 fragColor;
-#ifdef LIT
+#ifdef VERTEX_LIT
+in vec3 vFront;
+in vec3 vBack;
+#ifdef TEXTURED
+in vec3 vAddFront;
+in vec3 vAddBack;
+#endif
+#elif defined(LIT)
 in vec3 vNormal;
 in vec3 vHalfway;
 in vec3 vLightFront;
@@ -126,7 +172,13 @@ void main() {
 #ifdef TEXTURED
   albedo *= texture(uMainTex, vUv);
 #endif
-#ifdef LIT
+#ifdef VERTEX_LIT
+#ifdef TEXTURED
+  vec3 rgb = albedo.rgb * (gl_FrontFacing ? vFront : vBack) + (gl_FrontFacing ? vAddFront : vAddBack);
+#else
+  vec3 rgb = gl_FrontFacing ? vFront : vBack;
+#endif
+#elif defined(LIT)
   // Two-sided: the inside of an open shell is lit as seen from where the eye is.
   vec3 n = gl_FrontFacing ? vNormal : -vNormal;
   vec3 light = gl_FrontFacing ? vLightFront : vLightBack;

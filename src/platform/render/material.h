@@ -44,6 +44,12 @@ class Material {
   std::shared_ptr<Texture2D> mainTexture;  // "_MainTex"; null draws plain colour
   Vec2 mainTextureOffset{0, 0};  // "_MainTex" offset, in texture coordinates (1 = one tile)
   Vec2 mainTextureScale{1, 1};   // "_MainTex" tiling, repeats per surface
+  // Lit and transparent meshes only (quads ignore it): the whole lighting, the highlight and
+  // the rim too, is worked out at the vertices and blended across each triangle, so a pixel
+  // costs about what an unlit one does. For large surfaces whose light changes slowly across
+  // them (backdrops); give such a surface vertices every world unit or so, or its highlight
+  // loses its shape. The rim then follows the material's alpha, not its texture's.
+  bool vertexLighting = false;
 
   // The queue this material sorts in: the one set by SetRenderQueue, or the shader's.
   int renderQueue() const;

@@ -2,7 +2,8 @@
 // spray step (a camera ray to a cover-mold-like shell, the nearest-surface search, a stamp).
 // A stamp's texels are blended when the texture is next used, so these read the texture after
 // each stamp to time the blend too; BM_SprayFrameUnread times what a frame costs when nobody
-// looks at the texture (the headless runner).
+// looks at the texture (the headless runner). BM_PaintMeshBuild and BM_CanvasAwake time what a
+// level's start costs a canvas: its mesh's paint data (once per mesh) and its fresh texture.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -29,10 +30,10 @@ std::shared_ptr<Mesh> Quad() {
   return mesh;
 }
 
-// The upper half of an egg shell (radius 1, 1.2 tall) turned about y: 40 segments around,
-// 25 bands from the pole down to the rim, 1,960 triangles facing out. u runs around, v down.
-std::shared_ptr<Mesh> HalfShell() {
-  constexpr int kSegments = 40, kBands = 25;
+// The upper half of an egg shell (radius 1, 1.2 tall) turned about y: by default 40 segments
+// around, 25 bands from the pole down to the rim, 1,960 triangles facing out. u runs around,
+// v down.
+std::shared_ptr<Mesh> HalfShell(int kSegments = 40, int kBands = 25) {
   auto mesh = std::make_shared<Mesh>();
   mesh->name = "half shell";
   for (int i = 0; i <= kBands; ++i) {
@@ -45,9 +46,9 @@ std::shared_ptr<Mesh> HalfShell() {
     }
   }
   std::vector<uint32_t> triangles;
-  const uint32_t stride = kSegments + 1;
-  for (uint32_t i = 0; i < kBands; ++i) {
-    for (uint32_t s = 0; s < kSegments; ++s) {
+  const auto stride = static_cast<uint32_t>(kSegments + 1);
+  for (uint32_t i = 0; i < static_cast<uint32_t>(kBands); ++i) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
       uint32_t a = i * stride + s, b = a + 1, c = a + stride, d = c + 1;
       if (i > 0) triangles.insert(triangles.end(), {a, b, c});  // none with two corners on the pole
       triangles.insert(triangles.end(), {b, d, c});
@@ -133,6 +134,29 @@ void BM_SprayFrameUnread(benchmark::State& state) { SprayFrame(state, true, fals
 BENCHMARK(BM_SprayFrameMeshCollider)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SprayFrameBoxCollider)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SprayFrameUnread)->Unit(benchmark::kMicrosecond);
+
+// A cover-sized shell's paint data (7,990 triangles, as the game's cover halves): the tree, the
+// uv and the chart borders, built from scratch each time.
+void BM_PaintMeshBuild(benchmark::State& state) {
+  auto mesh = HalfShell(160, 25);
+  for (auto _ : state) benchmark::DoNotOptimize(PaintMesh::Build(*mesh).get());
+  state.counters["triangles"] = mesh->triangleCount();
+}
+BENCHMARK(BM_PaintMeshBuild)->Unit(benchmark::kMicrosecond);
+
+// A canvas waking on a mesh whose paint data is built already, as a level's second cover of a
+// kind: the fresh 512 × 512 texture and its fill, never read (the headless runner).
+void BM_CanvasAwake(benchmark::State& state) {
+  Engine engine;
+  auto mesh = HalfShell();
+  AddCanvas(engine.CreateGameObject("first"), mesh).texture();
+  for (auto _ : state) {
+    GameObject& g = engine.CreateGameObject("cover");
+    benchmark::DoNotOptimize(&AddCanvas(g, mesh));
+    engine.DestroyImmediate(g);
+  }
+}
+BENCHMARK(BM_CanvasAwake)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace egg

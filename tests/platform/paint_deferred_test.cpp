@@ -180,6 +180,65 @@ TEST_F(PaintDeferredTest, DeferredStampsLandByteForByteAsStampsBlendedAtOnce) {
   }
 }
 
+// A fresh canvas's fill waits like its stamps: nothing is written (or even allocated) until the
+// texture is first used, and then every texel holds what the fill at Install gave. The roof's
+// right half is sub-mesh 1 here, so the second slot's colour lands on its triangles only; the
+// reference bakes the same colours through a white texture, which Install does at once.
+TEST_F(PaintDeferredTest, AFreshCanvasFillsOnFirstUseAsTheFillAtInstall) {
+  auto split = Roof();
+  std::vector<uint32_t> left, right;
+  const std::vector<uint32_t>& all = split->subMeshes[0];
+  for (size_t t = 0; t + 2 < all.size(); t += 3) {
+    float x = split->vertices[all[t]].x + split->vertices[all[t + 1]].x + split->vertices[all[t + 2]].x;
+    (x < 0 ? left : right).insert((x < 0 ? left : right).end(), {all[t], all[t + 1], all[t + 2]});
+  }
+  split->subMeshes = {left, right};
+  auto white = std::make_shared<Texture2D>(1, 1);
+  white->Fill(Color::White());
+  const Color colors[2] = {{0.2f, 0.4f, 0.6f, 1}, {0.9f, 0.3f, 0.1f, 0.5f}};
+  auto canvasOn = [&](bool textured, int slots, bool renderer) -> PaintCanvas& {
+    GameObject& g = engine.CreateGameObject("split " + std::to_string(objects++));
+    g.AddComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = slots > 1 ? split : Roof(); });
+    if (renderer) {
+      std::vector<std::shared_ptr<Material>> list;
+      for (int s = 0; s < slots; ++s) {
+        list.push_back(std::make_shared<Material>("Plastic"));
+        list.back()->color = colors[s];
+        if (textured) list.back()->mainTexture = white;
+      }
+      g.AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.SetSharedMaterials(list); });
+    }
+    return g.AddComponent<PaintCanvas>([](PaintCanvas& c) { c.textureWidth = c.textureHeight = 96; });
+  };
+  struct Case {
+    const char* what;
+    int slots;
+    bool renderer;
+    std::vector<uint8_t> expected;  // empty: the textured canvas's bytes
+  };
+  Texture2D one(96, 96), plainWhite(96, 96);
+  one.Fill(colors[0]);
+  plainWhite.Fill(Color::White());
+  const Case cases[] = {
+      {"one slot", 1, true, one.data()},
+      {"two slots on two sub-meshes", 2, true, {}},
+      {"no renderer: white", 1, false, plainWhite.data()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaintCanvas& canvas = canvasOn(false, c.slots, c.renderer);
+    std::shared_ptr<Texture2D> texture = canvas.texture();
+    EXPECT_TRUE(texture->hasDeferredWrites());
+    EXPECT_FALSE(texture->pixelsAllocated()) << "nobody has used the texture yet";
+    const std::vector<uint8_t> expected = c.expected.empty() ? canvasOn(true, c.slots, true).texture()->data() : c.expected;
+    EXPECT_EQ(texture->data(), expected);
+  }
+  // The reference really shows two looks: the second slot's texels differ from the first's.
+  const std::vector<uint8_t>& twoLooks = canvasOn(true, 2, true).texture()->data();
+  EXPECT_NE(twoLooks, one.data());
+  EXPECT_EQ(twoLooks[0], one.data()[0]) << "texel (0, 0) lies on the left half";
+}
+
 TEST_F(PaintDeferredTest, AStampAnswersWhetherItReachedATexelBeforeAnyTexelIsBlended) {
   // 96 texels over 2 world units across: texel centres 1/48 apart, the first at -1 + 1/96.
   const float centre = -1 + 1.0f / 96, between = -1 + 2.0f / 96;

@@ -1,9 +1,11 @@
 // Tests of the paint mesh's searches against trying every triangle: the triangles near a point,
 // the first nearest of them and the nearest surface point must come out exactly as a search of
 // the whole mesh gives them, under turned, stretched, sheared and far-off placements, although
-// the searches rule most triangles out without the exact test.
+// the searches rule most triangles out without the exact test. Also the build itself: chart
+// borders against a count of every edge, and the shared data reused until the mesh changes.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +145,101 @@ TEST(PaintMeshSearch, NearTrianglesAndNearestPointsMatchASearchOfEveryTriangle) 
       }
     }
     EXPECT_GT(onSurface, 30);
+  }
+}
+
+// The shell with every other triangle on vertices of its own (same positions and uv), and
+// the seam's u = 0 spelt -0 on some of them: edges meet in the texture by their uv, whatever
+// vertices carry them.
+std::shared_ptr<Mesh> UnweldedShell() {
+  auto mesh = HalfShell();
+  std::vector<uint32_t>& tri = mesh->subMeshes[0];
+  for (size_t t = 0; t + 2 < tri.size(); t += 6) {
+    for (size_t k = 0; k < 3; ++k) {
+      const uint32_t from = tri[t + k];
+      Vec2 uv = mesh->uv[from];
+      if (uv.x == 0 && (t / 6) % 2 == 0) uv.x = -0.0f;
+      mesh->vertices.push_back(mesh->vertices[from]);
+      mesh->uv.push_back(uv);
+      tri[t + k] = static_cast<uint32_t>(mesh->vertices.size() - 1);
+    }
+  }
+  return mesh;
+}
+
+TEST(PaintMeshBuild, ChartBordersAreTheEdgesNoOtherTriangleSharesInTheTexture) {
+  const std::shared_ptr<Mesh> shells[] = {HalfShell(), UnweldedShell()};
+  for (const auto& mesh : shells) {
+    SCOPED_TRACE(mesh->vertices.size());
+    auto paint = PaintMesh::Build(*mesh);
+    // Every triangle's edges as uv end points, compared as numbers (so -0 meets 0).
+    struct Edge {
+      Vec2 p, q;
+    };
+    std::vector<Edge> edges;
+    for (const MeshBvh::Triangle& t : paint->tree().triangles()) {
+      const PaintMesh::TriangleUv& uv = paint->uvOf(t);
+      for (int k = 0; k < 3; ++k) edges.push_back({uv.uv[k], uv.uv[(k + 1) % 3]});
+    }
+    auto same = [](const Edge& a, const Edge& b) {
+      return (a.p == b.p && a.q == b.q) || (a.p == b.q && a.q == b.p);
+    };
+    size_t borders = 0, index = 0;
+    for (const MeshBvh::Triangle& t : paint->tree().triangles()) {
+      const uint8_t got = paint->uvOf(t).borderEdges;
+      for (int k = 0; k < 3; ++k, ++index) {
+        size_t sharing = 0;
+        for (const Edge& e : edges) sharing += same(e, edges[index]) ? 1 : 0;
+        const bool border = sharing == 1;
+        borders += border ? 1 : 0;
+        ASSERT_EQ((got >> k) & 1, border ? 1 : 0) << "triangle " << t.index << " edge " << k;
+      }
+    }
+    // The rim (40 edges), the pole's fan (two of each of its 40 triangles' edges meet no
+    // other triangle) and both sides of the u seam below it (24 each): the shell is one chart.
+    EXPECT_EQ(borders, 40u + 80u + 2u * 24u);
+  }
+}
+
+TEST(PaintMeshBuild, SharedDataIsReusedUntilTheMeshReallyChanges) {
+  auto mesh = HalfShell();
+  auto first = PaintMesh::Shared(mesh);
+  EXPECT_EQ(PaintMesh::Shared(mesh), first) << "the same mesh again";
+  mesh->MarkChanged();
+  EXPECT_EQ(PaintMesh::Shared(mesh), first) << "a version step that changed nothing";
+
+  struct Case {
+    const char* what;
+    std::function<void(Mesh&)> edit;
+  };
+  const Case cases[] = {
+      {"a texture coordinate moved", [](Mesh& m) { m.uv[7].x += 0.01f; }},
+      {"a vertex moved", [](Mesh& m) { m.vertices[50].y += 0.1f; }},
+      {"a triangle dropped", [](Mesh& m) { m.subMeshes[0].resize(m.subMeshes[0].size() - 3); }},
+      {"the uv taken away", [](Mesh& m) { m.uv.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto before = PaintMesh::Shared(mesh);
+    c.edit(*mesh);
+    mesh->MarkChanged();
+    auto after = PaintMesh::Shared(mesh);
+    EXPECT_NE(after, before);
+    // What it gives is what a build from scratch gives now.
+    auto fresh = PaintMesh::Build(*mesh);
+    EXPECT_EQ(after->hasUv(), fresh->hasUv());
+    EXPECT_EQ(after->uvCount(), mesh->uv.size());
+    EXPECT_EQ(after->vertexCount(), mesh->vertices.size());
+    EXPECT_EQ(after->triangleCount(), fresh->triangleCount());
+    ASSERT_EQ(after->tree().triangles().size(), fresh->tree().triangles().size());
+    for (size_t i = 0; i < fresh->tree().triangles().size() && fresh->hasUv(); ++i) {
+      const auto& a = after->tree().triangles()[i];
+      const auto& b = fresh->tree().triangles()[i];
+      ASSERT_EQ(a.index, b.index);
+      ASSERT_EQ(after->uvOf(a).uv[0], fresh->uvOf(b).uv[0]);
+      ASSERT_EQ(after->uvOf(a).borderEdges, fresh->uvOf(b).borderEdges);
+    }
+    EXPECT_EQ(PaintMesh::Shared(mesh), after) << "and is kept for the next canvas";
   }
 }
 

@@ -467,6 +467,7 @@ TEST_F(PaintCanvasTest, AMeshWithoutUvIsReportedOnceAndNothingIsPainted) {
   mesh->name = "bare";
   mesh->uv.clear();
   PaintCanvas& canvas = *Object("bare", mesh, {plastic}, 32).GetComponent<PaintCanvas>();
+  EXPECT_TRUE(log.ContainsFragment("mesh 'bare' has no texture coordinates")) << "reported as the canvas wakes";
   uint64_t before = canvas.texture()->version();
 
   EXPECT_FALSE(canvas.PaintAtPoint(Brush(0.5f), {0, 0, 0}));

@@ -127,5 +127,55 @@ TEST(TextureDeferredWrites, CopiesMovesAndASecondSourceKeepEveryWriteLandingOnce
   EXPECT_EQ(moved.name, "source");
 }
 
+TEST(TextureDeferredWrites, PixelMemoryWaitsForTheFirstUseAndReadsAsTransparentBlack) {
+  // Queued writes, version steps and copies of an unused image touch no pixel memory.
+  Texture2D t(64, 32, "lazy");
+  auto writes = std::make_shared<AddToFirstTexel>(9);
+  t.DeferWrites(writes);
+  t.MarkChanged();
+  Texture2D unusedCopy(Texture2D(8, 8));
+  EXPECT_FALSE(unusedCopy.pixelsAllocated());
+  Texture2D plain(64, 32);
+  Texture2D plainCopy(plain);
+  EXPECT_FALSE(plain.pixelsAllocated());
+  EXPECT_FALSE(plainCopy.pixelsAllocated());
+  EXPECT_FALSE(t.pixelsAllocated());
+
+  // A refused SetData leaves it unused; the first read gives black plus the queued writes.
+  RecordingLogSink log;
+  ScopedLogSink scoped(log);
+  EXPECT_FALSE(t.SetData(std::vector<uint8_t>(5, 1)));
+  EXPECT_TRUE(log.ContainsFragment("SetData needs 8192 bytes"));
+  EXPECT_FALSE(t.pixelsAllocated());
+  EXPECT_EQ(writes->applied, 0);
+  const std::vector<uint8_t>& bytes = t.data();
+  ASSERT_EQ(bytes.size(), 64u * 32u * 4u);
+  EXPECT_EQ(bytes[0], 9);
+  for (size_t i = 1; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
+
+  // Each first use makes the whole image, whichever accessor it is.
+  struct Case {
+    const char* what;
+    std::function<void(Texture2D&)> use;
+    uint8_t firstRed, lastAlpha;  // texel 0's red byte, the last texel's alpha byte
+  };
+  const Case cases[] = {
+      {"GetPixel", [](Texture2D& u) { u.GetPixel(5, 5); }, 0, 0},
+      {"SetPixel", [](Texture2D& u) { u.SetPixel(0, 0, {1, 0, 0, 1}); }, 255, 0},
+      {"Fill", [](Texture2D& u) { u.Fill({0.2f, 0, 0, 1}); }, 51, 255},
+      {"SetData", [](Texture2D& u) { u.SetData(std::vector<uint8_t>(4 * 4 * 4, 3)); }, 3, 3},
+      {"MutablePixels", [](Texture2D& u) { u.MutablePixels()[0] = 7; }, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Texture2D u(4, 4);
+    c.use(u);
+    EXPECT_TRUE(u.pixelsAllocated());
+    EXPECT_EQ(u.data().size(), 64u);
+    EXPECT_EQ(u.data()[0], c.firstRed);
+    EXPECT_EQ(u.data()[63], c.lastAlpha);
+  }
+}
+
 }  // namespace
 }  // namespace egg

@@ -67,6 +67,7 @@ struct Look {
   Vec2 scale{1, 1}, offset{0, 0};
   Color color = Color::White();
 
+  Look() = default;
   explicit Look(const Material& m)
       : texture(m.mainTexture), scale(m.mainTextureScale), offset(m.mainTextureOffset), color(m.color) {}
   Color At(float u, float v) const {
@@ -76,8 +77,8 @@ struct Look {
 };
 
 // Texture2D::Fill's bytes for a colour (its rounding, not PutTexel's), written a word at a
-// time; Fill's one version step is kept, so the texture ends at the same version.
-void FillPlain(Texture2D& out, Color c) {
+// time over width × height texels. The caller keeps Fill's one version step.
+void FillPlain(uint8_t* px, int width, int height, Color c) {
   auto byte = [](float v) -> uint8_t {
     if (!(v > 0)) return 0;
     if (v >= 1) return 255;
@@ -86,9 +87,12 @@ void FillPlain(Texture2D& out, Color c) {
   const uint8_t rgba[4] = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
   uint32_t word;
   std::memcpy(&word, rgba, sizeof word);
-  uint8_t* px = WritablePixels(out);
-  const size_t texels = static_cast<size_t>(out.width()) * static_cast<size_t>(out.height());
+  const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
   for (size_t i = 0; i < texels; ++i) std::memcpy(px + i * 4, &word, sizeof word);
+}
+
+void FillPlain(Texture2D& out, Color c) {
+  FillPlain(WritablePixels(out), out.width(), out.height(), c);
   out.MarkChanged();
 }
 
@@ -118,10 +122,8 @@ void FillFromLook(Texture2D& out, const Look& look) {
 // The texels of sub-mesh `subMesh`'s triangles take that slot's look. A look without a
 // texture is one colour (White × colour is the colour, bit for bit), so its bytes are worked
 // out once.
-void RasterLook(Texture2D& out, const PaintMesh& geometry, int subMesh, const Look& look) {
-  const int w = out.width(), h = out.height();
+void RasterLook(uint8_t* px, int w, int h, const PaintMesh& geometry, int subMesh, const Look& look) {
   const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
-  uint8_t* px = WritablePixels(out);
   uint8_t plain[4];
   if (!look.texture) PutTexel(plain, look.At(0, 0));
   for (const MeshBvh::Triangle& t : geometry.tree().triangles()) {
@@ -456,10 +458,29 @@ class PaintStampQueue final : public DeferredPixelWrites {
     int triangleLimit;
   };
 
+  // A fresh texture's first write: every texel takes slot 0's colour, then the texels of
+  // sub-meshes 1 .. of slot k take slot k's (on `geometry`, the mesh data as it was then).
+  // Only plain colours are put off, as nothing they read can change before the texels do.
+  struct BaseFill {
+    std::vector<Color> colors;  // by slot
+    std::shared_ptr<const PaintMesh> geometry;  // null: slot 0's colour everywhere
+  };
+
+  explicit PaintStampQueue(BaseFill base = {}) : base_(std::move(base)) {}
   void Push(QueuedStamp stamp) { stamps_.push_back(std::move(stamp)); }
   size_t size() const { return stamps_.size(); }
 
   void Apply(uint8_t* rgba, int width, int height) override {
+    if (!base_.colors.empty()) {
+      FillPlain(rgba, width, height, base_.colors[0]);
+      if (base_.geometry) {
+        for (size_t s = 1; s < base_.colors.size(); ++s) {
+          Look look;
+          look.color = base_.colors[s];
+          RasterLook(rgba, width, height, *base_.geometry, static_cast<int>(s), look);
+        }
+      }
+    }
     for (const QueuedStamp& s : stamps_) {
       if (!GatherStampTriangles(*s.geometry, s.toWorld, s.point, s.brush.radius, s.triangleLimit, nearby_)) continue;
       const StampBrush brush(s.brush, s.point);
@@ -470,9 +491,13 @@ class PaintStampQueue final : public DeferredPixelWrites {
     }
     Discard();
   }
-  void Discard() override { stamps_.clear(); }
+  void Discard() override {
+    base_ = {};
+    stamps_.clear();
+  }
 
  private:
+  BaseFill base_;
   std::vector<QueuedStamp> stamps_;
   std::vector<PaintMesh::WorldTriangle> nearby_;  // scratch, reused
 };
@@ -502,7 +527,10 @@ PaintCanvas::PaintCanvas(const PaintCanvas& other)
       geometryVersion_(other.geometryVersion_) {}
 
 void PaintCanvas::Awake() {
-  Geometry();  // so that a mesh the canvas cannot paint is reported when the scene loads
+  // A mesh the canvas cannot paint is reported when the scene loads; the paint data itself
+  // waits for the first paint or search, so a canvas nobody paints never builds it.
+  const MeshFilter* filter = GetComponent<MeshFilter>();
+  Paintable(filter != nullptr ? filter->sharedMesh : nullptr);
   Sync();
 }
 
@@ -517,13 +545,30 @@ void PaintCanvas::WarnOnce(Warning which, const std::string& text) {
 // ---------------------------------------------------------------------------
 // The texture on the renderer
 
+bool PaintCanvas::Paintable(const std::shared_ptr<Mesh>& mesh) {
+  // A new mesh, or the mesh edited, is worth a new report.
+  if (mesh != reportedMesh_ || (mesh && mesh->version() != reportedVersion_)) {
+    warned_ &= ~static_cast<uint32_t>(kNoMesh | kNoUv);
+    reportedMesh_ = mesh;
+    reportedVersion_ = mesh ? mesh->version() : 0;
+  }
+  if (!mesh) {
+    WarnOnce(kNoMesh, Where() + ": no MeshFilter with a mesh on the object; nothing is painted");
+    return false;
+  }
+  if (mesh->uv.empty() || mesh->uv.size() != mesh->vertices.size()) {
+    WarnOnce(kNoUv, Where() + ": mesh '" + mesh->name + "' has no texture coordinates (it needs one uv per vertex; it has " +
+                        std::to_string(mesh->uv.size()) + " for " + std::to_string(mesh->vertices.size()) +
+                        " vertices); nothing is painted on it");
+    return false;
+  }
+  return true;
+}
+
 const PaintMesh* PaintCanvas::Geometry() {
   const MeshFilter* filter = GetComponent<MeshFilter>();
   std::shared_ptr<Mesh> mesh = filter != nullptr ? filter->sharedMesh : nullptr;
-  if (!mesh) {
-    WarnOnce(kNoMesh, Where() + ": no MeshFilter with a mesh on the object; nothing is painted");
-    return nullptr;
-  }
+  if (!Paintable(mesh)) return nullptr;
   bool rebuild = !geometry_ || geometryMesh_ != mesh || geometryVersion_ != mesh->version() ||
                  geometry_->vertexCount() != mesh->vertices.size() || geometry_->uvCount() != mesh->uv.size() ||
                  geometry_->triangleCount() != mesh->triangleCount();
@@ -531,15 +576,9 @@ const PaintMesh* PaintCanvas::Geometry() {
     geometry_ = PaintMesh::Shared(mesh);
     geometryMesh_ = mesh;
     geometryVersion_ = mesh->version();
-    warned_ &= ~static_cast<uint32_t>(kNoMesh | kNoUv);  // a new mesh is worth a new report
   }
-  if (!geometry_->hasUv()) {
-    WarnOnce(kNoUv, Where() + ": mesh '" + mesh->name + "' has no texture coordinates (it needs one uv per vertex; it has " +
-                        std::to_string(mesh->uv.size()) + " for " + std::to_string(mesh->vertices.size()) +
-                        " vertices); nothing is painted on it");
-    return nullptr;
-  }
-  return geometry_.get();
+  // Built from the mesh as it is now, which has one uv per vertex.
+  return geometry_->hasUv() ? geometry_.get() : nullptr;
 }
 
 void PaintCanvas::Sync() {
@@ -568,11 +607,15 @@ bool PaintCanvas::ShownBy(const MeshRenderer* renderer, int slots) const {
 
 void PaintCanvas::Install(MeshRenderer* renderer, int width, int height) {
   auto fresh = std::make_shared<Texture2D>(width, height, name() + " (Paint)");
+  // Stamps still queued belong to the old texture and stay with it; the new one's queue
+  // starts with its fill, when that can wait, so that later stamps land after it.
+  queue_.reset();
   if (renderer == nullptr) {
     WarnOnce(kNoRenderer, Where() + ": no MeshRenderer on the object; the paint texture is not shown");
-    FillPlain(*fresh, Color::White());
+    queue_ = std::make_shared<PaintStampQueue>(PaintStampQueue::BaseFill{{Color::White()}, nullptr});
+    fresh->DeferWrites(queue_);
+    fresh->MarkChanged();  // Fill's step
     texture_ = fresh;
-    queue_.reset();  // stamps still queued belong to the old texture and stay with it
     materials_.clear();
     return;
   }
@@ -598,10 +641,24 @@ void PaintCanvas::Install(MeshRenderer* renderer, int width, int height) {
   // texture alone show them.
   std::vector<Look> looks;
   for (size_t s = 0; s < static_cast<size_t>(slots); ++s) looks.emplace_back(*list[s]);
-  FillFromLook(*fresh, looks[0]);
-  if (slots > 1) {
-    if (const PaintMesh* geometry = Geometry()) {
-      for (int s = 1; s < slots; ++s) RasterLook(*fresh, *geometry, s, looks[static_cast<size_t>(s)]);
+  const PaintMesh* geometry = slots > 1 ? Geometry() : nullptr;
+  bool plain = true;
+  for (const Look& look : looks) plain = plain && !look.texture;
+  if (plain) {
+    // Nothing a plain colour reads can change, so the fill waits with the stamps.
+    PaintStampQueue::BaseFill base;
+    for (const Look& look : looks) base.colors.push_back(look.color);
+    if (geometry != nullptr) base.geometry = geometry_;
+    queue_ = std::make_shared<PaintStampQueue>(std::move(base));
+    fresh->DeferWrites(queue_);
+    fresh->MarkChanged();  // Fill's step, as FillFromLook would have taken
+  } else {
+    // A texture read now may change before the texels are next used: bake it at once.
+    FillFromLook(*fresh, looks[0]);
+    if (geometry != nullptr) {
+      for (int s = 1; s < slots; ++s) {
+        RasterLook(WritablePixels(*fresh), width, height, *geometry, s, looks[static_cast<size_t>(s)]);
+      }
     }
   }
   fresh->MarkChanged();
@@ -614,7 +671,6 @@ void PaintCanvas::Install(MeshRenderer* renderer, int width, int height) {
   }
   materials_.assign(list.begin(), list.begin() + slots);
   texture_ = fresh;
-  queue_.reset();  // stamps still queued belong to the old texture and stay with it
 }
 
 std::shared_ptr<Texture2D> PaintCanvas::texture() {

@@ -27,7 +27,9 @@
 // texel centre and then paints nothing.
 //
 // When a stamp lands: at once as far as anyone can tell, but the texel work waits until the
-// texture's pixels are next read or written (Texture2D::DeferWrites). Whether a stamp paints
+// texture's pixels are next read or written (Texture2D::DeferWrites). So does the fill of a
+// fresh texture when every painted slot's look is a plain colour (no main texture); a look
+// with a texture, which may change later, is baked at once. Whether a stamp paints
 // is worked out when it is made; each queued stamp keeps the mesh data, the object's placement
 // and the brush it was made with, so the texels come out byte for byte as if blended then, in
 // order, even if the object moved or the canvas is gone. A texture nobody reads (the headless
@@ -105,9 +107,11 @@ class PaintCanvas final : public Component {
     kNoRenderer = 128,
   };
 
-  // The mesh's paint data, rebuilt when the mesh changed; nullptr (with a warning once)
-  // without a mesh or uv.
+  // The mesh's paint data, built on first use and again when the mesh changed; nullptr (with
+  // a warning once) without a mesh or uv.
   const PaintMesh* Geometry();
+  // False, with a warning once per mesh and version, when `mesh` is null or lacks uv.
+  bool Paintable(const std::shared_ptr<Mesh>& mesh);
   // Makes and installs the texture when there is none or the renderer no longer shows it.
   void Sync();
   bool ShownBy(const MeshRenderer* renderer, int slots) const;
@@ -126,7 +130,11 @@ class PaintCanvas final : public Component {
   std::shared_ptr<const PaintMesh> geometry_;  // shared with copies; never changes once built
   std::shared_ptr<Mesh> geometryMesh_;         // what geometry_ was built from (kept alive)
   uint64_t geometryVersion_ = 0;
-  std::shared_ptr<PaintStampQueue> queue_;  // texture_'s queued stamps; made on the first stamp
+  std::shared_ptr<Mesh> reportedMesh_;  // what the kNoMesh / kNoUv warnings were about
+  uint64_t reportedVersion_ = 0;
+  // texture_'s queued writes: its fill (when it can wait) and stamps; made on Install or on
+  // the first stamp.
+  std::shared_ptr<PaintStampQueue> queue_;
   std::vector<PaintMesh::WorldTriangle> nearby_;  // scratch of Stamp, reused
   uint32_t warned_ = 0;
 };

@@ -21,12 +21,41 @@ uint64_t UvKey(Vec2 uv) {
   return (static_cast<uint64_t>(bx) << 32) | by;
 }
 
-struct EdgeKey {
-  uint64_t lo, hi;  // the two end points' keys, lo <= hi
-  uint32_t triangle;
-  uint8_t edge;
-  bool operator<(const EdgeKey& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
-  bool SameEdge(const EdgeKey& o) const { return lo == o.lo && hi == o.hi; }
+// A value per 64-bit key in an open-addressed table, at most 3/4 full for `keys` keys; a
+// value of 0 marks a free slot, so callers store values from 1. Finding the chart borders
+// this way takes one pass over the edges, where sorting them took most of a build.
+class KeyTable {
+ public:
+  explicit KeyTable(size_t keys) {
+    size_t size = 16;
+    while (size * 3 < keys * 4) size *= 2;
+    slots_.resize(size);
+    mask_ = size - 1;
+  }
+  // The value of `key`: 0 when it is new (the slot is then the key's, once set non-zero).
+  uint32_t& At(uint64_t key) {
+    // splitmix64's finaliser: float bits of grid points differ in few places.
+    uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    for (size_t at = static_cast<size_t>(h) & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.value == 0) {
+        slot.key = key;
+        return slot.value;
+      }
+      if (slot.key == key) return slot.value;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t value = 0;
+  };
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
 };
 
 float Gap(float v, float a, float b) { return v < a ? a - v : (v > b ? v - b : 0.0f); }
@@ -151,8 +180,23 @@ std::shared_ptr<const PaintMesh> PaintMesh::BuildOn(const Mesh& mesh, std::share
 
   const auto& triangles = data->tree_->triangles();
   data->uvs_.resize(triangles.size());
-  std::vector<EdgeKey> edges;
-  edges.reserve(triangles.size() * 3);
+  // Each distinct texture point gets a number from 1 (for each vertex, as texture points
+  // are per vertex), so that an edge is one key: its two ends' numbers.
+  std::vector<uint32_t> point(mesh.uv.size());
+  {
+    KeyTable points(mesh.uv.size());
+    uint32_t next = 0;
+    for (size_t v = 0; v < mesh.uv.size(); ++v) {
+      uint32_t& id = points.At(UvKey(mesh.uv[v]));
+      if (id == 0) id = ++next;
+      point[v] = id;
+    }
+  }
+  auto edgeKey = [&point](uint32_t a, uint32_t b) {
+    uint64_t p = point[a], q = point[b];
+    return p < q ? (p << 32) | q : (q << 32) | p;
+  };
+  KeyTable edges(triangles.size() * 3);
   for (size_t i = 0; i < triangles.size(); ++i) {
     const MeshBvh::Triangle& t = triangles[i];
     TriangleUv& uv = data->uvs_[i];
@@ -160,19 +204,20 @@ std::shared_ptr<const PaintMesh> PaintMesh::BuildOn(const Mesh& mesh, std::share
     uv.uv[1] = mesh.uv[t.ib];
     uv.uv[2] = mesh.uv[t.ic];
     uv.borderEdges = 0;
-    for (uint8_t k = 0; k < 3; ++k) {
-      uint64_t p = UvKey(uv.uv[k]), q = UvKey(uv.uv[(k + 1) % 3]);
-      edges.push_back({std::min(p, q), std::max(p, q), static_cast<uint32_t>(i), k});
-    }
+    ++edges.At(edgeKey(t.ia, t.ib));
+    ++edges.At(edgeKey(t.ib, t.ic));
+    ++edges.At(edgeKey(t.ic, t.ia));
   }
   // An edge that no other triangle has in the texture outlines a chart: the stamp runs a
   // texel past it into the gutter.
-  std::sort(edges.begin(), edges.end());
-  for (size_t i = 0; i < edges.size();) {
-    size_t j = i + 1;
-    while (j < edges.size() && edges[j].SameEdge(edges[i])) ++j;
-    if (j - i == 1) data->uvs_[edges[i].triangle].borderEdges |= static_cast<uint8_t>(1u << edges[i].edge);
-    i = j;
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    const MeshBvh::Triangle& t = triangles[i];
+    const uint32_t corner[3] = {t.ia, t.ib, t.ic};
+    for (int k = 0; k < 3; ++k) {
+      if (edges.At(edgeKey(corner[k], corner[(k + 1) % 3])) == 1) {
+        data->uvs_[i].borderEdges |= static_cast<uint8_t>(1u << k);
+      }
+    }
   }
   return data;
 }

@@ -41,8 +41,18 @@ int Wrap(int v, int size, TextureWrapMode mode) {
 Texture2D::Texture2D(int width, int height, std::string textureName)
     : name(std::move(textureName)),
       width_(CheckedSize(width, "width", name)),
-      height_(CheckedSize(height, "height", name)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
+      height_(CheckedSize(height, "height", name)) {}
+
+namespace {
+
+// The pixels a copy starts with: none while the source has none and nothing deferred either
+// (both mean transparent black), so copying an unused image allocates nothing.
+std::vector<uint8_t> PixelsOf(const Texture2D& source) {
+  if (!source.pixelsAllocated() && !source.hasDeferredWrites()) return {};
+  return source.data();
+}
+
+}  // namespace
 
 Texture2D::Texture2D(const Texture2D& other)
     : name(other.name),
@@ -50,7 +60,7 @@ Texture2D::Texture2D(const Texture2D& other)
       filterMode(other.filterMode),
       width_(other.width_),
       height_(other.height_),
-      pixels_(other.data()),
+      pixels_(PixelsOf(other)),
       version_(other.version_) {}
 
 Texture2D& Texture2D::operator=(const Texture2D& other) {
@@ -61,7 +71,7 @@ Texture2D& Texture2D::operator=(const Texture2D& other) {
   filterMode = other.filterMode;
   width_ = other.width_;
   height_ = other.height_;
-  pixels_ = other.data();
+  pixels_ = PixelsOf(other);
   version_ = other.version_;
   return *this;
 }
@@ -86,10 +96,16 @@ void Texture2D::DeferWrites(std::shared_ptr<DeferredPixelWrites> writes) {
   deferred_ = std::move(writes);
 }
 
+void Texture2D::Prepare() const {
+  if (pixels_.empty()) pixels_.assign(ByteCount(), 0);
+  if (deferred_) RunDeferredWrites();
+}
+
 void Texture2D::RunDeferredWrites() const {
   // Let go first: the writes may read the image back through an accessor that checks again.
   std::shared_ptr<DeferredPixelWrites> writes = std::move(deferred_);
   deferred_.reset();
+  if (pixels_.empty()) pixels_.assign(ByteCount(), 0);
   writes->Apply(pixels_.data(), width_, height_);
 }
 
@@ -106,13 +122,13 @@ size_t Texture2D::Offset(int x, int y) const {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
-  ApplyDeferredWrites();
+  Ready();
   const uint8_t* p = &pixels_[Offset(x, y)];
   return {ToFloat(p[0]), ToFloat(p[1]), ToFloat(p[2]), ToFloat(p[3])};
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
-  ApplyDeferredWrites();
+  Ready();
   uint8_t* p = &pixels_[Offset(x, y)];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
@@ -122,7 +138,7 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
-  ApplyDeferredWrites();
+  Ready();
   if (!std::isfinite(u)) u = 0;
   if (!std::isfinite(v)) v = 0;
   // Texel centres sit at half-integers, so u = 0.5 / width reads texel 0 exactly.
@@ -141,6 +157,7 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 void Texture2D::Fill(Color c) {
   DropDeferredWrites();  // every texel is replaced: the queued ones would be overwritten
   const uint8_t rgba[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  if (pixels_.empty()) pixels_.resize(ByteCount());
   for (size_t i = 0; i < pixels_.size(); i += 4) {
     for (size_t k = 0; k < 4; ++k) pixels_[i + k] = rgba[k];
   }
@@ -148,8 +165,8 @@ void Texture2D::Fill(Color c) {
 }
 
 bool Texture2D::SetData(const std::vector<uint8_t>& rgba) {
-  if (rgba.size() != pixels_.size()) {
-    Debug::LogWarning("Texture2D '" + name + "': SetData needs " + std::to_string(pixels_.size()) +
+  if (rgba.size() != ByteCount()) {
+    Debug::LogWarning("Texture2D '" + name + "': SetData needs " + std::to_string(ByteCount()) +
                       " bytes (" + std::to_string(width_) + "x" + std::to_string(height_) +
                       " RGBA8), got " + std::to_string(rgba.size()) + "; the image is unchanged");
     return false;

@@ -1,6 +1,7 @@
 // CPU-side RGBA8 images that materials and sprites point at. The renderer uploads one again
 // whenever its version() has moved on since the last upload; nothing here needs a GPU.
-// An image can also hold writes put off until its pixels are next used (see DeferWrites).
+// An image can also hold writes put off until its pixels are next used (see DeferWrites), and
+// holds no pixel memory at all until somebody first reads or writes a pixel.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,8 @@ class Texture2D {
   static constexpr int kMaxSize = 8192;  // pixels per side
 
   // A width × height image of transparent black. Sizes outside 1..kMaxSize are clamped with
-  // a warning, so a bad size never allocates a huge or empty buffer.
+  // a warning, so a bad size never allocates a huge or empty buffer. The pixels are allocated
+  // (as transparent black) when first used, so an image nobody reads or writes costs nothing.
   Texture2D(int width, int height, std::string name = "");
   // A copy holds the source's pixels with its deferred writes done (the writes stay with the
   // source, done); assigning over an image replaces every pixel and drops its deferred writes.
@@ -63,12 +65,12 @@ class Texture2D {
 
   // Rows bottom to top, 4 bytes (r, g, b, a) per pixel: what the renderer uploads.
   const std::vector<uint8_t>& data() const {
-    ApplyDeferredWrites();
+    Ready();
     return pixels_;
   }
   // The RGBA8 rows for writing many texels at once; call MarkChanged() once when done.
   uint8_t* MutablePixels() {
-    ApplyDeferredWrites();
+    Ready();
     return pixels_.data();
   }
   // Replaces every pixel; `rgba` must hold width × height × 4 bytes, otherwise it is refused
@@ -91,15 +93,26 @@ class Texture2D {
   void ApplyDeferredWrites() const {
     if (deferred_) RunDeferredWrites();
   }
+  // Whether the pixel memory exists yet: false until a pixel is first read or written (a
+  // fill, data or copy of a used image counts), so an image only ever handed deferred writes
+  // has none.
+  bool pixelsAllocated() const { return !pixels_.empty(); }
 
  private:
   size_t Offset(int x, int y) const;
+  size_t ByteCount() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
+  // Allocates the pixels if they are not yet, then does the deferred writes.
+  void Ready() const {
+    if (pixels_.empty() || deferred_) Prepare();
+  }
+  void Prepare() const;
   void RunDeferredWrites() const;
   void DropDeferredWrites();
 
   int width_;
   int height_;
   // Mutable so that a read through a const image can do the writes deferred on it first.
+  // Empty until first used (then ByteCount() bytes); a moved-from image starts over as black.
   mutable std::vector<uint8_t> pixels_;
   mutable std::shared_ptr<DeferredPixelWrites> deferred_;
   uint64_t version_ = 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/audio/sound_bank.h"
 #include "content/eggs/reference_pictures.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/local_test_ad_network.h"
@@ -160,6 +161,9 @@ int DesktopApp::Run() {
       pictures_->RenderNext(
           [this](Camera& camera, Texture2D& target) { return renderer_->RenderCameraToTexture(camera, target); });
     }
+    // Likewise the sounds not played yet, synthesised one a frame (the tune, the longest, in
+    // about 11 ms), so that no first play waits for its samples.
+    if (!soundsWarm_) soundsWarm_ = !content::WarmUpNextGameSound();
 
     const double pace = visible ? minimumFrameSeconds : kHiddenFrameSeconds;
     const double spent = SecondsBetween(start, Clock::now());

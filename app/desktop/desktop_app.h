@@ -84,6 +84,7 @@ class DesktopApp {
   uint64_t framesShown_ = 0;
   // Each level's reference picture, one a frame after the first frame.
   std::unique_ptr<content::ReferencePictureQueue> pictures_;
+  bool soundsWarm_ = false;  // every clip of the game's sounds has its samples
   std::chrono::steady_clock::time_point firstSwap_{}, lastSwap_{};
   double longestFrameMs_ = 0;
   bool longestFrameLogged_ = false;

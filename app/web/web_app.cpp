@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/web/web_state.h"
+#include "content/audio/sound_bank.h"
 #include "content/eggs/reference_pictures.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/local_test_ad_network.h"
@@ -147,6 +148,11 @@ void WebApp::Frame(double nowMilliseconds) {
       Debug::Log("web: reference pictures done by frame " + std::to_string(framesShown_ + 1) + "; the slowest held its frame " +
                  std::to_string(static_cast<int>(std::lround(slowestPictureMs_))) + " ms");
     }
+  }
+  if (framesShown_ >= 1 && !soundsWarm_) {
+    // The sounds not played yet, synthesised one a frame after the first (the tune, the
+    // longest, in about 11 ms natively), so that no first play waits for its samples.
+    soundsWarm_ = !content::WarmUpNextGameSound();
   }
   engine_->Frame(step);
   ++framesShown_;

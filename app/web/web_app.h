@@ -82,6 +82,7 @@ class WebApp {
   // Each level's reference picture, one before each frame after the first.
   std::unique_ptr<content::ReferencePictureQueue> pictures_;
   double slowestPictureMs_ = 0;  // the longest a picture held a frame back, milliseconds
+  bool soundsWarm_ = false;      // every clip of the game's sounds has its samples
 };
 
 }  // namespace egg

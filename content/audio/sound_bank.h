@@ -1,6 +1,7 @@
 // The game's sounds by name: the single sounds every part of the game asks for, the
 // "thank" group of the customer's voice, the background tune and the spray's hiss, each
-// clip holding its synthesised (or, for the thank-yous, spoken) samples.
+// clip holding its synthesised (or, for the thank-yous, spoken) samples, made the first time
+// they are asked for (AudioClip::samples, AudioClip::WarmUp).
 #pragma once
 
 #include <memory>
@@ -21,10 +22,18 @@ struct SoundBank {
   bool thanksSpoken = false;  // the thank-yous are recorded voices (false: sung chimes)
 };
 
-// Synthesises every clip now (a few milliseconds in a release build).
+// Makes every clip with its name, length and rate; the samples are synthesised later, per
+// clip, when first asked for (a few milliseconds for all of them in a release build).
 SoundBank BuildGameSounds();
+// Every clip of `bank` in one list (singles, thank-yous, music, spray), for warming up.
+std::vector<std::shared_ptr<AudioClip>> AllClips(const SoundBank& bank);
 
 // Built once per process, on first use; the clips are shared, read-only assets.
 const SoundBank& GameSounds();
+
+// Synthesises the samples of the next clip of GameSounds() that has none yet (each takes
+// under 12 ms in a release build, the tune the longest), so that its first play need not
+// wait for them. False once every clip has its samples. The apps call it once a frame.
+bool WarmUpNextGameSound();
 
 }  // namespace egg::content

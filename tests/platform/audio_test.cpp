@@ -432,13 +432,115 @@ TEST(AudioClipTest, LengthComesFromTheSamplesAndBadValuesFallBack) {
   ScopedLogSink scoped(log);
   auto fromSamples = AudioClip::FromSamples("beep", std::vector<float>(22050, 0.1f), 44100);
   EXPECT_FLOAT_EQ(fromSamples->length, 0.5f);
-  EXPECT_EQ(fromSamples->samples.size(), 22050u);
+  EXPECT_EQ(fromSamples->samples().size(), 22050u);
   auto badRate = AudioClip::FromSamples("bad", std::vector<float>(44100), 0);
   EXPECT_EQ(badRate->sampleRate, 44100);
   EXPECT_FLOAT_EQ(badRate->length, 1.0f);
   auto badLength = AudioClip::Create("neg", -2);
   EXPECT_EQ(badLength->length, 0.0f);
   EXPECT_EQ(log.entries().size(), 2u);
+}
+
+// --- Clips whose samples are made on first use ---
+
+TEST(AudioClipTest, GeneratorRunsOnceWhenTheSamplesAreFirstAskedFor) {
+  int runs = 0;
+  auto clip = AudioClip::FromGenerator("tune", 11025, 22050, [&runs] {
+    ++runs;
+    return std::vector<float>(11025, 0.25f);
+  });
+  // Length and rate are there from the start; nothing is made for them.
+  EXPECT_FLOAT_EQ(clip->length, 0.5f);
+  EXPECT_EQ(clip->sampleRate, 22050);
+  EXPECT_FALSE(clip->samplesReady());
+  EXPECT_EQ(runs, 0);
+
+  const std::vector<float>& samples = clip->samples();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(clip->samplesReady());
+  ASSERT_EQ(samples.size(), 11025u);
+  EXPECT_EQ(samples.front(), 0.25f);
+  EXPECT_EQ(&clip->samples(), &samples);  // the same samples again, not made anew
+  EXPECT_FALSE(clip->WarmUp());
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(AudioClipTest, WarmUpMakesTheSamplesAheadOfTheFirstPlay) {
+  int runs = 0;
+  auto clip = AudioClip::FromGenerator("hiss", 100, 44100, [&runs] {
+    ++runs;
+    return std::vector<float>(100, -0.5f);
+  });
+  EXPECT_TRUE(clip->WarmUp());
+  EXPECT_TRUE(clip->samplesReady());
+  EXPECT_FALSE(clip->WarmUp());
+  EXPECT_EQ(clip->samples().size(), 100u);
+  EXPECT_EQ(runs, 1);
+  // Clips made with their samples have nothing to warm up.
+  EXPECT_FALSE(AudioClip::FromSamples("made", std::vector<float>(10))->WarmUp());
+  EXPECT_TRUE(AudioClip::Create("empty", 1.0f)->samplesReady());
+}
+
+struct GeneratorMiscount {
+  const char* what;
+  size_t made;  // samples the generator returns for a clip of 6
+  std::vector<float> expected;
+};
+
+class AudioClipMiscountTest : public ::testing::TestWithParam<GeneratorMiscount> {};
+
+TEST_P(AudioClipMiscountTest, SamplesAreFittedToTheLengthWithAWarning) {
+  RecordingLogSink log;
+  ScopedLogSink scoped(log);
+  const size_t made = GetParam().made;
+  auto clip = AudioClip::FromGenerator("odd", 6, 6, [made] { return std::vector<float>(made, 1.0f); });
+  EXPECT_EQ(clip->samples(), GetParam().expected);
+  EXPECT_FLOAT_EQ(clip->length, 1.0f);
+  EXPECT_EQ(WarningCount(log), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, AudioClipMiscountTest,
+                         ::testing::Values(GeneratorMiscount{"short", 4, {1, 1, 1, 1, 0, 0}},
+                                           GeneratorMiscount{"long", 9, {1, 1, 1, 1, 1, 1}},
+                                           GeneratorMiscount{"none", 0, {0, 0, 0, 0, 0, 0}}),
+                         [](const ::testing::TestParamInfo<GeneratorMiscount>& c) { return std::string(c.param.what); });
+
+TEST(AudioClipTest, GeneratorClipWithoutAGeneratorOrWithABadRateStaysUsable) {
+  RecordingLogSink log;
+  ScopedLogSink scoped(log);
+  auto silent = AudioClip::FromGenerator("silent", 8, 8000, nullptr);
+  EXPECT_TRUE(silent->samplesReady());
+  EXPECT_EQ(silent->samples(), std::vector<float>(8, 0.0f));
+  EXPECT_EQ(WarningCount(log), 0);
+  auto badRate = AudioClip::FromGenerator("bad", 44100, 0, [] { return std::vector<float>(44100, 0.1f); });
+  EXPECT_EQ(badRate->sampleRate, 44100);
+  EXPECT_FLOAT_EQ(badRate->length, 1.0f);
+  EXPECT_EQ(WarningCount(log), 1);
+}
+
+TEST(AudioClipTest, GeneratorThatReadsItsOwnClipSeesNoSamplesInsteadOfLooping) {
+  std::shared_ptr<AudioClip> clip;
+  size_t seen = 99;
+  clip = AudioClip::FromGenerator("self", 3, 3, [&] {
+    seen = clip->samples().size();
+    return std::vector<float>(3, 0.5f);
+  });
+  EXPECT_EQ(clip->samples().size(), 3u);
+  EXPECT_EQ(seen, 0u);
+}
+
+TEST_F(AudioTest, PlayingAClipThatPutsOffItsSamplesNeverMakesThemForTheRecording) {
+  bool made = false;
+  auto clip = AudioClip::FromGenerator("later", 4410, 44100, [&made] {
+    made = true;
+    return std::vector<float>(4410);
+  });
+  AudioSource& source = MakeSource("src", clip);
+  source.Play();
+  engine.Frame(kFrame);
+  EXPECT_EQ(device.PlayCount("later"), 1);
+  EXPECT_FALSE(made);
+  EXPECT_FALSE(clip->samplesReady());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 using egg::AudioClip;
 
 void Report(const AudioClip& clip, bool loops) {
-  const std::vector<float>& s = clip.samples;
+  const std::vector<float>& s = clip.samples();
   double peak = 0;
   double energy = 0;
   for (float v : s) {
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
 
   auto start = std::chrono::steady_clock::now();
   egg::content::SoundBank bank = egg::content::BuildGameSounds();
+  for (const auto& clip : egg::content::AllClips(bank)) clip->WarmUp();  // the clips make their samples on first use
   auto end = std::chrono::steady_clock::now();
   std::printf("sound bank synthesised in %.1f ms (thank-yous %s)\n",
               std::chrono::duration<double, std::milli>(end - start).count(),
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     Report(*clip, loops);
     if (!dumpDir.empty()) {
       std::string path = dumpDir + "/" + clip->name + ".wav";
-      if (!egg::content::WriteWavFile(path, clip->samples, clip->sampleRate)) ++failures;
+      if (!egg::content::WriteWavFile(path, clip->samples(), clip->sampleRate)) ++failures;
     }
   }
   if (!dumpDir.empty() && failures == 0) std::printf("wrote %zu WAV files to %s\n", clips.size(), dumpDir.c_str());

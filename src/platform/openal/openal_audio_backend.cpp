@@ -302,16 +302,17 @@ uint32_t OpenAlAudioBackend::BufferOf(const std::shared_ptr<AudioClip>& clip) {
     alDeleteBuffers(1, &found->second.buffer);
     buffers_.erase(found);
   }
-  if (clip->samples.empty()) {
+  const std::vector<float>& samples = clip->samples();  // made here if the clip put them off
+  if (samples.empty()) {
     if (std::find(silentClips_.begin(), silentClips_.end(), clip->name) == silentClips_.end()) {
       silentClips_.push_back(clip->name);
       Debug::Log("OpenAL: clip '" + clip->name + "' has no samples; it plays silent");
     }
     return 0;
   }
-  std::vector<int16_t> pcm(clip->samples.size());
+  std::vector<int16_t> pcm(samples.size());
   for (size_t i = 0; i < pcm.size(); ++i) {
-    float s = clip->samples[i];
+    float s = samples[i];
     s = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
     pcm[i] = static_cast<int16_t>(std::lround(s * 32767.0f));
   }

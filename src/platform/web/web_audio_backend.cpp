@@ -233,7 +233,8 @@ int WebAudioBackend::BufferOf(const std::shared_ptr<AudioClip>& clip) {
     egg_web_audio_drop_buffer(found->second.id);
     buffers_.erase(found);
   }
-  if (clip->samples.empty() || clip->sampleRate < 1) {
+  const std::vector<float>& samples = clip->samples();  // made here if the clip put them off
+  if (samples.empty() || clip->sampleRate < 1) {
     if (std::find(silentClips_.begin(), silentClips_.end(), clip->name) == silentClips_.end()) {
       silentClips_.push_back(clip->name);
       Debug::Log("audio: clip \"" + clip->name + "\" has no samples; it plays silent");
@@ -241,8 +242,8 @@ int WebAudioBackend::BufferOf(const std::shared_ptr<AudioClip>& clip) {
     return 0;
   }
   const int id = nextBufferId_++;
-  if (!egg_web_audio_buffer(id, clip->samples.data(), static_cast<int>(clip->samples.size()), clip->sampleRate)) {
-    Debug::LogWarning("audio: the browser refused clip \"" + clip->name + "\" (" + std::to_string(clip->samples.size()) +
+  if (!egg_web_audio_buffer(id, samples.data(), static_cast<int>(samples.size()), clip->sampleRate)) {
+    Debug::LogWarning("audio: the browser refused clip \"" + clip->name + "\" (" + std::to_string(samples.size()) +
                       " samples at " + std::to_string(clip->sampleRate) + " Hz); it plays silent");
     silentClips_.push_back(clip->name);
     return 0;

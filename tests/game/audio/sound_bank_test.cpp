@@ -85,10 +85,10 @@ TEST(SoundBankTest, EveryClipHasItsLengthAndAudibleUnclippedSamples) {
     SCOPED_TRACE(expected.name);
     std::shared_ptr<AudioClip> clip = Find(bank, expected.name);
     ASSERT_NE(clip, nullptr);
-    ASSERT_FALSE(clip->samples.empty());
+    ASSERT_FALSE(clip->samples().empty());
     EXPECT_FLOAT_EQ(clip->length, expected.seconds);
-    EXPECT_NEAR(static_cast<double>(clip->samples.size()) / clip->sampleRate, expected.seconds, 0.5 / clip->sampleRate);
-    ClipFacts facts = Measure(clip->samples);
+    EXPECT_NEAR(static_cast<double>(clip->samples().size()) / clip->sampleRate, expected.seconds, 0.5 / clip->sampleRate);
+    ClipFacts facts = Measure(clip->samples());
     EXPECT_TRUE(facts.finite);
     EXPECT_GT(facts.peak, 0.05f);
     EXPECT_LE(facts.peak, 1.0f);
@@ -114,8 +114,8 @@ TEST(SoundBankTest, OneShotsStartAndEndInSilence) {
   for (const auto& [name, clip] : bank.singles) oneShots.push_back(clip);
   for (const auto& clip : oneShots) {
     SCOPED_TRACE(clip->name);
-    EXPECT_LT(std::fabs(clip->samples.front()), 0.01f);
-    EXPECT_LT(std::fabs(clip->samples.back()), 0.01f);
+    EXPECT_LT(std::fabs(clip->samples().front()), 0.01f);
+    EXPECT_LT(std::fabs(clip->samples().back()), 0.01f);
   }
 }
 
@@ -130,7 +130,7 @@ TEST(SoundBankTest, LoopsRunThroughTheirSeamWithoutAClickOrAFade) {
   } loops[] = {{bank.spray, 0.005, 0.6f}, {bank.music, 0.1, 0.3f}};
   for (const auto& loop : loops) {
     SCOPED_TRACE(loop.clip->name);
-    const std::vector<float>& s = loop.clip->samples;
+    const std::vector<float>& s = loop.clip->samples();
     ClipFacts facts = Measure(s);
     // The step from the last sample back to the first is like the steps inside.
     EXPECT_LE(std::fabs(s.front() - s.back()), 4 * facts.meanStep);
@@ -143,9 +143,9 @@ TEST(SoundBankTest, LoopsRunThroughTheirSeamWithoutAClickOrAFade) {
 
 TEST(SoundBankTest, MusicSitsUnderTheEffects) {
   const SoundBank& bank = GameSounds();
-  const float music = Measure(bank.music->samples).peak;
+  const float music = Measure(bank.music->samples()).peak;
   for (const char* effect : {"pop", "splash", "win", "coin"}) {
-    EXPECT_GT(Measure(Single(bank, effect)->samples).peak, music) << effect;
+    EXPECT_GT(Measure(Single(bank, effect)->samples()).peak, music) << effect;
   }
 }
 
@@ -157,17 +157,43 @@ TEST(SoundBankTest, BuildsWithoutWarningsAndTheSameEveryTime) {
   EXPECT_TRUE(log.entries().empty()) << log.entries().front().text;
   ASSERT_EQ(first.singles.size(), second.singles.size());
   for (size_t i = 0; i < first.singles.size(); ++i) {
-    EXPECT_EQ(first.singles[i].second->samples, second.singles[i].second->samples) << first.singles[i].first;
+    EXPECT_EQ(first.singles[i].second->samples(), second.singles[i].second->samples()) << first.singles[i].first;
   }
-  EXPECT_EQ(first.music->samples, second.music->samples);
-  EXPECT_EQ(first.spray->samples, second.spray->samples);
+  EXPECT_EQ(first.music->samples(), second.music->samples());
+  EXPECT_EQ(first.spray->samples(), second.spray->samples());
+  EXPECT_TRUE(log.entries().empty()) << log.entries().front().text;  // made without fitting either
+}
+
+TEST(SoundBankTest, ClipsKnowTheirLengthsButSynthesiseOnlyWhenAskedFor) {
+  RecordingLogSink log;
+  ScopedLogSink scoped(log);
+  SoundBank bank = BuildGameSounds();
+  const std::vector<std::shared_ptr<AudioClip>> all = AllClips(bank);
+  ASSERT_EQ(all.size(), std::size(kClips));
+  for (const Expected& expected : kClips) {
+    std::shared_ptr<AudioClip> clip = Find(bank, expected.name);
+    ASSERT_NE(clip, nullptr) << expected.name;
+    EXPECT_NE(std::find(all.begin(), all.end(), clip), all.end()) << expected.name;
+    EXPECT_FALSE(clip->samplesReady()) << expected.name;
+    EXPECT_FLOAT_EQ(clip->length, expected.seconds) << expected.name;
+  }
+  // Asking one clip makes that one only.
+  EXPECT_FALSE(Single(bank, "coin")->samples().empty());
+  for (const auto& clip : all) EXPECT_EQ(clip->samplesReady(), clip->name == "coin") << clip->name;
+  // Warming the rest up makes each exactly as long as it said it was.
+  for (const auto& clip : all) {
+    clip->WarmUp();
+    EXPECT_EQ(static_cast<double>(clip->samples().size()), std::round(static_cast<double>(clip->length) * clip->sampleRate))
+        << clip->name;
+  }
+  EXPECT_TRUE(log.entries().empty()) << log.entries().front().text;
 }
 
 TEST(SoundBankTest, ThankVariantsSoundDifferent) {
   const SoundBank& bank = GameSounds();
   ASSERT_GE(bank.thanks.size(), 2u);
   for (size_t i = 1; i < bank.thanks.size(); ++i) {
-    EXPECT_NE(bank.thanks[i]->samples, bank.thanks[0]->samples) << bank.thanks[i]->name;
+    EXPECT_NE(bank.thanks[i]->samples(), bank.thanks[0]->samples()) << bank.thanks[i]->name;
   }
   // Spoken when the build had a speech synthesiser; then each recording is real speech.
   EXPECT_EQ(bank.thanksSpoken, !SpokenThanks().empty());

@@ -26,17 +26,25 @@ GameObject& Create(std::string name, Transform* parent, Vec3 localPosition) {
 void AuthorCounter(Transform& parent) {
   const Vec3 top = layout::kBasketStart;
   GameObject& counter = Create("Counter", &parent, {top.x, 0, top.z});
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Counter";
-  art::Append(*mesh, *art::Box("Slab", {3.4f, 0.25f, 2.6f}, {0, top.y - 0.125f, 0}), Mat4::Identity(), 0);
-  art::Append(*mesh, *art::Box("Post", {0.7f, top.y - 0.4f, 0.7f}, {0, (top.y - 0.4f) / 2 + 0.15f, 0}), Mat4::Identity(), 1);
-  art::Append(*mesh, *art::Box("Foot", {1.8f, 0.15f, 1.6f}, {0, 0.075f, 0}), Mat4::Identity(), 1);
+  // The finale's meshes are made once per process: the scene is authored again for every
+  // level, and nothing edits them, so each load shares the same ones (and the renderer keeps
+  // their uploads).
+  static const std::shared_ptr<Mesh> mesh = [top] {
+    auto built = std::make_shared<Mesh>();
+    built->name = "Counter";
+    art::Append(*built, *art::Box("Slab", {3.4f, 0.25f, 2.6f}, {0, top.y - 0.125f, 0}), Mat4::Identity(), 0);
+    art::Append(*built, *art::Box("Post", {0.7f, top.y - 0.4f, 0.7f}, {0, (top.y - 0.4f) / 2 + 0.15f, 0}),
+                Mat4::Identity(), 1);
+    art::Append(*built, *art::Box("Foot", {1.8f, 0.15f, 1.6f}, {0, 0.075f, 0}), Mat4::Identity(), 1);
+    return built;
+  }();
   AddMesh(counter, mesh, {Paint("CounterTop", {0.93f, 0.82f, 0.66f, 1}), Paint("CounterWood", {0.62f, 0.42f, 0.3f, 1})});
 }
 
 EggBasketHolder& AuthorBasket(Transform& parent, const FinaleTemplates& templates) {
   GameObject& basket = Create("EggBasket", &parent, layout::kBasketStart);
-  AddMesh(basket, BasketMesh(),
+  static const std::shared_ptr<Mesh> mesh = BasketMesh();
+  AddMesh(basket, mesh,
           {Paint("WickerLight", {0.86f, 0.66f, 0.4f, 1}), Paint("WickerDark", {0.66f, 0.46f, 0.26f, 1}),
            Paint("BasketInside", {0.55f, 0.38f, 0.22f, 1})});
   std::vector<Ref<Transform>> places;
@@ -56,18 +64,22 @@ EggBasketHolder& AuthorBasket(Transform& parent, const FinaleTemplates& template
 // the street in front.
 GameObject& AuthorHouse(Transform& parent) {
   GameObject& frame = Create("DoorFrame", &parent, layout::kDoorFrame);
-  AddMesh(frame, HouseFrontMesh(layout::kDoorWidth, layout::kDoorHeight),
+  static const std::shared_ptr<Mesh> front = HouseFrontMesh(layout::kDoorWidth, layout::kDoorHeight);
+  static const std::shared_ptr<Mesh> leaf = DoorMesh(layout::kDoorWidth, layout::kDoorHeight, layout::kDoorHinge.y);
+  static const std::shared_ptr<Mesh> doormat = art::Box("Doormat", {3.2f, 0.04f, 1.6f});
+  static const std::shared_ptr<Mesh> street = art::Box("Street", {34, 0.2f, 16});
+  AddMesh(frame, front,
           {Paint("HouseWall", {0.98f, 0.86f, 0.76f, 1}), Paint("HouseTrim", {0.98f, 0.98f, 0.96f, 1}),
            Paint("WindowGlass", {0.62f, 0.82f, 0.95f, 1}), Paint("Roof", {0.8f, 0.36f, 0.34f, 1}),
            Paint("HouseInside", {0.3f, 0.24f, 0.26f, 1})});
   GameObject& door = Create("Door", &frame.transform(), layout::kDoorHinge);
-  AddMesh(door, DoorMesh(layout::kDoorWidth, layout::kDoorHeight, layout::kDoorHinge.y),
+  AddMesh(door, leaf,
           {Paint("DoorLeaf", {0.42f, 0.62f, 0.78f, 1}), Paint("DoorPanel", {0.52f, 0.72f, 0.86f, 1}),
            Paint("DoorKnob", {0.95f, 0.8f, 0.35f, 1})});
   GameObject& mat = Create("Doormat", &frame.transform(), {0, 0.02f, 1.0f});
-  AddMesh(mat, art::Box("Doormat", {3.2f, 0.04f, 1.6f}), {Paint("Doormat", {0.75f, 0.35f, 0.3f, 1})});
-  GameObject& street = Create("Street", &parent, {layout::kDoorFrame.x, -0.1f, layout::kDoorFrame.z - 1.5f});
-  AddMesh(street, art::Box("Street", {34, 0.2f, 16}), {Paint("Street", {0.78f, 0.84f, 0.7f, 1})});
+  AddMesh(mat, doormat, {Paint("Doormat", {0.75f, 0.35f, 0.3f, 1})});
+  GameObject& road = Create("Street", &parent, {layout::kDoorFrame.x, -0.1f, layout::kDoorFrame.z - 1.5f});
+  AddMesh(road, street, {Paint("Street", {0.78f, 0.84f, 0.7f, 1})});
   return frame;
 }
 

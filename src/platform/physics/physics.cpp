@@ -308,6 +308,33 @@ int LowestBit(uint64_t v) { return __builtin_ctzll(v); }
 
 }  // namespace
 
+// The nearest hit of one ray over colliders tried in registration order: each box is tested
+// against the distance found so far, and of equal distances the first collider tried stays.
+struct PhysicsSystem::NearestHit {
+  NearestHit(const Ray& r, float maxDistance, bool hitBackfaces) : ray(r), best(maxDistance), backfaces(hitBackfaces) {}
+
+  // Tries `c`, whose world box is min..max; on a nearer hit writes it to `hit`.
+  void Try(Collider* c, Vec3 min, Vec3 max, RaycastHit& hit) {
+    if (!slab) slab.emplace(ray.origin, ray.direction);
+    float enter;
+    if (!geometry::RayAabb(*slab, min, max, best, enter)) return;
+    if (!c->RaycastShape(ray, best, backfaces, h)) return;
+    if (found && !(h.distance < best)) return;
+    h.collider = c;
+    hit = h;
+    best = h.distance;
+    found = true;
+  }
+
+  const Ray& ray;
+  float best;
+  bool backfaces;
+  bool found = false;
+  // Made at the first box that needs the slab test: most rays of a batch need none.
+  std::optional<geometry::SlabRay> slab;
+  RaycastHit h;
+};
+
 // The same walk as Raycast below over the snapshot, with one more test first: a box that
 // misses the segment's own box (both widened by the margins) is passed over without its slab
 // test, which could only have failed. The margins are far above the rounding of the slab
@@ -339,27 +366,14 @@ bool PhysicsSystem::RaycastSnapshot(const Ray& ray, RaycastHit& hit, float maxDi
   } else {
     std::copy(s.passing.begin(), s.passing.end(), candidate);
   }
-  // Made at the first box that needs the slab test: most rays of a batch need none.
-  std::optional<geometry::SlabRay> slab;
-  float best = maxDistance;
-  bool found = false;
-  RaycastHit h;
+  NearestHit nearest(ray, maxDistance, queriesHitBackfaces);
   for (size_t w = 0; w < words; ++w) {
     for (uint64_t bits = candidate[w]; bits != 0; bits &= bits - 1) {
       const size_t i = w * 64 + static_cast<size_t>(LowestBit(bits));
-      if (!slab) slab.emplace(ray.origin, ray.direction);
-      float enter;
-      if (!geometry::RayAabb(*slab, s.min[i], s.max[i], best, enter)) continue;
-      Collider* c = s.colliders[i];
-      if (!c->RaycastShape(ray, best, queriesHitBackfaces, h)) continue;
-      if (found && !(h.distance < best)) continue;  // equal distances: the first registered wins
-      h.collider = c;
-      hit = h;
-      best = h.distance;
-      found = true;
+      nearest.Try(s.colliders[i], s.min[i], s.max[i], hit);
     }
   }
-  return found;
+  return nearest.found;
 }
 
 // RaycastSnapshot for a ray inside the narrowed box: the same tests in the same order over
@@ -388,9 +402,7 @@ void PhysicsSystem::PrepareNear(int layerMask, QueryTriggerInteraction triggers)
   s.near.clear();
   for (size_t i = 0; i < s.colliders.size(); ++i) {
     if ((s.passing[i / 64] >> (i % 64) & 1) == 0) continue;
-    const bool apart = (s.padMinX[i] > nhi.x) || (s.padMaxX[i] < nlo.x) || (s.padMinY[i] > nhi.y) ||
-                       (s.padMaxY[i] < nlo.y) || (s.padMinZ[i] > nhi.z) || (s.padMaxZ[i] < nlo.z);
-    if (!apart) s.near.push_back(static_cast<uint32_t>(i));
+    if (!s.ApartFrom(i, nlo, nhi)) s.near.push_back(static_cast<uint32_t>(i));
   }
   s.nearKnown = true;
   s.nearMask = layerMask;
@@ -409,10 +421,6 @@ void PhysicsSystem::MarkRaysThatMayHit(const float* originX, const float* origin
   PreparePassing(layerMask, triggers);
   const Snapshot& s = snapshot_;
   if (s.narrowed) PrepareNear(layerMask, triggers);
-  auto apartFrom = [&s](size_t i, Vec3 lo, Vec3 hi) {
-    return (s.padMinX[i] > hi.x) || (s.padMaxX[i] < lo.x) || (s.padMinY[i] > hi.y) || (s.padMaxY[i] < lo.y) ||
-           (s.padMinZ[i] > hi.z) || (s.padMaxZ[i] < lo.z);
-  };
   auto markOne = [&](size_t r) {
     const float distance = maxDistance[r];
     if (!std::isfinite(distance)) {
@@ -431,14 +439,14 @@ void PhysicsSystem::MarkRaysThatMayHit(const float* originX, const float* origin
     bool any = false;
     if (inside) {
       for (const uint32_t i : s.near) {
-        if (!apartFrom(i, lo, hi)) {
+        if (!s.ApartFrom(i, lo, hi)) {
           any = true;
           break;
         }
       }
     } else {
       for (size_t i = 0; i < s.colliders.size() && !any; ++i) {
-        any = (s.passing[i / 64] >> (i % 64) & 1) != 0 && !apartFrom(i, lo, hi);
+        any = (s.passing[i / 64] >> (i % 64) & 1) != 0 && !s.ApartFrom(i, lo, hi);
       }
     }
     mayHit[r] = any ? 1 : 0;
@@ -506,48 +514,23 @@ bool PhysicsSystem::RaycastNear(const Ray& ray, RaycastHit& hit, float maxDistan
   const Vec3 pad{Margin(lo.x, hi.x), Margin(lo.y, hi.y), Margin(lo.z, hi.z)};
   lo = lo - pad;
   hi = hi + pad;
-  std::optional<geometry::SlabRay> slab;
-  float best = maxDistance;
-  bool found = false;
-  RaycastHit h;
+  NearestHit nearest(ray, maxDistance, queriesHitBackfaces);
   for (const uint32_t i : s.near) {
-    const bool apart = (s.padMinX[i] > hi.x) || (s.padMaxX[i] < lo.x) || (s.padMinY[i] > hi.y) ||
-                       (s.padMaxY[i] < lo.y) || (s.padMinZ[i] > hi.z) || (s.padMaxZ[i] < lo.z);
-    if (apart) continue;
-    if (!slab) slab.emplace(ray.origin, ray.direction);
-    float enter;
-    if (!geometry::RayAabb(*slab, s.min[i], s.max[i], best, enter)) continue;
-    Collider* c = s.colliders[i];
-    if (!c->RaycastShape(ray, best, queriesHitBackfaces, h)) continue;
-    if (found && !(h.distance < best)) continue;  // equal distances: the first registered wins
-    h.collider = c;
-    hit = h;
-    best = h.distance;
-    found = true;
+    if (!s.ApartFrom(i, lo, hi)) nearest.Try(s.colliders[i], s.min[i], s.max[i], hit);
   }
-  return found;
+  return nearest.found;
 }
 
 bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                             QueryTriggerInteraction triggers) const {
   if (batchDepth_ > 0) return RaycastSnapshot(ray, hit, maxDistance, layerMask, triggers);
-  const geometry::SlabRay slab(ray.origin, ray.direction);
-  float best = maxDistance;
-  bool found = false;
-  RaycastHit h;
+  NearestHit nearest(ray, maxDistance, queriesHitBackfaces);
   for (Collider* c : colliders_) {
     if (!Passes(*c, layerMask, triggers)) continue;
-    Bounds b = c->bounds();
-    float enter;
-    if (!geometry::RayAabb(slab, b.min(), b.max(), best, enter)) continue;
-    if (!c->RaycastShape(ray, best, queriesHitBackfaces, h)) continue;
-    if (found && !(h.distance < best)) continue;  // equal distances: the first registered wins
-    h.collider = c;
-    hit = h;
-    best = h.distance;
-    found = true;
+    const Bounds b = c->bounds();
+    nearest.Try(c, b.min(), b.max(), hit);
   }
-  return found;
+  return nearest.found;
 }
 
 int PhysicsSystem::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance, int layerMask,

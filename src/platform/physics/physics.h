@@ -145,8 +145,14 @@ class PhysicsSystem final : public EngineSystem {
     int nearMask = 0;
     int nearTriggers = -1;
     void Clear();  // all but the narrowed box, which lasts to the end of the batch
+    // True when collider i's widened box misses the box lo..hi on some axis.
+    bool ApartFrom(size_t i, Vec3 lo, Vec3 hi) const {
+      return (padMinX[i] > hi.x) || (padMaxX[i] < lo.x) || (padMinY[i] > hi.y) || (padMaxY[i] < lo.y) ||
+             (padMinZ[i] > hi.z) || (padMaxZ[i] < lo.z);
+    }
   };
   void TakeSnapshot() const;
+  struct NearestHit;  // one ray's nearest hit so far (physics.cpp)
   // The snapshot's bits of colliders passing the mask and trigger rule, and its colliders near
   // the narrowed box, for these.
   void PreparePassing(int layerMask, QueryTriggerInteraction triggers) const;

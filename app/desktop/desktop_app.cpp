@@ -157,13 +157,15 @@ int DesktopApp::Run() {
     // Each level's reference picture, drawn from its finished egg once the player sees the
     // game: one a frame, the current level's first, so that the window never stands still
     // for all of them (the textures are the HUD's own: the picture on screen changes in place).
+    // Then the sounds not played yet, synthesised one a frame (the tune, the longest, in about
+    // 11 ms), so that no first play waits for its samples; never in a frame that drew a
+    // picture, so that the two never add up in one frame.
     if (!pictures_->done()) {
       pictures_->RenderNext(
           [this](Camera& camera, Texture2D& target) { return renderer_->RenderCameraToTexture(camera, target); });
+    } else if (!soundsWarm_) {
+      soundsWarm_ = !content::WarmUpNextGameSound();
     }
-    // Likewise the sounds not played yet, synthesised one a frame (the tune, the longest, in
-    // about 11 ms), so that no first play waits for its samples.
-    if (!soundsWarm_) soundsWarm_ = !content::WarmUpNextGameSound();
 
     const double pace = visible ? minimumFrameSeconds : kHiddenFrameSeconds;
     const double spent = SecondsBetween(start, Clock::now());

@@ -148,10 +148,10 @@ void WebApp::Frame(double nowMilliseconds) {
       Debug::Log("web: reference pictures done by frame " + std::to_string(framesShown_ + 1) + "; the slowest held its frame " +
                  std::to_string(static_cast<int>(std::lround(slowestPictureMs_))) + " ms");
     }
-  }
-  if (framesShown_ >= 1 && !soundsWarm_) {
-    // The sounds not played yet, synthesised one a frame after the first (the tune, the
-    // longest, in about 11 ms natively), so that no first play waits for its samples.
+  } else if (framesShown_ >= 1 && !soundsWarm_) {
+    // Then the sounds not played yet, synthesised one a frame (the tune, the longest, in
+    // about 11 ms natively), so that no first play waits for its samples; never in a frame
+    // that drew a picture, so that the two never add up in one frame.
     soundsWarm_ = !content::WarmUpNextGameSound();
   }
   engine_->Frame(step);

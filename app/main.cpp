@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/game/autoplay.h"
-#include "app/game/game_commands.h"
+#include "app/bot/autoplay.h"
+#include "app/bot/game_commands.h"
 #include "app/headless/dump.h"
 #include "app/headless/headless_app.h"
 #include "app/headless/script_runner.h"
 #include "content/scenes.h"
-#include "ui/ui_manager.h"
+#include "game/hud/ui_manager.h"
 #if EGG_DESKTOP
 #include "app/desktop/desktop_app.h"
 #include "platform/glfw/glfw_window.h"

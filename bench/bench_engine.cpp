@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/physics/physics.h"
-#include "platform/prefs/file_store.h"
+#include "platform/desktop/file_store.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/time.h"

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "content/scenes.h"
-#include "game/game_manager.h"
+#include "game/progress/game_manager.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
-#include "platform/prefs/memory_store.h"
+#include "platform/recording/memory_store.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/engine.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/paint/paint_canvas.h"
-#include "platform/physics/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/physics/physics.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/engine.h"

@@ -6,7 +6,7 @@
 
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
-#include "platform/prefs/file_store.h"
+#include "platform/desktop/file_store.h"
 #include "platform/prefs/preferences.h"
 
 namespace egg::headless {

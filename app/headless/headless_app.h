@@ -9,13 +9,13 @@
 
 #include <string>
 
-#include "platform/analytics/recording_analytics_sdk.h"
-#include "platform/audio/recording_audio_backend.h"
+#include "platform/recording/recording_analytics_sdk.h"
+#include "platform/recording/recording_audio_backend.h"
 #include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
-#include "platform/input/scripted_input.h"
+#include "platform/recording/scripted_input.h"
 #include "platform/scene/engine.h"
-#include "platform/share/recording_share_sheet.h"
+#include "platform/recording/recording_share_sheet.h"
 
 namespace egg::headless {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/core/json.h"
-#include "platform/physics/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 #include "platform/ui/rect_transform.h"

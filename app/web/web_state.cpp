@@ -5,19 +5,19 @@
 #include <cmath>
 #include <string>
 
-#include "app/game/game_commands.h"
-#include "app/game/play_targets.h"
+#include "app/bot/game_commands.h"
+#include "app/bot/play_targets.h"
 #include "app/headless/object_point.h"
-#include "audio/settings_holder.h"
-#include "decorating/air_prush.h"
-#include "decorating/color_container.h"
-#include "decorating/coloring_first_step.h"
-#include "decorating/decoration_step_manager.h"
-#include "decorating/egg.h"
-#include "decorating/mold_cover_holder.h"
-#include "decorating/spray_second_step.h"
-#include "game/game_manager.h"
-#include "game/level_manager.h"
+#include "game/hud/settings_holder.h"
+#include "game/decorating/air_prush.h"
+#include "game/decorating/color_container.h"
+#include "game/decorating/coloring_first_step.h"
+#include "game/decorating/decoration_step_manager.h"
+#include "game/decorating/egg.h"
+#include "game/decorating/mold_cover_holder.h"
+#include "game/decorating/spray_second_step.h"
+#include "game/progress/game_manager.h"
+#include "game/progress/level_manager.h"
 #include "platform/ads/local_test_ad_network.h"
 #include "platform/ads/local_test_ad_screens.h"
 #include "platform/haptics/vibration.h"
@@ -25,7 +25,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/selectable.h"
 #include "platform/web/web_canvas.h"
-#include "ui/ui_manager.h"
+#include "game/hud/ui_manager.h"
 
 namespace egg {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "game/content_library.h"
-#include "game/egg_variation_data.h"
+#include "game/progress/content_library.h"
+#include "game/progress/egg_variation_data.h"
 
 namespace egg::content {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/art/meshes.h"
-#include "game/content_library.h"
+#include "game/progress/content_library.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/game_object.h"
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "game/egg_variation_data.h"
-#include "platform/physics/camera.h"
+#include "game/progress/egg_variation_data.h"
+#include "platform/camera/camera.h"
 #include "platform/render/texture.h"
 #include "platform/scene/game_object.h"
 

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "game/charcter_holder.h"
-#include "game/egg_basket_holder.h"
-#include "platform/physics/camera.h"
-#include "platform/render/particles.h"
+#include "game/progress/charcter_holder.h"
+#include "game/progress/egg_basket_holder.h"
+#include "platform/camera/camera.h"
+#include "platform/particles/particles.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 

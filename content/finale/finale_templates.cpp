@@ -13,7 +13,7 @@
 #include "content/finale/finale.h"
 #include "content/finale/finale_art.h"
 #include "content/finale/finale_layout.h"
-#include "game/charcter_model.h"
+#include "game/progress/charcter_model.h"
 #include "platform/anim/animator.h"
 #include "platform/scene/engine.h"
 

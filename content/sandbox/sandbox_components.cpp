@@ -3,7 +3,7 @@
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/physics/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 

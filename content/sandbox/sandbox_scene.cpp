@@ -7,7 +7,7 @@
 
 #include "content/sandbox/sandbox_components.h"
 #include "content/art/meshes.h"
-#include "platform/physics/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"

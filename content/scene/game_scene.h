@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/egg_variation_data.h"
+#include "game/progress/egg_variation_data.h"
 
 namespace egg {
 class Engine;

@@ -16,8 +16,8 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/canvas.h"
-#include "ui/ui_manager.h"
-#include "ui/win_panel.h"
+#include "game/hud/ui_manager.h"
+#include "game/hud/win_panel.h"
 
 namespace egg::content {
 namespace {

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "platform/math/vec.h"
-#include "platform/physics/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object.h"
 #include "platform/ui/selectable.h"
-#include "services/screen_capture_util.h"
+#include "game/services/screen_capture_util.h"
 
 namespace egg::content {
 

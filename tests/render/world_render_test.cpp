@@ -12,10 +12,10 @@
 
 #include "platform/core/log.h"
 #include "platform/gl/gl_renderer.h"
-#include "platform/physics/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
-#include "platform/render/particles.h"
+#include "platform/particles/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"

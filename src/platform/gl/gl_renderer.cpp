@@ -10,7 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/gl/gl_shaders.h"
 #include "platform/gl/gl_ui_renderer.h"
-#include "platform/render/particles.h"
+#include "platform/particles/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"

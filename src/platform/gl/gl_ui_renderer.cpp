@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/render/particles.h"
+#include "platform/particles/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"

@@ -19,7 +19,7 @@
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_texture_cache.h"
 #include "platform/math/vec.h"
-#include "platform/physics/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/render/texture.h"
 #include "platform/scene/object.h"
 #include "platform/ui/canvas.h"

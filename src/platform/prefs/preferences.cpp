@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/log.h"
-#include "platform/prefs/memory_store.h"
+#include "platform/recording/memory_store.h"
 
 namespace egg {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/physics/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/scene/time.h"
 
 namespace egg {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/math/vec.h"
-#include "platform/physics/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include "platform/ui/rect_transform.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
-#include "platform/prefs/file_store.h"
+#include "platform/desktop/file_store.h"
 #include "platform/web/web_storage.h"
 
 namespace egg {

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "platform/analytics/json_lines_analytics_sdk.h"
+#include "platform/desktop/json_lines_analytics_sdk.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 

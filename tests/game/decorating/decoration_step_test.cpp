@@ -10,27 +10,27 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/audio_manager_main.h"
-#include "decorating/decoration_step_manager.h"
-#include "decorating/egg.h"
-#include "effects/emoji_particles_manager.h"
+#include "game/sound/audio_manager_main.h"
+#include "game/decorating/decoration_step_manager.h"
+#include "game/decorating/egg.h"
+#include "game/effects/emoji_particles_manager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
-#include "platform/audio/recording_audio_backend.h"
+#include "platform/recording/recording_audio_backend.h"
 #include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
-#include "platform/input/scripted_input.h"
-#include "platform/physics/camera.h"
-#include "platform/render/particles.h"
+#include "platform/recording/scripted_input.h"
+#include "platform/camera/camera.h"
+#include "platform/particles/particles.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
-#include "ui/swipe_hint_image.h"
-#include "ui/ui_manager.h"
+#include "game/hud/swipe_hint_image.h"
+#include "game/hud/ui_manager.h"
 
 namespace egg {
 namespace {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "decorating/attachable_mold.h"
-#include "decorating/egg.h"
-#include "decorating/egg_variants.h"
-#include "decorating/rotate.h"
+#include "game/decorating/attachable_mold.h"
+#include "game/decorating/egg.h"
+#include "game/decorating/egg_variants.h"
+#include "game/decorating/rotate.h"
 #include "platform/core/log.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"

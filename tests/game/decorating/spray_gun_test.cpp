@@ -9,24 +9,24 @@
 
 #include <gtest/gtest.h>
 
-#include "decorating/air_prush.h"
-#include "decorating/egg_painter_mouse.h"
-#include "decorating/particles_paint.h"
+#include "game/decorating/air_prush.h"
+#include "game/decorating/egg_painter_mouse.h"
+#include "game/decorating/particles_paint.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
-#include "platform/audio/recording_audio_backend.h"
+#include "platform/recording/recording_audio_backend.h"
 #include "platform/core/log.h"
-#include "platform/input/scripted_input.h"
+#include "platform/recording/scripted_input.h"
 #include "platform/paint/paint_canvas.h"
-#include "platform/physics/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
-#include "platform/render/particles.h"
+#include "platform/particles/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
-#include "ui/ui_manager.h"
+#include "game/hud/ui_manager.h"
 
 namespace egg {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "effects/emoji_particles_manager.h"
-#include "effects/text_effect.h"
+#include "game/effects/emoji_particles_manager.h"
+#include "game/effects/text_effect.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "platform/physics/camera.h"
-#include "platform/render/particles.h"
+#include "platform/camera/camera.h"
+#include "platform/particles/particles.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/render/particles.h"
+#include "platform/particles/particles.h"
 #include "platform/scene/engine.h"
-#include "pool/i_object_pool_objects.h"
-#include "pool/my_object_pool.h"
+#include "game/pool/i_object_pool_objects.h"
+#include "game/pool/my_object_pool.h"
 
 namespace egg {
 namespace {

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/analytics/analytics.h"
-#include "platform/analytics/recording_analytics_sdk.h"
+#include "platform/recording/recording_analytics_sdk.h"
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
-#include "services/game_analytics_manager.h"
+#include "game/services/game_analytics_manager.h"
 
 namespace egg {
 namespace {

@@ -12,12 +12,12 @@
 #include "platform/ads/ad_config.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/local_test_ad_network.h"
-#include "platform/ads/scripted_ad_sdk.h"
+#include "platform/recording/scripted_ad_sdk.h"
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/selectable.h"
-#include "services/max_manager.h"
-#include "ui/win_panel.h"
+#include "game/services/max_manager.h"
+#include "game/hud/win_panel.h"
 
 namespace egg {
 namespace {

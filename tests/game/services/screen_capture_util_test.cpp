@@ -2,7 +2,7 @@
 // camera off, staging set on) frame by frame, the PNG it writes to the cache folder, the
 // share request and its result line, overlapping captures, a cache folder that cannot be
 // written, and the win panel's share control.
-#include "services/screen_capture_util.h"
+#include "game/services/screen_capture_util.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "content/scene/share_stage.h"
-#include "game/game/game_scene_fixture.h"
-#include "platform/physics/camera.h"
-#include "platform/png_reader.h"
-#include "platform/scoped_env.h"
-#include "platform/share/recording_share_sheet.h"
-#include "platform/temp_folder.h"
+#include "game/progress/game_scene_fixture.h"
+#include "platform/camera/camera.h"
+#include "support/png_reader.h"
+#include "support/scoped_env.h"
+#include "platform/recording/recording_share_sheet.h"
+#include "support/temp_folder.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
-#include "ui/ui_manager.h"
-#include "ui/win_panel.h"
+#include "game/hud/ui_manager.h"
+#include "game/hud/win_panel.h"
 
 namespace egg {
 namespace {

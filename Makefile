@@ -36,6 +36,7 @@ help:
 	@echo "make test    native and render tests, the same under ASan/UBSan, the engine under Node, the web build in Chromium"
 	@echo "make bench   build release and run every build/release/bench/bench_* binary"
 	@echo "make build   build the release game (build/release); the default goal"
+	@echo "make package build the Debian package (build/release/egg-boutique_*.deb)"
 	@echo "make clean   remove build/"
 
 deps-base:
@@ -77,7 +78,7 @@ bench: build
 	if [[ $$found == 0 ]]; then echo "error: no bench_* binaries in $(BENCH_DIR): bench/ defines none yet" >&2; exit 1; fi
 	@if [[ -x $(BENCH_DIR)/render_frame ]]; then printf '\n--- %s\n' bench/render_frame.sh; bash bench/render_frame.sh build/release; fi
 
-test: deps test-native test-asan test-web test-browser
+test: deps test-native test-package test-asan test-web test-browser
 
 test-native:
 	$(call heading,Native build: release with warnings as errors (build/release))
@@ -86,6 +87,17 @@ test-native:
 	$(call run,$(CTEST) --preset release -j $(JOBS))
 	@if [[ -d build/release/tests/render/out ]]; then \
 	  echo "Rendered frames to look at: build/release/tests/render/out/ (a level's moments in moments/)"; fi
+
+# The Debian package of the release build (build/release/egg-boutique_*.deb), and the check
+# that it unpacks into a clean root and plays from there.
+.PHONY: package test-package
+package: build
+	$(call heading,Packaging (build/release/egg-boutique_*.deb))
+	$(call run,cpack -G DEB --config build/release/CPackConfig.cmake -B build/release)
+
+test-package: package
+	$(call heading,Package test: unpacked into a scratch root and played from there)
+	$(call run,bash tests/package/install_test.sh $$(ls -t build/release/egg-boutique_*.deb | head -1))
 
 test-asan:
 	$(call heading,Sanitizer build: AddressSanitizer + UBSan (build/asan))

@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "usage: egg-boutique [--window WIDTHxHEIGHT] [--quit-after SECONDS] [--screenshot FILE.png]\n"
     "                    [--headless] [--script FILE] [--frame-time SECONDS] [--screen WIDTHxHEIGHT]\n"
     "                    [--autoplay N [--skill match|random] [--reward normal|double]]\n"
-    "                    [--scene NAME] [--seed N] [--prefs FILE | --fresh] [--fallback-levels N] [--help]\n"
+    "                    [--scene NAME] [--seed N] [--prefs FILE | --fresh] [--fallback-levels N] [--help] [--version]\n"
     "\n"
     "With no mode option the game opens its window when there is a display; without one it says\n"
     "so in one line and the bot plays headless instead (--fallback-levels, default 3).\n"
@@ -66,6 +66,7 @@ constexpr const char* kUsage =
     "                        window, write no analytics file)\n"
     "  --fallback-levels N   levels the bot plays when no window can open (default: 3)\n"
     "  --help                print this and exit\n"
+    "  --version             print the game's version and exit\n"
     "\n"
     "Script commands: docs/headless-runner.md, or a script containing `help`.\n"
     "Exit status: 0 when the run (or script) passed, 1 when it failed, 2 for bad arguments.\n";
@@ -81,6 +82,7 @@ struct Options {
   long fallbackLevels = 3;
   bool headless = false;
   bool help = false;
+  bool version = false;
   std::string script;
   std::string scene = "game";
   std::string prefsFile;
@@ -159,9 +161,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
     };
     if (IsHeadlessOption(arg) && o.headlessOption.empty()) o.headlessOption = arg;
     if (IsWindowOption(arg) && o.windowOption.empty()) o.windowOption = arg;
-    if (arg == "--headless" || arg == "--help" || arg == "-h") {
+    if (arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--version") {
       if (hasValue) return BadArgument(arg + " takes no value");
-      (arg == "--headless" ? o.headless : o.help) = true;
+      (arg == "--headless" ? o.headless : arg == "--version" ? o.version : o.help) = true;
     } else if (arg == "--script") {
       if (!takeValue() || value.empty()) return BadArgument("--script needs a file name");
       o.script = value;
@@ -315,6 +317,10 @@ int main(int argc, char** argv) {
   if (int status = ParseOptions(argc, argv, options); status != 0) return status;
   if (options.help) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("egg-boutique %s\n", EGG_VERSION);
     return 0;
   }
   if (options.fresh && !options.prefsFile.empty()) return BadArgument("--prefs and --fresh exclude each other");

@@ -18,8 +18,6 @@
 namespace egg {
 namespace {
 
-// Slack for sums of frame times: 60 steps of 1/60 s count as one second.
-constexpr double kTimeSlack = 1e-6;
 // Moves shorter than this (world units) cast no ray.
 constexpr float kMinimumCastLength = 1e-6f;
 

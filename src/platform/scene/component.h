@@ -141,6 +141,8 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class SequenceScheduler;
+  friend class InvokeScheduler;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

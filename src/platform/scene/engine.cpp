@@ -1,5 +1,6 @@
-// The engine's frame loop, object lifetimes, tree copies, scene loads, timed sequences and
-// delayed calls. The order of a frame is written at the top of engine.h.
+// The engine's frame loop, object lifetimes, tree copies and scene loads; timed sequences and
+// delayed calls are scheduled in platform/sequence/scheduler.cpp. The order of a frame is
+// written at the top of engine.h.
 #include "platform/scene/engine.h"
 
 #include <algorithm>
@@ -13,27 +14,6 @@ namespace egg {
 namespace {
 Engine* currentEngine = nullptr;
 uint64_t engineSerials = 0;
-// Waits compare times with this slack so that 30 frames of 1/60 s reach a 0.5 s wait.
-constexpr double kTimeSlack = 1e-6;
-constexpr int kMaxRepeatsPerFrame = 100;
-}  // namespace
-
-struct Engine::SequenceSlot {
-  uint32_t generation = 1;
-  bool live = false;
-  bool running = false;
-  bool stopRequested = false;
-  Sequence root;
-  coro::coroutine_handle<> leaf;
-  ObjectId owner;
-  WaitKind wait = WaitKind::none;
-  double resumeAt = 0;
-  SequenceHandle other;
-  uint64_t waitFrame = 0;
-};
-
-namespace {
-Engine::SequenceSlot* runningSlot = nullptr;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -62,7 +42,7 @@ Engine::~Engine() {
       DestroyNow(*o);
     }
   }
-  for (auto& slot : sequenceSlots_) slot->root = Sequence{};
+  sequences_.DropAll();
   systems_.clear();
   currentEngine = nullptr;
 }
@@ -143,8 +123,8 @@ void Engine::Frame(double realSeconds) {
   }
 
   // 6. delayed calls, 7. sequences, 8. tweens
-  RunInvokes();
-  RunSequences(false);
+  invokes_.Run();
+  sequences_.Run(false);
   RunSystems(FramePhase::tweens);
 
   // 9. LateUpdate
@@ -157,7 +137,7 @@ void Engine::Frame(double realSeconds) {
 
   // 10. render, 11. end of frame
   RunSystems(FramePhase::render);
-  RunSequences(true);
+  sequences_.Run(true);
 
   // 12. destroys, then a scene load
   RunDestroys();
@@ -624,191 +604,23 @@ void Engine::PerformSceneLoad(const std::string& name) {
 }
 
 // ---------------------------------------------------------------------------
-// Timed sequences
+// Timed sequences and delayed calls, for Component
 
 bool SequenceHandle::IsRunning() const { return Engine::Exists() && Engine::Current().IsSequenceRunning(*this); }
 
-bool Engine::IsSequenceRunning(SequenceHandle h) const {
-  if (h.index >= sequenceSlots_.size()) return false;
-  const SequenceSlot& s = *sequenceSlots_[h.index];
-  return s.live && s.generation == h.generation && !s.stopRequested;
-}
-
-size_t Engine::runningSequenceCount() const { return sequenceOrder_.size(); }
-
+bool Engine::IsSequenceRunning(SequenceHandle h) const { return sequences_.IsRunning(h); }
 SequenceHandle Engine::StartSequence(Component& owner, Sequence sequence) {
-  if (!sequence.valid()) return {};
-  if (owner.destroyed_ || !owner.gameObject_->activeInHierarchy_) {
-    Debug::LogWarning("StartCoroutine: '" + owner.gameObject_->name +
-                      "' is inactive, so the sequence was not started; activate it first");
-    return {};
-  }
-  uint32_t index;
-  if (!freeSequenceSlots_.empty()) {
-    index = freeSequenceSlots_.back();
-    freeSequenceSlots_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(sequenceSlots_.size());
-    sequenceSlots_.push_back(std::make_unique<SequenceSlot>());
-  }
-  SequenceSlot& s = *sequenceSlots_[index];
-  s.live = true;
-  s.running = false;
-  s.stopRequested = false;
-  s.leaf = sequence.handle();
-  s.root = std::move(sequence);
-  s.owner = owner.id();
-  s.wait = WaitKind::none;
-  s.waitFrame = time_.frameCount;
-  sequenceOrder_.push_back(index);
-  ++owner.sequenceCount_;
-  SequenceHandle handle{index, s.generation};
-  ResumeSequence(index);
-  return handle;
+  return sequences_.Start(owner, std::move(sequence));
 }
-
-void Engine::ResumeSequence(uint32_t index) {
-  SequenceSlot& s = *sequenceSlots_[index];
-  SequenceSlot* previous = runningSlot;
-  runningSlot = &s;
-  s.running = true;
-  s.wait = WaitKind::none;
-  s.leaf.resume();
-  s.running = false;
-  runningSlot = previous;
-  if (s.stopRequested || s.root.handle().done()) ReleaseSequence(index);
-}
-
-void Engine::ReleaseSequence(uint32_t index) {
-  SequenceSlot& s = *sequenceSlots_[index];
-  if (!s.live) return;
-  s.live = false;
-  if (auto* owner = static_cast<Component*>(ObjectRegistry::Resolve(s.owner))) --owner->sequenceCount_;
-  if (++s.generation == 0) s.generation = 1;
-  sequenceOrder_.erase(std::find(sequenceOrder_.begin(), sequenceOrder_.end(), index));
-  freeSequenceSlots_.push_back(index);
-  // Destroying the frame runs the locals' destructors, which may call back into the engine.
-  Sequence dead = std::move(s.root);
-  s.leaf = nullptr;
-}
-
-void Engine::StopSequence(SequenceHandle h) {
-  if (!IsSequenceRunning(h)) return;
-  SequenceSlot& s = *sequenceSlots_[h.index];
-  if (s.running) {
-    s.stopRequested = true;  // released once it next suspends
-    return;
-  }
-  ReleaseSequence(h.index);
-}
-
-void Engine::StopSequencesOf(Component& owner) {
-  if (owner.sequenceCount_ <= 0) return;
-  auto order = sequenceOrder_;
-  for (uint32_t index : order) {
-    SequenceSlot& s = *sequenceSlots_[index];
-    if (s.live && s.owner == owner.id()) StopSequence({index, s.generation});
-  }
-}
-
-void Engine::RunSequences(bool endOfFrame) {
-  // Only sequences already waiting when the phase began; those that start waiting during it
-  // belong to a later phase.
-  // The member's storage, taken out while the sequences run, so that a run reached again from
-  // inside one of them starts from a list of its own.
-  std::vector<SequenceHandle> due = std::move(dueScratch_);
-  due.clear();
-  for (uint32_t index : sequenceOrder_) {
-    const SequenceSlot& s = *sequenceSlots_[index];
-    if (!s.live || s.running || s.stopRequested) continue;
-    bool ready = false;
-    if (endOfFrame) {
-      ready = s.wait == WaitKind::endOfFrame;
-    } else if (s.waitFrame < time_.frameCount) {
-      switch (s.wait) {
-        case WaitKind::nextFrame: ready = true; break;
-        case WaitKind::gameTime: ready = time_.time + kTimeSlack >= s.resumeAt; break;
-        case WaitKind::realTime: ready = time_.realtimeSinceStartup + kTimeSlack >= s.resumeAt; break;
-        case WaitKind::sequence: ready = !IsSequenceRunning(s.other); break;
-        default: break;
-      }
-    }
-    if (ready) due.push_back({index, s.generation});
-  }
-  for (SequenceHandle h : due) {
-    if (IsSequenceRunning(h)) ResumeSequence(h.index);
-  }
-  due.clear();
-  dueScratch_ = std::move(due);
-}
-
-bool WaitAwaiter::await_ready() const noexcept {
-  return kind == WaitKind::sequence && !other.IsRunning();
-}
-
-void WaitAwaiter::await_suspend(coro::coroutine_handle<> h) const noexcept {
-  Engine::SequenceSlot* s = runningSlot;
-  if (s == nullptr) return;  // not run by the engine: it stays suspended
-  Engine& e = Engine::Current();
-  s->leaf = h;
-  s->wait = kind;
-  s->other = other;
-  s->waitFrame = e.time().frameCount;
-  if (kind == WaitKind::gameTime) s->resumeAt = e.time().time + seconds;
-  if (kind == WaitKind::realTime) s->resumeAt = e.time().realtimeSinceStartup + seconds;
-}
-
-// ---------------------------------------------------------------------------
-// Delayed and repeating calls
+void Engine::StopSequence(SequenceHandle h) { sequences_.Stop(h); }
+void Engine::StopSequencesOf(Component& owner) { sequences_.StopAllOf(owner); }
 
 void Engine::AddInvoke(Component& owner, std::string_view name, float delay, float repeat) {
-  auto [it, fresh] = methodTables_.try_emplace(std::type_index(typeid(owner)));
-  if (fresh) owner.RegisterMethods(it->second);
-  if (it->second.Find(name) == nullptr) {
-    Debug::LogWarning(std::string("Invoke: ") + owner.TypeName() + " has no method named '" + std::string(name) +
-                      "'; add it in RegisterMethods");
-    return;
-  }
-  invokes_.push_back({owner.id(), std::string(name), time_.time + std::max(0.0f, delay),
-                      static_cast<double>(repeat), time_.frameCount});
+  invokes_.Add(owner, name, delay, repeat);
 }
-
-void Engine::CancelInvokes(const Component& owner, std::string_view name) {
-  for (auto& call : invokes_) {
-    if (call.owner == owner.id() && (name.empty() || call.name == name)) call.owner = {};
-  }
-}
-
+void Engine::CancelInvokes(const Component& owner, std::string_view name) { invokes_.Cancel(owner, name); }
 bool Engine::IsInvoking(const Component& owner, std::string_view name) const {
-  return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeCall& c) {
-    return c.owner == owner.id() && (name.empty() || c.name == name);
-  });
-}
-
-void Engine::RunInvokes() {
-  size_t count = invokes_.size();
-  for (size_t i = 0; i < count; ++i) {
-    for (int repeats = 0; repeats < kMaxRepeatsPerFrame; ++repeats) {
-      InvokeCall& call = invokes_[i];
-      if (!call.owner || call.frame >= time_.frameCount || time_.time + kTimeSlack < call.due) break;
-      auto* owner = static_cast<Component*>(ObjectRegistry::Resolve(call.owner));
-      if (owner == nullptr || owner->destroyed_) {
-        call.owner = {};
-        break;
-      }
-      std::string name = call.name;
-      if (call.repeat > 0) {
-        call.due += call.repeat;
-      } else {
-        call.owner = {};
-      }
-      const auto* method = methodTables_[std::type_index(typeid(*owner))].Find(name);
-      if (method != nullptr) (*method)(*owner);  // may add calls: `call` is not used after this
-      if (invokes_[i].repeat <= 0) break;
-    }
-  }
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeCall& c) { return !c.owner; }),
-                 invokes_.end());
+  return invokes_.IsInvoking(owner, name);
 }
 
 }  // namespace egg

@@ -29,11 +29,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/time_state.h"
+#include "platform/sequence/scheduler.h"
 #include "platform/sequence/sequence.h"
 
 namespace egg {
@@ -55,20 +55,6 @@ struct EngineDesc {
   int screenWidth = 1080;  // pixels
   int screenHeight = 1920;
   uint32_t randomSeed = 1;
-};
-
-struct TimeState {
-  double time = 0;               // game seconds since start, scaled
-  double unscaledTime = 0;       // seconds since start, not scaled
-  double realtimeSinceStartup = 0;
-  double fixedTime = 0;          // game time of the last physics step
-  float deltaTime = 0;           // this frame's game seconds (fixedDeltaTime inside FixedUpdate)
-  float unscaledDeltaTime = 0;
-  float timeScale = 1;
-  double fixedDeltaTime = 0.02;
-  double maximumDeltaTime = 1.0 / 3.0;
-  uint64_t frameCount = 0;
-  bool inFixedStep = false;
 };
 
 class Engine {
@@ -163,30 +149,16 @@ class Engine {
   uint64_t activityVersion() const { return activityVersion_; }
 
   // Number of timed sequences and pending calls, for tests and dumps.
-  size_t runningSequenceCount() const;
-  size_t pendingInvokeCount() const { return invokes_.size(); }
-
-  // Engine-internal bookkeeping of one running sequence.
-  struct SequenceSlot;
+  size_t runningSequenceCount() const { return sequences_.runningCount(); }
+  size_t pendingInvokeCount() const { return invokes_.pendingCount(); }
 
  private:
-  struct InvokeCall {
-    ObjectId owner;
-    std::string name;
-    double due;
-    double repeat;  // 0: once
-    uint64_t frame;  // frame it was scheduled in
-  };
   struct DelayedDestroy {
     Ref<GameObject> object;
     double due;
   };
 
   GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
-  void RunSequences(bool endOfFrame);
-  void ResumeSequence(uint32_t slotIndex);
-  void ReleaseSequence(uint32_t slotIndex);
-  void RunInvokes();
   void RunDestroys();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
@@ -234,12 +206,9 @@ class Engine {
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
 
-  std::vector<std::unique_ptr<SequenceSlot>> sequenceSlots_;
-  std::vector<uint32_t> freeSequenceSlots_;
-  std::vector<uint32_t> sequenceOrder_;  // live slots in start order
-  std::vector<SequenceHandle> dueScratch_;  // RunSequences' list, kept for its storage
-  std::vector<InvokeCall> invokes_;
-  std::unordered_map<std::type_index, MethodTable> methodTables_;
+  // Timed sequences and delayed calls (platform/sequence/scheduler.h), run in the frame's order.
+  SequenceScheduler sequences_{time_};
+  InvokeScheduler invokes_{time_};
 
   std::map<std::string, std::function<void()>, std::less<>> scenes_;
   std::string activeScene_;
@@ -257,8 +226,6 @@ class Engine {
   std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> systems_;
   uint64_t serial_;  // this engine among all made in the process, for FindSystem's hints
 
-  friend struct SequenceHandle;
-  friend struct WaitAwaiter;
 };
 
 // Shorthands that game code reads like the engine's own calls.

@@ -1,4 +1,4 @@
-// The coroutine type of timed sequences; the scheduling lives in the engine.
+// The coroutine type of timed sequences; scheduler.cpp resumes them.
 #include "platform/sequence/sequence.h"
 
 #include <exception>

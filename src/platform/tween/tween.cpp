@@ -16,9 +16,6 @@ namespace egg {
 
 namespace {
 
-// Same slack as the engine's waits: a tween of 0.5 s ends on the frame whose clock reaches it,
-// even when thirty float steps of 1/60 add up to a hair under 0.5.
-constexpr double kTimeSlack = 1e-6;
 
 enum class Kind : uint8_t {
   move,

@@ -13,13 +13,6 @@
 namespace egg::content::art {
 namespace {
 
-// Signed distance to the egg in units of its half height (narrower at the top).
-float Egg(float x, float y) {
-  const float halfWidth = 0.72f * (1 - 0.12f * y);
-  const float k = std::sqrt((x / halfWidth) * (x / halfWidth) + y * y);
-  return (k - 1) * std::min(halfWidth, 1.0f);
-}
-
 // "Over" compositing of `top` (straight alpha) onto `under`.
 Color Over(Color under, Color top) {
   const float a = top.a + under.a * (1 - top.a);
@@ -70,7 +63,7 @@ std::vector<uint8_t> PaintAppIcon(int size, IconShape shape) {
       // The egg, in its own units (half height 1).
       const float ex = (x - eggCentre.x) / eggScale, ey = (y - eggCentre.y) / eggScale;
       const float eggPixel = pixel / eggScale;
-      const float d = Egg(ex, ey);
+      const float d = EggDistance(ex, ey);
       const float eggCover = std::clamp(0.5f - d / eggPixel, 0.0f, 1.0f);
       if (eggCover > 0) {
         // Halves split by a zigzag band.

@@ -63,6 +63,14 @@ inline float SdStar5(Vec2 p, float r, float inner) {
   return (p - ba * h).Length() * (p.y * ba.x - p.x * ba.y < 0 ? -1.0f : 1.0f);
 }
 
+// Approximate signed distance (in units of the half-height) from (x, y) to an upright egg
+// whose top is narrower than its bottom: an ellipse whose width shrinks with height.
+inline float EggDistance(float x, float y) {
+  const float halfWidth = 0.72f * (1 - 0.12f * y);
+  const float k = std::sqrt((x / halfWidth) * (x / halfWidth) + y * y);
+  return (k - 1) * std::min(halfWidth, 1.0f);
+}
+
 inline float Union(float a, float b) { return std::min(a, b); }
 inline float Subtract(float a, float b) { return std::max(a, -b); }
 // A union that melts the two shapes together over `k` units.

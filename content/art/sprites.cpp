@@ -14,14 +14,6 @@
 namespace egg::content::art {
 namespace {
 
-// Approximate signed distance (in units of the half-height) from (x, y) to an egg whose top
-// is narrower than its bottom: an ellipse whose width shrinks with height.
-float EggDistance(float x, float y) {
-  const float halfWidth = 0.72f * (1 - 0.12f * y);
-  const float k = std::sqrt((x / halfWidth) * (x / halfWidth) + y * y);
-  return (k - 1) * std::min(halfWidth, 1.0f);
-}
-
 Color Mix(Color a, Color b, float t) { return Lerp(a, b, t); }
 
 // The painting of a picture, put off until its texture's pixels are first used: the game

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "content/art/meshes.h"
@@ -71,9 +72,10 @@ const RowShapes& Rows() {
 // centre is farther than that from the best distance so far are skipped: the minimum, and
 // so every mesh built from it, is the same as with all 24 evaluated.
 template <class Shape>
-float RowsDistance(Polar at, Shape shape) {
+float RowsDistance(Polar at, Shape shape, int* nearestShape = nullptr) {
   const RowShapes& rows = Rows();
   float best = 1e9f;
+  int bestShape = -1;
   // The row nearest in polar angle first, so that the bound prunes from the start.
   int nearest = 0;
   for (int row = 1; row < kRowCount; ++row) {
@@ -86,26 +88,97 @@ float RowsDistance(Polar at, Shape shape) {
     for (int i = 0; i < kPerRow; ++i) {
       const Vec2 local{WrapAngle(at.azimuth - rows.azimuth[row][i]) * rows.arcPerRadian[row], dy};
       if (local.Length() - kShapeReach > best) continue;
-      best = std::min(best, shape(local));
+      const float d = shape(local);
+      if (d < best) {
+        best = d;
+        bestShape = row * kPerRow + i;
+      }
     }
   }
+  if (nearestShape != nullptr) *nearestShape = bestShape;
   return best;
 }
 
-// Signed distance of `cut` at a direction: below 0 where the cover is open.
-float CutDistance(CoverCut cut, Polar at) {
+// Speckles: small dots strewn evenly over the whole shell, each row a little turned against
+// the last and each dot a little off its place and of its own size, like a speckled egg.
+constexpr int kSpeckleRows = 9;
+constexpr float kSpeckleFirst = 0.32f, kSpeckleLast = kPi - 0.32f;  // polar angles of the end rows
+constexpr float kSpeckleSpacing = 0.34f;                            // radians of arc between dots
+constexpr int kMaxSpecklesPerRow = 20;
+
+float Hash01(int a, int b) {
+  uint32_t h = static_cast<uint32_t>(a) * 73856093u ^ static_cast<uint32_t>(b) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xffffu) / 65535.0f;
+}
+
+struct SpeckleRows {
+  float polar[kSpeckleRows];
+  int count[kSpeckleRows];
+  float azimuth[kSpeckleRows][kMaxSpecklesPerRow];
+  float polarOffset[kSpeckleRows][kMaxSpecklesPerRow];
+  float radius[kSpeckleRows][kMaxSpecklesPerRow];
+  SpeckleRows() {
+    for (int row = 0; row < kSpeckleRows; ++row) {
+      polar[row] = kSpeckleFirst + (kSpeckleLast - kSpeckleFirst) * static_cast<float>(row) / (kSpeckleRows - 1);
+      const float around = kTwoPi * std::sin(polar[row]);
+      count[row] = std::clamp(static_cast<int>(std::lround(around / kSpeckleSpacing)), 3, kMaxSpecklesPerRow);
+      for (int i = 0; i < count[row]; ++i) {
+        const float step = kTwoPi / static_cast<float>(count[row]);
+        azimuth[row][i] = 0.9f * static_cast<float>(row) + step * (static_cast<float>(i) + 0.6f * (Hash01(row, i) - 0.5f));
+        polarOffset[row][i] = 0.08f * (Hash01(i, row + 31) - 0.5f);
+        radius[row][i] = 0.045f + 0.03f * Hash01(row + 7, i + 3);
+      }
+    }
+  }
+};
+
+float SpeckleDistance(Polar at, int* nearestShape) {
+  static const SpeckleRows rows;
+  float best = 1e9f;
+  int bestShape = -1, first = 0;
+  for (int row = 0; row < kSpeckleRows; ++row) {
+    const float dy0 = rows.polar[row] - at.polar;
+    if (std::fabs(dy0) < 0.3f) {
+      for (int i = 0; i < rows.count[row]; ++i) {
+        const float dy = dy0 + rows.polarOffset[row][i];
+        const Vec2 local{WrapAngle(at.azimuth - rows.azimuth[row][i]) * std::sin(rows.polar[row]), dy};
+        const float d = local.Length() - rows.radius[row][i];
+        if (d < best) {
+          best = d;
+          bestShape = first + i;
+        }
+      }
+    }
+    first += rows.count[row];
+  }
+  if (nearestShape != nullptr) *nearestShape = bestShape;
+  return best;
+}
+
+// Signed distance of `cut` at a direction: below 0 where the cover is open. `nearestShape`,
+// when given, takes the index of the shape nearest to the direction (-1 for none).
+float CutDistance(CoverCut cut, Polar at, int* nearestShape = nullptr) {
+  if (nearestShape != nullptr) *nearestShape = -1;
   switch (cut) {
     case CoverCut::none:
       return 1;
+    case CoverCut::speckles:
+      return SpeckleDistance(at, nearestShape);
     case CoverCut::dots:
-      return RowsDistance(at, [](Vec2 p) { return p.Length() - 0.19f; });
+      return RowsDistance(at, [](Vec2 p) { return p.Length() - 0.19f; }, nearestShape);
     case CoverCut::hearts:
-      return RowsDistance(at, [](Vec2 p) {
-        constexpr float kSize = 0.36f;  // tip to lobes, radians
-        return art::SdHeart(p / kSize + Vec2{0, 0.5f}) * kSize;
-      });
+      return RowsDistance(
+          at,
+          [](Vec2 p) {
+            constexpr float kSize = 0.36f;  // tip to lobes, radians
+            return art::SdHeart(p / kSize + Vec2{0, 0.5f}) * kSize;
+          },
+          nearestShape);
     case CoverCut::stars:
-      return RowsDistance(at, [](Vec2 p) { return art::SdStar5(p, 0.22f, 0.48f); });
+      return RowsDistance(at, [](Vec2 p) { return art::SdStar5(p, 0.22f, 0.48f); }, nearestShape);
     case CoverCut::waves: {
       // Two wavy bands a half, five crests around.
       constexpr float kBands[] = {0.82f, 1.26f, 1.88f, 2.32f};
@@ -113,7 +186,11 @@ float CutDistance(CoverCut cut, Polar at) {
       float best = 1e9f;
       for (int band = 0; band < 4; ++band) {
         const float centre = kBands[band] + 0.07f * std::sin(5 * at.azimuth + static_cast<float>(band) * 1.3f);
-        best = std::min(best, std::fabs(at.polar - centre) - kHalfWidth);
+        const float d = std::fabs(at.polar - centre) - kHalfWidth;
+        if (d < best) {
+          best = d;
+          if (nearestShape != nullptr) *nearestShape = band;
+        }
       }
       return best;
     }
@@ -170,6 +247,7 @@ CoverCut CoverCutOf(const std::string& coverTemplate) {
   if (coverTemplate == "CoverMold_Dots") return CoverCut::dots;
   if (coverTemplate == "CoverMold_Hearts") return CoverCut::hearts;
   if (coverTemplate == "CoverMold_Stars") return CoverCut::stars;
+  if (coverTemplate == "CoverMold_Plain") return CoverCut::speckles;
   return CoverCut::none;
 }
 
@@ -177,7 +255,16 @@ bool CoverOpenAt(CoverCut cut, Vec3 direction) {
   return cut != CoverCut::none && CutDistance(cut, PolarOf(direction)) < 0;
 }
 
+int CoverShapeAt(CoverCut cut, Vec3 direction) {
+  if (cut == CoverCut::none) return -1;
+  int shape = -1;
+  return CutDistance(cut, PolarOf(direction), &shape) < 0 ? shape : -1;
+}
+
+CoverCut ShellCut(CoverCut cut) { return cut == CoverCut::speckles ? CoverCut::none : cut; }
+
 std::shared_ptr<Mesh> CoverShell(std::string name, bool upper, float growth, CoverCut cut) {
+  cut = ShellCut(cut);
   constexpr float kBeyond = 10;  // a height past either pole, for slicing
   const auto egg = art::ScaleProfile(BaseEggProfile(), growth, growth);
   const Outline outline(upper ? art::SliceProfile(egg, kBeyond, 0) : art::SliceProfile(egg, 0, -kBeyond));

@@ -10,6 +10,7 @@
 
 #include "content/art/pixels.h"
 #include "content/eggs/cover_patterns.h"
+#include "content/eggs/cover_stencil.h"
 #include "content/scene/game_scene.h"
 #include "game/decorating/attachable_mold.h"
 #include "game/decorating/egg.h"
@@ -50,68 +51,23 @@ std::shared_ptr<Material> LastDip(const EggVariationData& level) {
   return !bottomMold && upperMold ? level.bottomMat : level.topMat;
 }
 
-struct Barycentric {
-  float a, b, c;
-};
-
 // The body's look as one texture: each sub-mesh in its slot's colour, and the spray colour
-// wherever the cover lets paint through. Texels no triangle owns take their neighbours'
-// colour, so that filtering at the charts' edges does not pull in black.
-std::shared_ptr<Texture2D> PaintBody(const Mesh& mesh, const std::vector<Color>& slotColors, Color spray, eggs::CoverCut cut) {
+// wherever the cover lets paint through (the stencil the sprayed look keeps its paint in).
+// Texels no triangle owns take their neighbours' colour, so that filtering at the charts'
+// edges does not pull in black.
+std::shared_ptr<Texture2D> PaintBody(const std::shared_ptr<Mesh>& mesh, const std::vector<Color>& slotColors,
+                                     Color spray, eggs::CoverCut cut) {
   auto texture = std::make_shared<Texture2D>(kBodyTexture, kBodyTexture, "ReferenceBody");
   uint8_t* bytes = texture->MutablePixels();
-  auto texel = [bytes](int x, int y) { return bytes + static_cast<size_t>(y * kBodyTexture + x) * 4; };
-  std::vector<uint8_t> owned(static_cast<size_t>(kBodyTexture * kBodyTexture), 0);
-  const float size = static_cast<float>(kBodyTexture);
+  const eggs::CoverStencil& stencil = eggs::StencilOf(mesh, cut, kBodyTexture);
   const Color sprayed{spray.r, spray.g, spray.b, 1};
-  for (size_t sub = 0; sub < mesh.subMeshes.size(); ++sub) {
-    const Color base = slotColors[std::min(sub, slotColors.size() - 1)];
-    const auto& triangles = mesh.subMeshes[sub];
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-      const uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
-      if (std::max({i0, i1, i2}) >= mesh.uv.size()) continue;
-      const Vec2 p0 = mesh.uv[i0] * size, p1 = mesh.uv[i1] * size, p2 = mesh.uv[i2] * size;
-      const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
-      if (std::fabs(area) < 1e-9f) continue;
-      const int x0 = std::max(0, static_cast<int>(std::floor(std::min({p0.x, p1.x, p2.x}))));
-      const int x1 = std::min(kBodyTexture - 1, static_cast<int>(std::ceil(std::max({p0.x, p1.x, p2.x}))));
-      const int y0 = std::max(0, static_cast<int>(std::floor(std::min({p0.y, p1.y, p2.y}))));
-      const int y1 = std::min(kBodyTexture - 1, static_cast<int>(std::ceil(std::max({p0.y, p1.y, p2.y}))));
-      for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-          const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-          Barycentric w{((p1.x - p.x) * (p2.y - p.y) - (p2.x - p.x) * (p1.y - p.y)) / area,
-                        ((p2.x - p.x) * (p0.y - p.y) - (p0.x - p.x) * (p2.y - p.y)) / area, 0};
-          w.c = 1 - w.a - w.b;
-          // A little slack, so that texels on a shared edge belong to one side or both.
-          if (w.a < -0.02f || w.b < -0.02f || w.c < -0.02f) continue;
-          bool open = false;
-          if (cut != eggs::CoverCut::none) {
-            const Vec3 at = mesh.vertices[i0] * w.a + mesh.vertices[i1] * w.b + mesh.vertices[i2] * w.c;
-            open = eggs::CoverOpenAt(cut, at);
-          }
-          art::StorePixel(texel(x, y), open ? sprayed : base);
-          owned[static_cast<size_t>(y * kBodyTexture + x)] = 1;
-        }
-      }
+  if (stencil.size == kBodyTexture && !slotColors.empty()) {
+    for (size_t i = 0; i < stencil.slot.size(); ++i) {
+      const uint8_t sub = stencil.slot[i];
+      if (sub == eggs::CoverStencil::kNoSlot) continue;
+      const Color base = slotColors[std::min<size_t>(sub, slotColors.size() - 1)];
+      art::StorePixel(bytes + i * 4, stencil.shape[i] >= 0 ? sprayed : base);
     }
-  }
-  for (int pass = 0; pass < 3; ++pass) {
-    std::vector<uint8_t> next = owned;
-    for (int y = 0; y < kBodyTexture; ++y) {
-      for (int x = 0; x < kBodyTexture; ++x) {
-        if (owned[static_cast<size_t>(y * kBodyTexture + x)]) continue;
-        for (const auto& d : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-          const int nx = x + d.first, ny = y + d.second;
-          if (nx < 0 || ny < 0 || nx >= kBodyTexture || ny >= kBodyTexture) continue;
-          if (!owned[static_cast<size_t>(ny * kBodyTexture + nx)]) continue;
-          std::copy_n(texel(nx, ny), 4, texel(x, y));  // the bytes a read and a write back would give
-          next[static_cast<size_t>(y * kBodyTexture + x)] = 1;
-          break;
-        }
-      }
-    }
-    owned = std::move(next);
   }
   texture->MarkChanged();
   return texture;
@@ -267,7 +223,7 @@ GameObject* BuildTargetEgg(const EggVariationData& level, Vec3 position, int lay
   setSlot(egg->bottomRenderIndex, level.bottomMat);
   const std::string coverName = level.coverSprayMold ? level.coverSprayMold->name : std::string();
   auto shell = Plain("ReferenceShell", Color::White());
-  shell->mainTexture = PaintBody(*filter->sharedMesh, colors, level.sprayColor, eggs::CoverCutOf(coverName));
+  shell->mainTexture = PaintBody(filter->sharedMesh, colors, level.sprayColor, eggs::CoverCutOf(coverName));
   body->SetSharedMaterials(std::vector<std::shared_ptr<Material>>(static_cast<size_t>(slots), shell));
   if (auto* crewmate = dynamic_cast<AmongUs_Egg*>(egg)) {
     if (MeshRenderer* visor = crewmate->topRender.get()) visor->SetSharedMaterials({last});

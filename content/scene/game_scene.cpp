@@ -13,6 +13,7 @@
 #include "content/art/sprites.h"
 #include "content/audio/sound_bank.h"
 #include "content/eggs/egg_content.h"
+#include "content/eggs/sprayed_look.h"
 #include "content/finale/finale.h"
 #include "content/scene/layout.h"
 #include "content/scene/scene_art.h"
@@ -282,7 +283,7 @@ AirPrush& AuthorGun() {
     a.volume = 0.6f;
   });
   GameObject& spray = Create("PaintParticles", &gun.transform(), {0, 0.05f, 0.6f});
-  spray.transform().SetRotation(Quat::LookRotation({0, -0.15f, -1}));
+  spray.transform().SetRotation(Quat::LookRotation({0, 0.05f, -1}));
   ParticleSystem& particles = spray.AddComponent<ParticleSystem>([](ParticleSystem& p) {
     p.main.playOnAwake = false;
     p.main.loop = true;
@@ -292,16 +293,19 @@ AirPrush& AuthorGun() {
     p.main.simulationSpace = ParticleSimulationSpace::world;
     p.emission.rateOverTime = 80;
     p.shape.shapeType = ParticleShapeType::cone;
-    p.shape.angle = 8;
+    p.shape.angle = 18;
     p.shape.radius = 0.05f;
     p.collision.enabled = true;
-    p.collision.collidesWith = (1 << 0) | (1 << kContainerLayer);
+    p.collision.collidesWith = 1 << 0;  // the egg's copy and the set; the mist passes the covers
   });
   spray.AddComponent<ParticleSystemRenderer>([](ParticleSystemRenderer& r) {
     r.SetSharedMaterials({scene_art::ParticleMaterial("SprayDrop", Assets().sprites->blob)});
   });
   // A small brush, so that the cover's cut-outs land on the egg as shapes rather than blurs.
-  spray.AddComponent<ParticlesPaint>([](ParticlesPaint& p) { p.brush.radius = 0.11f; });
+  // The mist passes the covers and lands on the egg, which keeps it only where the cover is
+  // open (content/eggs/sprayed_look.h), so the shapes come out crisp in the spray colour.
+  spray.AddComponent<ParticlesPaint>([](ParticlesPaint& p) { p.brush.radius = 0.2f; });
+  spray.AddComponent<content::eggs::SprayPaintColor>();
   return gun.AddComponent<AirPrush>([&](AirPrush& a) {
     a.paintParticles = particles;
     a.castPoint = nozzle;

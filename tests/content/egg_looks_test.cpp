@@ -38,17 +38,19 @@ Vec3 Direction(float azimuth, float polar) {
 }
 
 // Rays from outside towards the egg's centre hit a shipped cover half exactly where the
-// pattern is closed. Directions within a few degrees of a shape's edge are left out.
+// pattern is closed (the plain cover's speckles are a sieve the rays do not see: its shell is
+// whole). Directions within a few degrees of a shape's edge are left out.
 TEST_F(EggLooks, CoverHalvesAreOpenWhereTheirPatternSays) {
   const struct {
     const char* cover;
     CoverCut cut;
-  } cases[] = {{"CoverMold_Plain", CoverCut::none},   {"CoverMold_Stripes", CoverCut::waves},
+  } cases[] = {{"CoverMold_Plain", CoverCut::speckles},   {"CoverMold_Stripes", CoverCut::waves},
                {"CoverMold_Dots", CoverCut::dots},    {"CoverMold_Hearts", CoverCut::hearts},
                {"CoverMold_Stars", CoverCut::stars}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cover);
     EXPECT_EQ(CoverCutOf(c.cover), c.cut);
+    const CoverCut shellCut = content::eggs::ShellCut(c.cut);
     Ref<GameObject> group = library.FindTemplate(c.cover);
     ASSERT_TRUE(group);
     for (const char* halfName : {"UpperPart", "BottomPart"}) {
@@ -67,10 +69,10 @@ TEST_F(EggLooks, CoverHalvesAreOpenWhereTheirPatternSays) {
           // Off the mesh's own grid, so that no ray runs along an edge between triangles.
           const float azimuth = 2 * kPi * (static_cast<float>(i) + 0.37f) / 72;
           const float polar = (upper ? 0.0f : 0.5f * kPi) + 0.5f * kPi * (static_cast<float>(j) + 0.29f) / 12.6f;
-          const bool isOpen = CoverOpenAt(c.cut, Direction(azimuth, polar));
+          const bool isOpen = CoverOpenAt(shellCut, Direction(azimuth, polar));
           bool clear = true;
           for (float da : {-0.06f, 0.06f}) {
-            for (float dp : {-0.06f, 0.06f}) clear = clear && CoverOpenAt(c.cut, Direction(azimuth + da, polar + dp)) == isOpen;
+            for (float dp : {-0.06f, 0.06f}) clear = clear && CoverOpenAt(shellCut, Direction(azimuth + da, polar + dp)) == isOpen;
           }
           if (!clear) continue;
           const Vec3 d = Direction(azimuth, polar);
@@ -83,7 +85,7 @@ TEST_F(EggLooks, CoverHalvesAreOpenWhereTheirPatternSays) {
         }
       }
       EXPECT_GT(closed, 0);
-      if (c.cut != CoverCut::none) {
+      if (shellCut != CoverCut::none) {
         EXPECT_GT(open, 0) << "the pattern has holes in this half";
       }
       engine.DestroyImmediate(probe);

@@ -441,6 +441,41 @@ INSTANTIATE_TEST_SUITE_P(Tiling, TilingTest,
                                            TilingCase{"TwoRepeats", {2, 1}, {0, 0}, {true, false, true, false}}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// --- Camera depth texture --------------------------------------------------
+
+// White squares fading out near a black wall behind them: the material reads the camera's
+// depth texture, so what it draws gives the wall's depth back as brightness.
+TEST_F(WorldRenderTest, ADepthTextureCameraLetsBlendedSurfacesFadeNearWhatIsBehind) {
+  Camera& camera = AddCamera({0, 0, -5}, Color::Black());
+  AddMesh("Wall", Square(4), {MakeMaterial(ShaderKind::unlit, Color::Black())}, {0, -1, 2});
+  auto glass = MakeMaterial(ShaderKind::sprite, Color::White(), "Glass");
+  glass->depthFadeDistance = 1;
+  struct Pane {
+    float x, gap;  // world units: across, and in front of the wall
+    int brightness;  // what the pixel reads with the fade: 255 × gap / fade distance, at most 255
+  };
+  const Pane panes[] = {{-1.2f, 0.25f, 64}, {0, 0.5f, 128}, {1.2f, 2, 255}};
+  for (const Pane& pane : panes) AddMesh("Pane", Square(0.8f), {glass}, {pane.x, 0, 2 - pane.gap});
+  // A pane with nothing opaque behind it (above the wall) stays whole.
+  AddMesh("Open", Square(0.8f), {glass}, {0, 2.5f, 1.8f});
+
+  Picture plain = Frame();
+  for (const Pane& pane : panes) EXPECT_TRUE(Near(At(plain, camera, {pane.x, 0, 2 - pane.gap}), {255, 255, 255})) << "no depth texture: no fade";
+
+  camera.depthTextureMode = kDepthTextureDepth;
+  Picture faded = Frame();
+  for (const Pane& pane : panes) {
+    EXPECT_TRUE(Near(At(faded, camera, {pane.x, 0, 2 - pane.gap}), {pane.brightness, pane.brightness, pane.brightness}, 4))
+        << "the pane " << pane.gap << " in front of the wall";
+  }
+  EXPECT_TRUE(Near(At(faded, camera, {0, 2.5f, 1.8f}), {255, 255, 255})) << "the cleared depth is far away";
+  EXPECT_TRUE(Near(At(faded, camera, {0, -2, 2}), {0, 0, 0})) << "the wall itself is drawn as before";
+
+  camera.depthTextureMode = kDepthTextureDepth | kDepthTextureDepthNormals;
+  Frame();
+  EXPECT_TRUE(log.ContainsFragment("asks for depth-normals or motion-vector textures, which this renderer does not draw"));
+}
+
 TEST_F(WorldRenderTest, PaintedTextureShowsItsNewTexelsOnTheNextFrame) {
   Camera& camera = AddCamera({0, 0, -5}, Color::Black());
   auto paint = std::make_shared<Texture2D>(8, 8, "Paint");

@@ -13,6 +13,17 @@
 
 namespace egg {
 
+// Extra pictures a camera renders besides its view, as flags. The GL renderer draws `depth`:
+// before the camera's colour pass, the opaque meshes it sees go into a depth texture of the
+// camera's size, which blended materials with Material::depthFadeDistance sample. It does not
+// draw `depthNormals` or `motionVectors` (it says so once per camera).
+enum DepthTextureMode : int {
+  kDepthTextureNone = 0,
+  kDepthTextureDepth = 1,
+  kDepthTextureDepthNormals = 2,
+  kDepthTextureMotionVectors = 4,
+};
+
 class Camera final : public Component {
   EGG_COMPONENT(Camera)
   float fieldOfView = 60;      // vertical, degrees, in (0, 180)
@@ -21,6 +32,7 @@ class Camera final : public Component {
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};  // what the renderer clears to
   int cullingMask = ~0;        // layers drawn: bit (1 << layer)
   float depth = 0;             // cameras draw in increasing depth
+  int depthTextureMode = kDepthTextureNone;  // DepthTextureMode flags
 
   Camera() { SetReceivesCallbacks(false); }
 

@@ -80,18 +80,28 @@ bool GlRenderer::Initialize() {
   }
   // Every look a surface can ask for, built up front so that no frame waits for a compile.
   for (int index = 0; index < kProgramCount; ++index) {
-    const bool vertexLit = index >= kFirstVertexLit;
-    const bool lit = vertexLit || (index & 8) != 0;
-    const bool textured = vertexLit ? (index & 2) != 0 : (index & 4) != 0;
-    const bool blended = vertexLit ? (index & 1) != 0 : (index & 2) != 0;
-    const bool vertexColor = !vertexLit && (index & 1) != 0;
+    const bool depthFade = index >= kFirstDepthFade;
+    const bool vertexLit = !depthFade && index >= kFirstVertexLit;
+    bool lit, textured, blended, vertexColor;
+    if (depthFade) {
+      const int look = index - kFirstDepthFade;
+      lit = (look & 4) != 0;
+      textured = (look & 2) != 0;
+      blended = true;
+      vertexColor = (look & 1) != 0;
+    } else {
+      lit = vertexLit || (index & 8) != 0;
+      textured = vertexLit ? (index & 2) != 0 : (index & 4) != 0;
+      blended = vertexLit ? (index & 1) != 0 : (index & 2) != 0;
+      vertexColor = !vertexLit && (index & 1) != 0;
+    }
     const std::string defines =
-        "#version 300 es\n" + gl_shaders::Defines(lit, textured, blended, vertexColor, vertexLit);
+        "#version 300 es\n" + gl_shaders::Defines(lit, textured, blended, vertexColor, vertexLit, depthFade);
     const std::string vertex = defines + gl_shaders::kVertexBody;
     const std::string fragment = defines + gl_shaders::kFragmentBody;
     const std::string name = std::string(vertexLit ? "vertex-lit" : lit ? "lit" : "unlit") +
                              (textured ? " textured" : "") + (blended ? " blended" : "") +
-                             (vertexColor ? " vertex-colour" : "");
+                             (vertexColor ? " vertex-colour" : "") + (depthFade ? " depth-fade" : "");
     GlProgram& program = programs_[index].program;
     if (!program.Build(name, vertex.c_str(), fragment.c_str())) {
       Debug::LogWarning("GL: renderer not initialised: a shader program did not build");
@@ -101,6 +111,10 @@ bool GlRenderer::Initialize() {
     if (textured) {
       program.Use();
       glUniform1i(program.Uniform("uMainTex"), 0);
+    }
+    if (depthFade) {
+      program.Use();
+      glUniform1i(program.Uniform("uCameraDepth"), 1);
     }
   }
 
@@ -161,6 +175,8 @@ void GlRenderer::Release() {
   quadIndexCapacity_ = 0;
   picture_.Release();
   scaled_.Release();
+  depth_.Release();
+  depthReady_ = false;
   upscale_.Release();
   if (upscaleArray_ != 0) glDeleteVertexArrays(1, &upscaleArray_);
   upscaleArray_ = 0;
@@ -321,6 +337,11 @@ GlRenderer::CameraView GlRenderer::MakeView(const Camera& camera, int width, int
   view.keyDirection = rotation * kKeyInView;
   view.fillDirection = rotation * kFillInView;
   view.cullingMask = camera.cullingMask;
+  view.width = width;
+  view.height = height;
+  view.depthTexture = (camera.depthTextureMode & kDepthTextureDepth) != 0;
+  view.depthA = projection.m[2][2];
+  view.depthB = projection.m[3][2];
   // The near plane's corner lies at near × (1, tan of half the width's angle, tan of half
   // the height's) in view space; the projection holds the reciprocals of those tangents.
   const float tx = std::abs(projection.m[0][0]) > 1e-6f ? 1 / projection.m[0][0] : 0;
@@ -427,8 +448,60 @@ void GlRenderer::DrawCamera(const CameraView& view) {
     }
     return a->order < b->order;
   });
+  depthReady_ = view.depthTexture && DrawDepthTexture(view);
   BuildQuads(view);
   DrawItems(view);
+  if (depthReady_) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    depthReady_ = false;
+  }
+}
+
+bool GlRenderer::DrawDepthTexture(const CameraView& view) {
+  std::string problem;
+  if (!depth_.Ensure(view.width, view.height, problem)) {
+    if (!warnedDepth_) {
+      warnedDepth_ = true;
+      Debug::LogWarning("GL: depth texture: " + problem + "; depth-faded surfaces are drawn unfaded");
+    }
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, depth_.framebuffer);
+  glViewport(0, 0, view.width, view.height);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Only depth is written, so the plainest program serves every opaque mesh.
+  const GlProgram& program = programs_[ProgramIndex(false, false, false, false, false)].program;
+  program.Use();
+  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection.m[0][0]);
+  GLuint boundArray = 0;
+  for (const DrawItem* item : visible_) {
+    if (item->geometry != Geometry::mesh || item->blend != Blend::opaque) continue;
+    if (boundArray != item->mesh->vertexArray) {
+      glBindVertexArray(item->mesh->vertexArray);
+      boundArray = item->mesh->vertexArray;
+    }
+    glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, &item->model.m[0][0]);
+    const GlMeshCache::SubMeshRange& range = item->mesh->subMeshes[static_cast<size_t>(item->subMesh)];
+    glDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT,
+                   ByteOffset(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+    stats_.triangles += range.indexCount / 3;
+  }
+  glBindVertexArray(0);
+  // Back to the pass's own target, with the texture on unit 1 for the depth-faded programs.
+  glBindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer_);
+  glViewport(0, 0, view.width, view.height);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, depth_.depth);
+  glActiveTexture(GL_TEXTURE0);
+  program_ = nullptr;
+  return true;
 }
 
 void GlRenderer::BuildQuads(const CameraView& view) {
@@ -521,8 +594,9 @@ void GlRenderer::DrawItems(const CameraView& view) {
     const std::shared_ptr<Texture2D>* image = item.texture;
     const bool textured = image != nullptr && *image != nullptr;
     const bool blended = item.blend != Blend::opaque;
-    ProgramSlot& slot =
-        programs_[ProgramIndex(lit, textured, blended, item.geometry == Geometry::quads, material.vertexLighting)];
+    const bool depthFade = blended && depthReady_ && material.depthFadeDistance > 0;
+    ProgramSlot& slot = programs_[ProgramIndex(lit, textured, blended, item.geometry == Geometry::quads,
+                                               material.vertexLighting, depthFade)];
     const GlProgram& program = slot.program;
     if (program_ != &program) {
       program.Use();
@@ -553,6 +627,9 @@ void GlRenderer::DrawItems(const CameraView& view) {
         glUniform4f(program.Uniform("uTexTransform"), 1, 1, 0, 0);
       }
       glUniform1f(program.Uniform("uPremultiply"), premultiply ? 1.0f : 0.0f);
+      if (depthFade) {
+        glUniform3f(program.Uniform("uDepthFade"), view.depthA, view.depthB, 1.0f / material.depthFadeDistance);
+      }
     }
 
     // Back faces are skipped where they can never show: closed meshes seen from outside
@@ -670,12 +747,65 @@ bool GlRenderer::Offscreen::Ensure(int w, int h, std::string& problem) {
   return true;
 }
 
+bool GlRenderer::DepthTarget::Ensure(int w, int h, std::string& problem) {
+  if (framebuffer != 0 && w == width && h == height) return true;
+  GLint maxTexture = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  if (w > maxTexture || h > maxTexture) {
+    problem = std::to_string(w) + "x" + std::to_string(h) + " is larger than the GPU allows (" +
+              std::to_string(maxTexture) + ")";
+    return false;
+  }
+  if (framebuffer == 0) {
+    glGenFramebuffers(1, &framebuffer);
+    glGenTextures(1, &depth);
+  }
+  // Read texel by texel (texelFetch), so no filtering and no comparison.
+  glBindTexture(GL_TEXTURE_2D, depth);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    problem = "depth framebuffer incomplete (status " + std::to_string(status) + ")";
+    width = height = 0;
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
+void GlRenderer::DepthTarget::Release() {
+  if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+  if (depth != 0) glDeleteTextures(1, &depth);
+  framebuffer = depth = 0;
+  width = height = 0;
+}
+
 void GlRenderer::Offscreen::Release() {
   if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
   if (color != 0) glDeleteTextures(1, &color);
   if (depth != 0) glDeleteRenderbuffers(1, &depth);
   framebuffer = color = depth = 0;
   width = height = 0;
+}
+
+void GlRenderer::WarnUndrawnDepthModes(const Camera& camera) {
+  const int undrawn = kDepthTextureDepthNormals | kDepthTextureMotionVectors;
+  if ((camera.depthTextureMode & undrawn) == 0 || warnedDepthModes_) return;
+  warnedDepthModes_ = true;
+  Debug::LogWarning("GL: camera '" + camera.gameObject().name +
+                    "' asks for depth-normals or motion-vector textures, which this renderer does not draw");
 }
 
 float GlRenderer::RenderScaleInUse() {
@@ -737,6 +867,7 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
   }
   bool first = true;
   for (Camera* camera : cameras) {
+    WarnUndrawnDepthModes(*camera);
     ResetState(width, height);
     if (first) {
       const Color bg = camera->backgroundColor;
@@ -789,6 +920,7 @@ bool GlRenderer::RenderCameraToTexture(Camera& camera, Texture2D& target) {
   const Color bg = camera.backgroundColor;
   glClearColor(bg.r, bg.g, bg.b, bg.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  WarnUndrawnDepthModes(camera);
   DrawCamera(MakeView(camera, width, height));
   // Read into a buffer of our own first: a failed draw must not leave half a picture.
   readback_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);

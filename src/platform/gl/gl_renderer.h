@@ -138,8 +138,22 @@ class GlRenderer final : public EngineSystem {
     bool Ensure(int w, int h, std::string& problem);
     void Release();
   };
+  // A depth texture alone (no colour), one texel per pixel of the camera's target.
+  struct DepthTarget {
+    GLuint framebuffer = 0;
+    GLuint depth = 0;  // texture
+    int width = 0;     // pixels
+    int height = 0;
+    bool Ensure(int w, int h, std::string& problem);
+    void Release();
+  };
   struct CameraView {
     Mat4 viewProjection;
+    // The camera renders a depth texture (kDepthTextureDepth) this pass, and the projection's
+    // z row that turns its values back into distances: clip z = depthA × eye z + depthB.
+    bool depthTexture = false;
+    float depthA = 1, depthB = 0;
+    int width = 0, height = 0;  // the target, pixels
     Vec3 position;
     Vec3 forward, right, up;
     Vec3 keyDirection, fillDirection;  // towards the lights, world space
@@ -159,6 +173,11 @@ class GlRenderer final : public EngineSystem {
   CameraView MakeView(const Camera& camera, int width, int height) const;
   // One camera's 3D pass into the bound framebuffer (viewport already set).
   void DrawCamera(const CameraView& view);
+  // The opaque meshes of visible_ into depth_, then back to the pass's framebuffer with the
+  // depth texture bound on unit 1. False (nothing drawn) when the GPU refuses the target.
+  bool DrawDepthTexture(const CameraView& view);
+  // One warning per renderer for depth-texture flags it does not draw.
+  void WarnUndrawnDepthModes(const Camera& camera);
   // Sprite and particle quads of the visible items, in draw order, into the quad buffer.
   void BuildQuads(const CameraView& view);
   void DrawItems(const CameraView& view);
@@ -183,9 +202,12 @@ class GlRenderer final : public EngineSystem {
     bool tiling = true;
     bool premultiply = false;
   };
-  static constexpr int kProgramCount = 20;
+  static constexpr int kProgramCount = 28;
   static constexpr int kFirstVertexLit = 16;
-  static int ProgramIndex(bool lit, bool textured, bool blended, bool vertexColor, bool vertexLit) {
+  static constexpr int kFirstDepthFade = 20;  // blended, lit per pixel or unlit
+  static int ProgramIndex(bool lit, bool textured, bool blended, bool vertexColor, bool vertexLit,
+                          bool depthFade = false) {
+    if (blended && depthFade) return kFirstDepthFade + (lit ? 4 : 0) + (textured ? 2 : 0) + (vertexColor ? 1 : 0);
     if (lit && vertexLit && !vertexColor) return kFirstVertexLit + (textured ? 2 : 0) + (blended ? 1 : 0);
     return (lit ? 8 : 0) + (textured ? 4 : 0) + (blended ? 2 : 0) + (vertexColor ? 1 : 0);
   }
@@ -199,6 +221,10 @@ class GlRenderer final : public EngineSystem {
   GLint quadIndexCapacity_ = 0;  // quads the index buffer holds
   Offscreen picture_;  // RenderCameraToTexture's
   Offscreen scaled_;   // the 3D at renderScale
+  DepthTarget depth_;  // the depth texture of the camera being drawn, when it asks for one
+  bool depthReady_ = false;  // depth_ holds this pass's depth texture
+  bool warnedDepth_ = false;
+  bool warnedDepthModes_ = false;
   GlProgram upscale_;
   GLuint upscaleArray_ = 0;  // no attributes: the triangle comes from gl_VertexID
   bool warnedRenderScale_ = false;

@@ -1,7 +1,8 @@
 // The renderer's shader sources: one vertex and one fragment text, built in every
 // combination of four defines: LIT (the toy lighting), TEXTURED (sample _MainTex),
 // BLENDED (write the surface's alpha; opaque programs write 1) and VERTEX_COLOR (sprite and
-// particle quads carry a colour per vertex). Each feature left out is a good share of a
+// particle quads carry a colour per vertex); blended programs also come with DEPTH_FADE
+// (Material::depthFadeDistance: the alpha fades near the camera's depth texture). Each feature left out is a good share of a
 // pixel saved on a software rasteriser. GLSL ES 3.00, so the same text runs on desktop GL ES
 // and on WebGL 2.
 #pragma once
@@ -12,8 +13,10 @@ namespace egg::gl_shaders {
 
 // What goes between "#version 300 es" and the body for one variant. `vertexLit` (with `lit`)
 // moves the whole lighting into the vertex shader (Material::vertexLighting).
-inline std::string Defines(bool lit, bool textured, bool blended, bool vertexColor, bool vertexLit = false) {
+inline std::string Defines(bool lit, bool textured, bool blended, bool vertexColor, bool vertexLit = false,
+                           bool depthFade = false) {
   std::string d;
+  if (depthFade) d += "#define DEPTH_FADE 1\n";
   if (lit) d += "#define LIT 1\n";
   if (lit && vertexLit) d += "#define VERTEX_LIT 1\n";
   if (textured) d += "#define TEXTURED 1\n";
@@ -147,6 +150,13 @@ uniform vec3 uEmission;
 #ifdef BLENDED
 uniform float uPremultiply;
 #endif
+#ifdef DEPTH_FADE
+// The camera's depth texture, one texel per pixel of the target; uDepthFade: the projection's
+// z row (clip z = x * eye z + y, clip w = eye z) and 1 / fade distance (world units).
+uniform highp sampler2D uCameraDepth;
+uniform vec3 uDepthFade;
+float EyeDepth(float windowDepth) { return uDepthFade.y / (windowDepth * 2.0 - 1.0 - uDepthFade.x); }
+#endif
 out vec4 fragColor;
 #ifdef VERTEX_LIT
 in vec3 vFront;
@@ -171,6 +181,10 @@ void main() {
 #endif
 #ifdef TEXTURED
   albedo *= texture(uMainTex, vUv);
+#endif
+#ifdef DEPTH_FADE
+  float behind = EyeDepth(texelFetch(uCameraDepth, ivec2(gl_FragCoord.xy), 0).r);
+  albedo.a *= clamp((behind - EyeDepth(gl_FragCoord.z)) * uDepthFade.z, 0.0, 1.0);
 #endif
 #ifdef VERTEX_LIT
 #ifdef TEXTURED

@@ -623,8 +623,15 @@ void PhysicsSystem::RunPhase(FramePhase phase) {
 
 void PhysicsSystem::Integrate(float dt) {
   for (Rigidbody* body : bodies_) {
-    if (body->isKinematic) continue;
+    if (body->isKinematic) {
+      body->force_ = {};
+      continue;
+    }
     if (body->useGravity) body->velocity += gravity * dt;
+    if (body->force_ != Vec3{}) {
+      body->velocity += body->force_ * (dt / body->massInUse());
+      body->force_ = {};
+    }
     if (body->velocity == Vec3{}) continue;
     Transform& t = body->transform();
     t.SetPosition(t.position() + body->velocity * dt);

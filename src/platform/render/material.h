@@ -50,6 +50,11 @@ class Material {
   // them (backdrops); give such a surface vertices every world unit or so, or its highlight
   // loses its shape. The rim then follows the material's alpha, not its texture's.
   bool vertexLighting = false;
+  // Blended materials only, world units: above 0 the surface fades out where it comes within
+  // this distance in front of the opaque surfaces behind it (a soft water line, a glow that
+  // does not cut into the ground). It reads the depth texture of the camera that draws it,
+  // so it needs a camera with kDepthTextureDepth; other cameras draw the surface unfaded.
+  float depthFadeDistance = 0;
 
   // The queue this material sorts in: the one set by SetRenderQueue, or the shader's.
   int renderQueue() const;

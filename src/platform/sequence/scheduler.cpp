@@ -2,6 +2,7 @@
 #include "platform/sequence/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/scene/game_object.h"
@@ -203,7 +204,8 @@ bool InvokeScheduler::IsInvoking(const Component& owner, std::string_view name) 
 void InvokeScheduler::Run() {
   size_t count = calls_.size();
   for (size_t i = 0; i < count; ++i) {
-    for (int repeats = 0; repeats < kMaxRepeatsPerFrame; ++repeats) {
+    int repeats = 0;
+    for (; repeats < kMaxRepeatsPerFrame; ++repeats) {
       Call& call = calls_[i];
       if (!call.owner || call.frame >= time_.frameCount || time_.time + kTimeSlack < call.due) break;
       auto* owner = static_cast<Component*>(ObjectRegistry::Resolve(call.owner));
@@ -211,15 +213,24 @@ void InvokeScheduler::Run() {
         call.owner = {};
         break;
       }
-      std::string name = call.name;
+      // The method is looked up before the call: the call may add calls (moving `call`) but
+      // never a method table, so the pointer stays good, and no copy of the name is made.
+      const auto* method = methodTables_[std::type_index(typeid(*owner))].Find(call.name);
       if (call.repeat > 0) {
         call.due += call.repeat;
       } else {
         call.owner = {};
       }
-      const auto* method = methodTables_[std::type_index(typeid(*owner))].Find(name);
       if (method != nullptr) (*method)(*owner);  // may add calls: `call` is not used after this
       if (calls_[i].repeat <= 0) break;
+    }
+    // A repeating call owed more than kMaxRepeatsPerFrame times in one frame (a very long
+    // frame, a tiny interval) drops the rest and keeps its rhythm from now on, rather than
+    // trailing behind for ever.
+    Call& call = calls_[i];
+    if (repeats == kMaxRepeatsPerFrame && call.owner && call.repeat > 0 && time_.time + kTimeSlack >= call.due) {
+      call.due += std::ceil((time_.time + kTimeSlack - call.due) / call.repeat) * call.repeat;
+      if (time_.time + kTimeSlack >= call.due) call.due += call.repeat;
     }
   }
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.owner; }), calls_.end());

@@ -600,6 +600,76 @@ TEST_F(PhysicsTest, BodiesFallUnderGravityUnlessKinematicOrWeightless) {
   EXPECT_NEAR(falling.transform().position().y - before.y, -9.81f * 0.02f, 1e-4f) << "keeps its velocity";
 }
 
+// Pushes its body with `force` in every FixedUpdate: a lasting, continuous force.
+class Pusher final : public Component {
+  EGG_COMPONENT(Pusher)
+  Vec3 force;
+  void FixedUpdate() override { GetComponent<Rigidbody>()->AddForce(force); }
+};
+
+struct ForceCase {
+  const char* name;
+  float mass;
+  Vec3 force;     // newtons, every step
+  int steps;      // of 0.02 s
+  float speed;    // the velocity along the force afterwards, world units per second
+};
+
+class ForceTest : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceTest, AContinuousForceAcceleratesByForceOverMass) {
+  const ForceCase& c = GetParam();
+  GameObject& g = engine.CreateGameObject("pushed");
+  g.AddComponent<Rigidbody>([&](Rigidbody& r) {
+    r.useGravity = false;
+    r.mass = c.mass;
+  });
+  g.AddComponent<Pusher>([&](Pusher& p) { p.force = c.force; });
+  engine.Frame(0.02);  // the physics step comes before Start: no push in the first frame
+  for (int i = 0; i < c.steps; ++i) engine.Frame(0.02);
+  const Rigidbody& body = *g.GetComponent<Rigidbody>();
+  EXPECT_NEAR(body.velocity.Length(), c.speed, 1e-4f);
+  // Semi-implicit steps: the position sums the velocities after each step.
+  const float distance = c.speed / static_cast<float>(c.steps) * 0.02f * static_cast<float>(c.steps * (c.steps + 1) / 2);
+  EXPECT_NEAR(g.transform().position().Length(), distance, 1e-4f);
+  EXPECT_EQ(body.pendingForce(), (Vec3{})) << "each step uses up its forces";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forces, ForceTest,
+                         ::testing::Values(ForceCase{"OneKilogram", 1, {0, 10, 0}, 50, 10},
+                                           ForceCase{"FourKilograms", 4, {0, 10, 0}, 50, 2.5f},
+                                           ForceCase{"Sideways", 0.5f, {3, 0, 0}, 10, 1.2f}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PhysicsTest, ForcesAddUpAgainstGravityAndActOnlyInTheNextStep) {
+  GameObject& g = engine.CreateGameObject("floating");
+  Rigidbody& body = g.AddComponent<Rigidbody>([](Rigidbody& r) { r.mass = 2; });
+  // Two halves of the weight, added between frames: they hold the body for one step only.
+  body.AddForce(-Physics::gravity() * 1.0f);
+  body.AddForce(-Physics::gravity() * 1.0f);
+  engine.Frame(0.02);
+  EXPECT_NEAR(body.velocity.y, 0, 1e-5f) << "weight and lift cancel";
+  engine.Frame(0.02);
+  EXPECT_NEAR(body.velocity.y, -9.81f * 0.02f, 1e-4f) << "no force in the step after";
+}
+
+TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesAndABadMassCountsAsOneWithAWarning) {
+  GameObject& k = engine.CreateGameObject("kinematic");
+  Rigidbody& kinematic = k.AddComponent<Rigidbody>([](Rigidbody& r) { r.isKinematic = true; });
+  kinematic.AddForce({100, 0, 0});
+  GameObject& w = engine.CreateGameObject("weightless");
+  Rigidbody& weightless = w.AddComponent<Rigidbody>([](Rigidbody& r) {
+    r.mass = 0;
+    r.useGravity = false;
+  });
+  weightless.AddForce({1, 0, 0});
+  weightless.AddForce({NAN, 0, 0});
+  engine.Frame(0.02);
+  EXPECT_EQ(kinematic.velocity, (Vec3{}));
+  EXPECT_NEAR(weightless.velocity.x, 0.02f, 1e-6f);
+  EXPECT_TRUE(log.ContainsFragment("Rigidbody on 'weightless': AddForce with a force that is not finite"));
+}
+
 // ---------------------------------------------------------------------------
 // Triggers
 

@@ -283,5 +283,53 @@ TEST_F(InvokeTest, CancelAllStopsEveryCallOfTheComponentOnly) {
   EXPECT_EQ(journal.With("b.Ping").size(), 1u);
 }
 
+struct SubFrameCase {
+  const char* name;
+  float interval;       // seconds between calls
+  double frameSeconds;  // the frames' length
+  int frames;
+  size_t calls;         // every call due by the end, the one at 0 included
+};
+
+class SubFrameRepeatTest : public InvokeTest, public ::testing::WithParamInterface<SubFrameCase> {};
+
+TEST_P(SubFrameRepeatTest, ARepeatingCallFiresAsOftenAsItIsDueEvenWithinOneFrame) {
+  const SubFrameCase& c = GetParam();
+  Recorder& r = AddRecorder(engine.CreateGameObject("a"), journal, "a", false);
+  r.InvokeRepeating("Ping", 0, c.interval);
+  engine.RunFrames(c.frames, c.frameSeconds);
+  EXPECT_EQ(journal.With("a.Ping").size(), c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, SubFrameRepeatTest,
+                         ::testing::Values(SubFrameCase{"SevenMsAt60", 0.007f, 1.0 / 60, 30, 72},
+                                           SubFrameCase{"SevenMsAt30", 0.007f, 1.0 / 30, 15, 72},
+                                           SubFrameCase{"FiveMsOneFrame", 0.005f, 1.0 / 60, 1, 4},
+                                           SubFrameCase{"LongerThanAFrame", 0.3f, 1.0 / 60, 60, 4}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(InvokeTest, AHugeBacklogIsCappedAndTheRhythmGoesOnFromNow) {
+  Recorder& r = AddRecorder(engine.CreateGameObject("a"), journal, "a", false);
+  r.InvokeRepeating("Ping", 0, 0.001f);
+  engine.Frame(1.0 / 3.0);  // 334 calls owed
+  EXPECT_EQ(journal.With("a.Ping").size(), 100u);
+  journal.Clear();
+  engine.Frame(0.01);
+  EXPECT_GE(journal.With("a.Ping").size(), 9u) << "the next frame gets its own share";
+  EXPECT_LE(journal.With("a.Ping").size(), 11u) << "and not the dropped backlog";
+}
+
+TEST_F(InvokeTest, CancellingByNameStopsEveryRepeatOfThatNameWithinTheFrame) {
+  Recorder& r = AddRecorder(engine.CreateGameObject("a"), journal, "a", false);
+  r.InvokeRepeating("Ping", 0, 0.005f);
+  r.InvokeRepeating("Ping", 0, 0.005f);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(journal.With("a.Ping").size(), 8u) << "two calls of one name run side by side";
+  r.CancelInvoke("Ping");
+  EXPECT_FALSE(r.IsInvoking("Ping"));
+  engine.RunFrames(10);
+  EXPECT_EQ(journal.With("a.Ping").size(), 8u);
+}
+
 }  // namespace
 }  // namespace egg::test

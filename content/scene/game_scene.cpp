@@ -186,12 +186,12 @@ void AuthorAudioManager() {
 void AuthorAdManager() {
   if (MaxManager::ins) return;  // the first load's manager keeps the SDK and the loaded ads
   // The manager survives loads, so it carries its own small canvas for the mediation
-  // debugger's button (a faint dot in the bottom-left corner, as in test builds).
+  // debugger's button: an invisible spot in the bottom-left corner, as in test builds.
   GameObject& g = Create("AdManager");
   g.AddComponent<Canvas>([](Canvas& c) { c.sortingOrder = 20; });
   g.AddComponent<CanvasScaler>();
   Button& debugger = UiButton(g, "MediationDebuggerButton", {{0, 0}, {40, 40}, {60, 60}},
-                              art::DrawDisc("DebugDot", {1, 1, 1, 0.15f}, 32), [] {});
+                              art::DrawDisc("DebugDot", {1, 1, 1, 0}, 32), [] {});
   g.AddComponent<MaxManager>([&](MaxManager& m) {
     m.Configure(Assets().adSettings);
     m.mediationDebuggerButton = debugger;

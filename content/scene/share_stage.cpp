@@ -119,7 +119,7 @@ ShareStage AuthorShareStage(Camera& mainCamera) {
   // meets the bottom of the egg.
   GameObject& pedestal = Create("SharePedestal", &holder.transform(), {0, -0.95f, 0});
   AddMesh(pedestal, assets.pedestal, assets.pedestalMaterial);
-  GameObject& backdrop = Create("ShareBackdrop", &holder.transform(), {0, 0, 4});
+  GameObject& backdrop = Create("ShareBackdrop", &holder.transform(), {0, 0, -4});
   AddMesh(backdrop, assets.backdrop, assets.backdropMaterial);
   GameObject& cameraObject = Create("ShareCamera", &holder.transform(), share_layout::kCameraOffset);
   cameraObject.transform().LookAt(spawn.transform().position() + Vec3{0, 0.25f, 0});

@@ -20,8 +20,10 @@ namespace share_layout {
 // Where the staging set stands, world units: far under the play area, out of the main
 // camera's view, which is off during a capture anyway.
 inline constexpr Vec3 kHolderPosition{0, -200, 0};
-// The staging camera, from the spawn point: in front of the egg and a little above it.
-inline constexpr Vec3 kCameraOffset{0, 1.1f, -8};
+// The staging camera, from the spawn point: in front of the egg and a little above it, on
+// the side its face looks to (+z, as for the game's camera), so eyes, visor and the
+// avocado's stone show.
+inline constexpr Vec3 kCameraOffset{0, 1.1f, 8};
 inline constexpr float kCameraFieldOfView = 32;  // degrees: a 2-unit egg fills half the portrait frame
 inline constexpr Color kBackground{1.0f, 0.9f, 0.93f, 1};  // the staging camera's clear colour
 }  // namespace share_layout

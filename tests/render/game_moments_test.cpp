@@ -41,6 +41,11 @@
 #include "render/gl_test_context.h"
 #include "game/hud/ui_manager.h"
 #include "game/hud/win_panel.h"
+#include "game/services/screen_capture_util.h"
+#include "content/scene/share_stage.h"
+#include "platform/prefs/preferences.h"
+#include "platform/render/screen_capture.h"
+#include "support/png_reader.h"
 
 namespace egg {
 namespace {
@@ -387,6 +392,63 @@ TEST_F(GameMomentsTest, LevelOnePlayedByTapsLooksRightAtEveryMoment) {
     ExpectLabel(f, *panel.progressText, std::to_string(percent) + "%");
   }
   std::printf("game moments: %s\n", folder.c_str());
+}
+
+// The shared picture is the staged egg alone: no HUD, no settings button, no ad banner, and
+// every part of the egg, the avocado's stone on its front included. Kept beside the moments.
+TEST_F(GameMomentsTest, TheSharedPictureShowsTheWholeEggAndNothingOverIt) {
+  PlayerPrefs::SetInt("levelSaveId", 3);  // level 3: the avocado
+  ASSERT_TRUE(app->LoadScene("game"));
+  ASSERT_TRUE(RunUntil([] { return LevelManager::instance && LevelManager::instance->ReturnCurrentEgg(); }));
+  for (long long i = app->FramesFor(2); i > 0; --i) app->Frame();  // the ad SDK starts and the banner shows
+  ASSERT_EQ(LevelManager::instance->eggVariationData->name, "avocado-green-yellow");
+  const Frame game = Draw("10_before_sharing");
+
+  app->engine().System<ScreenCapture>().SetBackendFrom(*renderer);
+  ScreenCaptureUtil* capture = app->engine().FindObjectOfType<ScreenCaptureUtil>();
+  ASSERT_NE(capture, nullptr);
+  capture->CaptureScreen();
+  for (int i = 0; i < 60 && app->shares().requests().empty(); ++i) {
+    app->Frame();
+    renderer->RenderFrame(kWidth, kHeight);  // what the window shows, and the capture reads
+  }
+  ASSERT_FALSE(app->shares().requests().empty());
+  ASSERT_FALSE(app->shares().requests().back().request.files().empty());
+  const test::DecodedPng png = test::ReadPngFile(app->shares().requests().back().request.files()[0].path);
+  ASSERT_TRUE(png.ok);
+  ASSERT_EQ(png.width, kWidth);
+  ASSERT_EQ(png.height, kHeight);
+  ASSERT_EQ(png.channels, 3);
+  Frame shared;
+  shared.width = png.width;
+  shared.height = png.height;
+  // The file's rows run top to bottom; Frame's from the bottom up.
+  shared.rgb.resize(png.pixels.size());
+  const size_t row = static_cast<size_t>(png.width) * 3;
+  for (int y = 0; y < png.height; ++y) {
+    std::copy_n(&png.pixels[static_cast<size_t>(png.height - 1 - y) * row], row, &shared.rgb[static_cast<size_t>(y) * row]);
+  }
+  EXPECT_FALSE(render_test::SavePng("moments/10_shared", kWidth, kHeight, 3, shared.rgb).empty());
+
+  // The corners where the settings button and the banner are drawn show the backdrop.
+  const Rgb backdrop{content::share_layout::kBackground.r * 255, content::share_layout::kBackground.g * 255,
+                     content::share_layout::kBackground.b * 255};
+  auto difference = [](Rgb a, Rgb b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); };
+  for (Vec2 corner : {Vec2{100, kHeight - 100.0f}, Vec2{kWidth * 0.5f, 60}, Vec2{60, 60}, Vec2{kWidth - 100.0f, 60}}) {
+    const Rgb seen = shared.Patch(corner, 8);
+    EXPECT_LT(difference(seen, backdrop), 12) << "something is drawn over the picture at " << corner.x << ", "
+                                              << corner.y << ": " << Describe(seen);
+  }
+  EXPECT_GT(difference(game.Patch({100, kHeight - 100.0f}, 8), backdrop), 40)
+      << "the game's frame shows the settings button there";
+
+  // The stone's brown, which nothing else of the unsprayed avocado has.
+  const Rgb stone{0.45f * 255, 0.28f * 255, 0.12f * 255};
+  int stonePixels = 0;
+  for (int y = 0; y < kHeight; y += 2) {
+    for (int x = 0; x < kWidth; x += 2) stonePixels += ChromaDistance(shared.At(x, y), stone) < 0.04f;
+  }
+  EXPECT_GT(stonePixels, 500) << "the avocado's stone is not in the picture";
 }
 
 // The backdrop's large surfaces are closed surfaces (every edge shared, wound outward), so

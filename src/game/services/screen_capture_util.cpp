@@ -16,6 +16,7 @@
 #include "platform/share/cache_folder.h"
 #include "platform/share/share_sheet.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/canvas.h"
 #include "game/hud/ui_manager.h"
 
 namespace egg {
@@ -27,6 +28,21 @@ void SetActiveIfAlive(const Ref<GameObject>& object, bool active) {
 
 void SetCameraObjectActive(const Ref<Camera>& camera, bool active) {
   if (Camera* c = camera.get()) c->gameObject().SetActive(active);
+}
+
+// Switches off every shown canvas drawn over the screen at the top of the hierarchy (the
+// HUD's canvas with the settings button beside the HUD, the ad banner's, the ad manager's)
+// except `keep`, and returns them: the picture is the staged egg alone.
+std::vector<Ref<GameObject>> HideScreenOverlays(const Canvas* keep) {
+  std::vector<Ref<GameObject>> hidden;
+  for (Canvas* canvas : Engine::Current().FindObjectsOfType<Canvas>()) {
+    GameObject& g = canvas->gameObject();
+    if (canvas == keep || canvas->renderMode != CanvasRenderMode::screenSpaceOverlay) continue;
+    if (g.transform().parent() != nullptr || !g.activeSelf()) continue;
+    hidden.emplace_back(g);
+  }
+  for (const Ref<GameObject>& g : hidden) SetActiveIfAlive(g, false);
+  return hidden;
 }
 
 }  // namespace
@@ -108,6 +124,7 @@ Sequence ScreenCaptureUtil::TakeScreenshotAndShare() {
 
   // 7.
   SetActiveIfAlive(hud, false);
+  const std::vector<Ref<GameObject>> overlays = HideScreenOverlays(particlesCanvas.get());
   SetActiveIfAlive(screenShotHolder, true);
   SetCameraObjectActive(mainCamera, false);
 
@@ -126,6 +143,7 @@ Sequence ScreenCaptureUtil::TakeScreenshotAndShare() {
 
   // 12. The share sheet may still be open; the scene does not wait for it.
   SetActiveIfAlive(hud, true);
+  for (const Ref<GameObject>& g : overlays) SetActiveIfAlive(g, true);
   SetActiveIfAlive(screenShotHolder, false);
   SetCameraObjectActive(mainCamera, true);
   if (Canvas* canvas = particlesCanvas.get()) canvas->worldCamera = mainCamera;

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kThankVariants = 3;
 constexpr double kThankSeconds = 0.8;
+// How much higher the customers speak than the speech synthesiser: about five semitones,
+// pitch and formants alike, for small cute voices (the build speaks them slowly to match).
+constexpr double kVoiceRatio = 1.33;
 
 // A clip of `seconds` at `sampleRate` whose samples `make` gives when first asked for.
 template <class Make>
@@ -37,7 +40,9 @@ std::shared_ptr<AudioClip> ThankClip(int variant, const std::vector<SpokenRecord
       // Decoded now (its rate and whether it reads at all decide the clip), fitted when played.
       auto recorded = std::make_shared<std::vector<float>>(std::move(sound->samples));
       const int rate = sound->sampleRate;
-      return Deferred(name, kThankSeconds, rate, [recorded, rate] { return FitSpeech(*recorded, rate, kThankSeconds); });
+      return Deferred(name, kThankSeconds, rate, [recorded, rate] {
+        return FitSpeech(CuteVoice(*recorded, rate, kVoiceRatio), rate, kThankSeconds);
+      });
     }
     Debug::LogWarning("sounds: the spoken '" + std::string(recording.words) + "' cannot be read; " + name +
                       " is a chime instead");

@@ -193,30 +193,61 @@ std::vector<float> MakeSprayLoop(double seconds) {
   const long n = synth::SampleCount(seconds, kRate);
   std::vector<float> out(static_cast<size_t>(n));
   if (n == 0) return out;
-  // The noise is periodic in n, and the filters run over it twice: after the first lap
-  // they have forgotten their start, so the second lap's end leads straight into its
-  // beginning. The flutter completes whole cycles per loop for the same reason.
-  std::vector<float> noise(static_cast<size_t>(n));
+  // A spray can: air hissing through a small nozzle, most of it between 3 and 9 kHz, with
+  // neither rumble nor fizz at the top. Noise through two high-pass and two low-pass stages
+  // and a soft peak where the hiss sits, over a long enough run that the filters have
+  // settled, then the loop's last 40 ms crossfaded into its first ones: the last sample
+  // leads into the first as any sample leads into the next, so the seam makes no click.
+  const long settle = synth::SampleCount(0.05, kRate);
+  const long fade = std::min(n / 4, synth::SampleCount(0.04, kRate));
+  std::vector<float> run(static_cast<size_t>(settle + n + fade));
   synth::Noise source(61);
-  for (float& s : noise) s = source.Next();
-  synth::Svf airy;
-  synth::Svf body;
-  airy.Set(6500, 0.7, kRate);
-  body.Set(2200, 0.9, kRate);
-  const double flutterA = std::max(1.0, std::round(6 * seconds)) / seconds;
-  const double flutterB = std::max(1.0, std::round(11 * seconds)) / seconds;
-  for (int lap = 0; lap < 2; ++lap) {
-    for (long i = 0; i < n; ++i) {
-      float x = noise[static_cast<size_t>(i)];
-      float hiss = airy.Process(x).high * 0.8f + body.Process(x).band * 0.5f;
-      if (lap == 1) {
-        double t = static_cast<double>(i) / kRate;
-        float flutter = 1 + 0.08f * synth::SinCycles(flutterA * t) + 0.04f * synth::SinCycles(flutterB * t);
-        out[static_cast<size_t>(i)] = hiss * flutter;
-      }
-    }
+  synth::Svf lowCut1, lowCut2, topCut1, topCut2, peak;
+  lowCut1.Set(2600, 0.7, kRate);
+  lowCut2.Set(2600, 0.7, kRate);
+  topCut1.Set(9000, 0.7, kRate);
+  topCut2.Set(9000, 0.7, kRate);
+  peak.Set(5200, 1.6, kRate);
+  for (float& s : run) {
+    const float x = source.Next();
+    const float band = topCut2.Process(topCut1.Process(lowCut2.Process(lowCut1.Process(x).high).high).low).low;
+    s = band + 0.35f * peak.Process(band).band;
   }
-  synth::Normalize(out, 0.45f);
+  // The pressure flutters a little, in whole cycles per loop.
+  const double flutter = std::max(1.0, std::round(7 * seconds)) / seconds;
+  for (long i = 0; i < n; ++i) {
+    float v = run[static_cast<size_t>(settle + i)];
+    if (i < fade) {
+      // Equal power: the two runs are unrelated noise.
+      const double w = 0.5 * 3.14159265358979 * (static_cast<double>(i) + 0.5) / static_cast<double>(fade);
+      v = static_cast<float>(std::sin(w)) * v + static_cast<float>(std::cos(w)) * run[static_cast<size_t>(settle + n + i)];
+    }
+    const double t = static_cast<double>(i) / kRate;
+    out[static_cast<size_t>(i)] = v * (1 + 0.06f * synth::SinCycles(flutter * t));
+  }
+  synth::Normalize(out, 0.4f);
+  return out;
+}
+
+std::vector<float> CuteVoice(const std::vector<float>& recording, int sampleRate, double ratio) {
+  if (recording.empty() || !(ratio > 0)) return recording;
+  // Read `ratio` times faster: pitch and formants rise together, as in a small creature's
+  // voice. What would fold over the new top of the band is filtered out first.
+  synth::Svf guard1, guard2;
+  const double top = std::min(0.45 * sampleRate, 0.9 * 0.5 * sampleRate / ratio);
+  guard1.Set(top, 0.7, sampleRate);
+  guard2.Set(top, 0.7, sampleRate);
+  std::vector<float> clean(recording.size());
+  for (size_t i = 0; i < recording.size(); ++i) clean[i] = guard2.Process(guard1.Process(recording[i]).low).low;
+  const auto count = static_cast<size_t>(static_cast<double>(clean.size() - 1) / ratio) + 1;
+  std::vector<float> out(count);
+  for (size_t j = 0; j < count; ++j) {
+    const double at = static_cast<double>(j) * ratio;
+    const auto i = static_cast<size_t>(at);
+    const float k = static_cast<float>(at - static_cast<double>(i));
+    const float a = clean[std::min(i, clean.size() - 1)], b = clean[std::min(i + 1, clean.size() - 1)];
+    out[j] = a + (b - a) * k;
+  }
   return out;
 }
 

@@ -26,5 +26,8 @@ std::vector<float> MakeThankChime(int variant, double seconds);
 // silence around the words is trimmed, the words are normalised, then padded with
 // silence or faded out and cut, with short fades so neither end clicks.
 std::vector<float> FitSpeech(const std::vector<float>& recording, int sampleRate, double seconds);
+// The recording read `ratio` times faster (pitch and formants up together, the words
+// shorter), band-limited first so nothing folds over; the customers' little voices.
+std::vector<float> CuteVoice(const std::vector<float>& recording, int sampleRate, double ratio);
 
 }  // namespace egg::content

@@ -280,7 +280,7 @@ AirPrush& AuthorGun() {
     a.clip = GameSounds().spray;
     a.loop = true;
     a.playOnAwake = false;
-    a.volume = 0.6f;
+    a.volume = 0.45f;  // a steady hiss under the pops and voices
   });
   GameObject& spray = Create("PaintParticles", &gun.transform(), {0, 0.05f, 0.6f});
   spray.transform().SetRotation(Quat::LookRotation({0, 0.05f, -1}));

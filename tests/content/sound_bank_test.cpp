@@ -141,6 +141,47 @@ TEST(SoundBankTest, LoopsRunThroughTheirSeamWithoutAClickOrAFade) {
   }
 }
 
+// Power of `s` at `hz` (a Goertzel filter over the whole run), for comparing bands.
+double PowerAt(const std::vector<float>& s, double hz, int rate) {
+  const double k = 2 * std::cos(2 * 3.14159265358979 * hz / rate);
+  double a = 0, b = 0;
+  for (float v : s) {
+    const double next = v + k * a - b;
+    b = a;
+    a = next;
+  }
+  return (a * a + b * b - k * a * b) / static_cast<double>(s.size());
+}
+
+// Averaged over a few neighbouring frequencies: one bin of noise is itself noisy.
+double BandPower(const std::vector<float>& s, double from, double to, int rate) {
+  double sum = 0;
+  int count = 0;
+  for (double hz = from; hz <= to; hz += (to - from) / 15) {
+    sum += PowerAt(s, hz, rate);
+    ++count;
+  }
+  return sum / count;
+}
+
+TEST(SoundBankTest, TheSprayHissesLikeASprayCan) {
+  const AudioClip& spray = *GameSounds().spray;
+  const int rate = spray.sampleRate;
+  const double hiss = BandPower(spray.samples(), 3500, 8500, rate);
+  EXPECT_GT(hiss, 30 * BandPower(spray.samples(), 100, 900, rate)) << "the hiss rumbles";
+  EXPECT_GT(hiss, 10 * BandPower(spray.samples(), 14000, 20000, rate)) << "the hiss fizzes at the top";
+}
+
+TEST(CuteVoiceTest, RaisesThePitchByTheRatioAndShortensTheWords) {
+  constexpr int kRate = 22050;
+  std::vector<float> tone(kRate / 2);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(2 * 3.14159265f * 300 * static_cast<float>(i) / kRate);
+  const std::vector<float> voice = CuteVoice(tone, kRate, 1.33);
+  EXPECT_NEAR(static_cast<double>(voice.size()), static_cast<double>(tone.size()) / 1.33, 2);
+  EXPECT_GT(PowerAt(voice, 399, kRate), 50 * PowerAt(voice, 300, kRate)) << "the tone did not move up";
+  EXPECT_EQ(CuteVoice({}, kRate, 1.33).size(), 0u);
+}
+
 TEST(SoundBankTest, MusicSitsUnderTheEffects) {
   const SoundBank& bank = GameSounds();
   const float music = Measure(bank.music->samples()).peak;

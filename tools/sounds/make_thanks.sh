@@ -13,11 +13,13 @@ espeak=$1
 out=$2
 mkdir -p "$out"
 
-# voice|words per minute|pitch (0-99)|words. Each fits in the clip's 0.8 s.
+# voice|words per minute|pitch (0-99)|words. Spoken slowly and high: the game reads them
+# a third faster (content/audio/sound_bank.cpp), which lifts pitch and formants into small
+# cute voices and fits each in the clip's 0.8 s.
 variants=(
-  "en-us+f3|150|50|Thank you!"
-  "en-us+f4|160|70|Thanks!"
-  "en-gb+f2|175|60|Thanks a lot!"
+  "en-us+f3|115|70|Thank you!"
+  "en-us+f4|120|85|Thanks!"
+  "en-gb+f2|130|78|Thanks a lot!"
 )
 
 source_file="$out/spoken_thanks.cpp"

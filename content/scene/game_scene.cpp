@@ -17,6 +17,7 @@
 #include "content/finale/finale.h"
 #include "content/scene/layout.h"
 #include "content/scene/scene_art.h"
+#include "content/scene/scene_effects.h"
 #include "content/scene/share_stage.h"
 #include "content/scene/ui_builder.h"
 #include "game/decorating/air_prush.h"
@@ -630,6 +631,7 @@ void AuthorGameScene() {
   AuthorSettings(canvas, sprites);
   AuthorFeedback(canvas, camera, sprites);
   AuthorShareStage(camera);
+  AuthorSceneEffects(canvas, camera, *steps.decoration);
 }
 
 std::vector<EggVariationData>& GameCatalogue() { return Assets().catalogue; }
@@ -667,6 +669,7 @@ void RegisterGameScene(Engine& engine) {
     image.raycastTarget = false;
   });
   coin.AddComponent<Spawner>();
+  AddCoinCleanup(coin);
   assets.coinTemplate = coin;
 
   engine.RegisterScene(kGameSceneName, AuthorGameScene);

@@ -76,6 +76,7 @@ void DecorationStep_Manager::MousePressed() {
   if (!(-posThreshold < x && x < posThreshold)) {
     if (EmojiParticles_Manager* emoji = Emoji()) emoji->PlayRandomBadParticles();
     Vibration::Vibrate(kMissPulseMilliseconds);
+    onMiss.Invoke();
     return;
   }
 

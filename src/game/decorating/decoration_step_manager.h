@@ -5,6 +5,7 @@
 
 #include "platform/math/vec.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/event.h"
 
 namespace egg {
 
@@ -20,6 +21,7 @@ class DecorationStep_Manager : public Component {
   Vec2 decorationMoveRange{-1.5f, 1.5f};     // world x of the two ends of the sweep (x: left end, y: right end)
   Ref<Egg> currentEgg;                       // the level's egg
   bool showHint = false;                     // show the tutorial hand (hint levels)
+  Event<> onMiss;                            // design-time: called after each miss (the scene's flash and shake)
 
   // Judges a tap when the step is sweeping, the pointer went down this frame and it is not
   // over a UI element (a HUD button).

@@ -38,8 +38,9 @@ void AirPrush::Update() {
   GameObject& target = hit.collider->gameObject();
   if (!target.CompareTag("mold")) return;
 
-  currentPainttime += Time::deltaTime();
-  if (currentPainttime >= paintTime) {
+  paintSeconds_ += Time::deltaTime();
+  currentPainttime = static_cast<float>(paintSeconds_);
+  if (TimeReached(paintSeconds_, paintTime)) {
     if (UIManager* hud = UIManager::instance.get()) {
       hud->ActivateNextButton();
     } else if (!warnedNoHud_) {

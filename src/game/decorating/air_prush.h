@@ -37,6 +37,7 @@ class AirPrush : public Component {
   void ChangeSprayColor(Color value);
 
  private:
+  double paintSeconds_ = 0;          // currentPainttime summed in double, so whole seconds are reached on time
   bool warnedNoCastPoint_ = false;  // the missing nozzle is logged once
   bool warnedNoHud_ = false;        // the missing HUD is logged once
 };

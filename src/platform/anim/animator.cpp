@@ -288,7 +288,7 @@ void Animator::Warn(const std::string& text) const {
 // --- AnimatorSystem --------------------------------------------------------------------
 
 void AnimatorSystem::RunPhase(FramePhase phase) {
-  if (phase != FramePhase::tweens) return;
+  if (phase != FramePhase::animation) return;
   const float dt = Time::deltaTime();
   animators_.erase(std::remove_if(animators_.begin(), animators_.end(), [](const Ref<Animator>& a) { return !a; }),
                    animators_.end());

@@ -122,12 +122,14 @@ void Engine::Frame(double realSeconds) {
     if (c != nullptr && c->started_ && c->activeAndEnabled_ && !c->destroyed_) c->Update();
   }
 
-  // 6. delayed calls, 7. sequences, 8. tweens
+  // 6. delayed calls, 7. tweens, 8. sequences (which so see this frame's tween values),
+  // 9. animators and the UI layout
   invokes_.Run();
-  sequences_.Run(false);
   RunSystems(FramePhase::tweens);
+  sequences_.Run(false);
+  RunSystems(FramePhase::animation);
 
-  // 9. LateUpdate
+  // 10. LateUpdate
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     if ((behaviourFlags_[i] & (kStarted | kHookLateUpdate)) != (kStarted | kHookLateUpdate)) continue;
     Component* c = behaviours_[i];
@@ -135,11 +137,11 @@ void Engine::Frame(double realSeconds) {
   }
   RunSystems(FramePhase::lateSystems);
 
-  // 10. render, 11. end of frame
+  // 11. render, 12. end of frame
   RunSystems(FramePhase::render);
   sequences_.Run(true);
 
-  // 12. destroys, then a scene load
+  // 13. destroys, then a scene load
   RunDestroys();
   if (hasPendingScene_) {
     hasPendingScene_ = false;

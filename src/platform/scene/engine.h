@@ -8,12 +8,20 @@
 //   4. Start for components that have not started
 //   5. Update
 //   6. delayed and repeating calls that are due
-//   7. timed sequences waiting for the next frame or for an elapsed wait
-//   8. systems' tween phase
-//   9. LateUpdate
-//  10. systems' render phase (3D, then UI)
-//  11. timed sequences waiting for the end of the frame
-//  12. deferred destroys, then a pending scene load
+//   7. systems' tween phase. A tween's clock starts at the time of the frame that made it,
+//      whoever made it (Update, a delayed call, a sequence as it resumes): one made earlier in
+//      this frame takes a step of 0 here, one made later (by a sequence, in LateUpdate, from
+//      an OnComplete) takes its first step in the next frame. So a tween of D seconds made at
+//      time t ends on the first frame whose time reaches t + D.
+//   8. timed sequences waiting for the next frame or for an elapsed wait. They come after
+//      the tweens, so a sequence that waits D seconds beside a tween of D sees it at its end
+//      value: both end on the same frame.
+//   9. systems' animation phase: animators (which so see a trigger set by a sequence in
+//      the same frame) and the UI layout
+//  10. LateUpdate
+//  11. systems' render phase (3D, then UI)
+//  12. timed sequences waiting for the end of the frame
+//  13. deferred destroys, then a pending scene load
 // Within each phase components run in creation order.
 //
 // Lifecycle of a component: Awake when its object is first active in the hierarchy (at once
@@ -38,7 +46,7 @@
 
 namespace egg {
 
-enum class FramePhase { input, physicsStep, tweens, lateSystems, render };
+enum class FramePhase { input, physicsStep, tweens, animation, lateSystems, render };
 
 // A service of the engine that runs in some phases of the frame (tweens, physics, input…).
 class EngineSystem {

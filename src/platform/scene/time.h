@@ -26,6 +26,17 @@ class Time {
   static TimeState& state() { return Engine::Current().time(); }
 };
 
+// Whether `counted`, a sum of frame lengths (Time::deltaTime()), has reached `threshold`
+// seconds. Frame lengths are floats, so 1/60 s is stored a hair off and the frames that make
+// up a whole number of seconds can sum to a few millionths less: 240 frames at 60 Hz must
+// reach 4 s. One part in a million of the threshold (at least a microsecond) is forgiven,
+// far less than any frame, so uneven frames count just what they last. Sum into a double:
+// a float sum drifts by more than that over a few hundred frames.
+inline bool TimeReached(double counted, double threshold) {
+  const double slack = threshold > 1 ? threshold * 1e-6 : 1e-6;
+  return counted + slack >= threshold;
+}
+
 // Screen size in pixels; the origin of screen points is the bottom-left corner.
 class Screen {
  public:

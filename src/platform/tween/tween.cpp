@@ -122,6 +122,7 @@ struct TweenSystem::Record {
   bool started = false;  // start values read
   bool dead = false;
   ObjectId target;
+  uint64_t bornFrame = 0;  // the engine's frame count when the tween was made
   float duration = 0;     // seconds
   double delayLeft = 0;   // game seconds still to wait before starting
   double elapsed = 0;     // game seconds played since the start
@@ -227,6 +228,7 @@ TweenSystem::Record& TweenSystem::Add(uint8_t kind, const Object& target, float 
   r.id = nextId_++;
   r.kind = static_cast<Kind>(kind);
   r.target = target.id();
+  r.bornFrame = Engine::Current().time().frameCount;
   r.duration = duration;
   ++live_;
   return r;
@@ -243,11 +245,17 @@ TweenSystem::Record* TweenSystem::Find(uint32_t id) {
 void TweenSystem::RunPhase(FramePhase phase) {
   if (phase != FramePhase::tweens || running_) return;
   running_ = true;
-  float dt = Time::deltaTime();
-  // Tweens created while this runs land past `count` and wait for the next frame.
+  const float dt = Time::deltaTime();
+  const uint64_t frame = Time::frameCount();
+  // A tween's clock starts at the time of the frame that made it: made earlier in this frame
+  // (in Update, a delayed call or a sequence) it takes a step of 0 now, which reads its start
+  // values and ends a tween of no length; its first real step is the next frame's. So a tween
+  // of D seconds made at time t ends on the frame whose time reaches t + D, just as a wait of
+  // D seconds started then resumes on it. Tweens created while this runs land past `count`
+  // and wait for the next frame.
   size_t count = tweens_.size();
   for (size_t i = 0; i < count; ++i) {
-    if (!tweens_[i].dead) Step(i, dt);
+    if (!tweens_[i].dead) Step(i, tweens_[i].bornFrame == frame ? 0.0f : dt);
   }
   running_ = false;
   Compact();

@@ -128,7 +128,7 @@ void UiSystem::RunPhase(FramePhase phase) {
       }
       break;
     }
-    case FramePhase::tweens:
+    case FramePhase::animation:
     case FramePhase::render: SyncTransforms(); break;
     default: break;
   }

@@ -46,9 +46,10 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 // Frame counts from the frame that takes the tap (waits of the step land on whole frames).
-constexpr int kJumpDone = 29;      // the jump tween's last update (it moves in the tap's frame too)
-constexpr int kSplash = 30;        // 0.5 s: splash, sink
-constexpr int kColoured = 39;      // 0.65 s: the egg takes the colour and rises
+// A tween of D seconds ends on the frame D after the one that started it, as a wait does.
+constexpr int kSplash = 30;        // 0.5 s: the jump has landed; splash, sink
+constexpr int kColoured = 39;      // 0.65 s: sunk; the egg takes the colour and rises
+constexpr int kRisen = 48;         // 0.8 s: risen; off to the waiting place
 constexpr int kDipEnd = 78;        // 1.3 s: input back, Next on the first dip
 constexpr int kMoldMoveEnd = 30;   // 0.5 s
 constexpr int kMoldSetIn = 105;    // 1.75 s: the stand is switched off, the hand moves on
@@ -322,23 +323,25 @@ TEST_F(ColoringStepTest, FirstDipJumpsSinksColoursBothHalvesRisesAndWaitsForTheN
   EXPECT_FALSE(step->inContaner);
   EXPECT_EQ(pulses->Durations(), std::vector<int>{25});
 
-  Frames(kJumpDone);
+  Frames(kSplash - 1);
+  EXPECT_GT(EggAt().y, PotAt(1).y + 1e-3f) << "still in the air a frame before 0.5 s";
+  Frames(1);
   ExpectNear(EggAt(), PotAt(1), "the jump lands on the pot after 0.5 s");
-  Frames(kColoured - 1 - kJumpDone);
-  ExpectNear(EggAt(), PotAt(1) - Vec3{0, 1, 0}, "sunk one unit into the paint");
+  Frames(kColoured - 1 - kSplash);
   EXPECT_NE(Slot(0), blue) << "not coloured before 0.65 s";
   Frames(1);
+  ExpectNear(EggAt(), PotAt(1) - Vec3{0, 1, 0}, "sunk one unit into the paint at 0.65 s");
   EXPECT_EQ(Slot(0), blue) << "no mold: both halves";
   EXPECT_EQ(Slot(1), blue);
   EXPECT_EQ(Drawn(0), blue) << "the renderer shows it";
   EXPECT_EQ(Drawn(1), blue);
-  Frames(47 - kColoured);
-  ExpectNear(EggAt(), PotAt(1) + Vec3{0, 1, 0}, "risen two units");
-  Frames(kDipEnd - 1 - 47);
-  ExpectNear(EggAt(), kWaitPosition, "at the waiting place");
+  Frames(kRisen - kColoured);
+  ExpectNear(EggAt(), PotAt(1) + Vec3{0, 1, 0}, "risen two units at 0.8 s");
+  Frames(kDipEnd - 1 - kRisen);
   EXPECT_FALSE(step->isPlaying) << "one frame before 1.3 s";
   EXPECT_FALSE(nextButton->activeSelf());
   Frames(1);
+  ExpectNear(EggAt(), kWaitPosition, "at the waiting place at 1.3 s");
   EXPECT_TRUE(step->isPlaying);
   EXPECT_TRUE(nextButton->activeSelf()) << "shown at the end of the first dip";
   EXPECT_TRUE(step->nextButtonActivated);
@@ -545,9 +548,9 @@ TEST_P(ColoringMoldTest, SameMoldTwiceAttachesThenTakesItBack) {
   EXPECT_EQ(isUpper ? egg->upperMold.get() : egg->bootomMold.get(), &m);
   EXPECT_FALSE(isUpper ? egg->hasBottomcover : egg->hasUpperCover) << "the other half is untouched";
   Frames(kMoldMoveEnd - 1);
-  ExpectNear(m.transform().position(), egg->transform().TransformPoint(GetParam().holderLocal), "on its holder");
   EXPECT_FALSE(step->isPlaying);
   Frames(1);
+  ExpectNear(m.transform().position(), egg->transform().TransformPoint(GetParam().holderLocal), "on its holder");
   ASSERT_TRUE(step->isPlaying);
 
   Frames(1);

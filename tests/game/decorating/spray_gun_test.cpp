@@ -248,6 +248,42 @@ TEST_F(AirPrushTest, StrokesAddUpAndTheNextButtonShowsAtFourSecondsOfPaint) {
   EXPECT_TRUE(nextButton->activeSelf());
 }
 
+// The frames that make up 4 s reach it at the common frame rates, whose frame lengths a float
+// holds only nearly (at 60 Hz, 240 float frames sum to a few millionths under 4): two 2 s
+// strokes bring Next back on their last frame, and not a frame sooner.
+class AirPrushRateTest : public AirPrushTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AirPrushRateTest, TheFramesOfFourSecondsReachFourSeconds) {
+  const int rate = GetParam();
+  const double frame = 1.0 / rate;
+  auto stroke = [&](int frames) {
+    gun->StartSpray();
+    engine.RunFrames(frames, frame);
+    gun->StopSpray();
+  };
+  stroke(2 * rate);
+  stroke(2 * rate - 1);
+  EXPECT_FALSE(nextButton->activeSelf()) << "one frame short of 4 s";
+  stroke(1);
+  EXPECT_TRUE(nextButton->activeSelf()) << "two 2 s strokes make 4 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, AirPrushRateTest, ::testing::Values(30, 50, 60, 90, 120, 144),
+                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "Hz"; });
+
+TEST_F(AirPrushTest, UnevenFramesCountWhatTheyLast) {
+  // 0.3 s × 13 = 3.9 s, then a frame of 0.05 s: 3.95 s is short of 4, 0.05 s more reaches it.
+  gun->StartSpray();
+  engine.RunFrames(13, 0.3);
+  engine.Frame(0.05);
+  EXPECT_NEAR(gun->currentPainttime, 3.95, 1e-5);
+  EXPECT_FALSE(nextButton->activeSelf());
+  engine.Frame(0.049);
+  EXPECT_FALSE(nextButton->activeSelf()) << "a millisecond short is short";
+  engine.Frame(0.001);
+  EXPECT_TRUE(nextButton->activeSelf());
+}
+
 TEST_F(AirPrushTest, PaintTimeIsTheDesignTimeSetting) {
   gun->paintTime = 1;
   Stroke(kFramesPerSecond - 1);

@@ -43,23 +43,25 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// Frame counts. Opening: from the StartStepPlaying call (between frames).
+// Frame counts. A tween of D seconds ends on the frame D after the one that started it, the
+// frame on which a wait of D started with it ends. Opening: from the StartStepPlaying call
+// (between frames).
 constexpr int kTapsCount = 39;     // 0.65 s: isPlaying, the cover group sets off
-constexpr int kCoverIn = 83;       // its 0.75 s slide is over
+constexpr int kCoverIn = 84;       // 1.4 s: its 0.75 s slide is over
 constexpr int kCoverHint = 84;     // 1.4 s: the hand over the cover group
 // Covering: from the frame that takes the tap.
-constexpr int kFlipDone = 14;      // the upper half's 0.25 s flip (it moves in the tap's frame too)
-constexpr int kUpperLanded = 47;   // 0.25 s + its 0.55 s jump
-constexpr int kLowerLanded = 95;   // 0.6 s + the lower half's 1 s path
+constexpr int kFlipDone = 15;      // 0.25 s: the upper half's flip
+constexpr int kUpperLanded = 48;   // 0.25 s + its 0.55 s jump
+constexpr int kLowerLanded = 96;   // 0.6 s + the lower half's 1 s path
 constexpr int kJoined = 96;        // 1.6 s: the group joins the egg, which rises
-constexpr int kRaised = 134;       // + 0.65 s
+constexpr int kRaised = 135;       // + 0.65 s
 constexpr int kCovered = 60;       // 1 s: moldCovered, the gun sets off
-constexpr int kGunArrived = 98;   // + its 0.65 s slide
+constexpr int kGunArrived = 99;    // + its 0.65 s slide
 constexpr int kSprayReady = 105;   // 1.75 s: spraying
 // Closing: from the StopStepPlaying call (between frames).
 constexpr int kCameraTurned = 30;  // 0.5 s
 constexpr int kEggSunkFrom = 24;   // 0.4 s: the egg sinks, the halves fly off
-constexpr int kEggSunk = 47;       // + 0.4 s
+constexpr int kEggSunk = 48;       // + 0.4 s
 constexpr int kGunOut = 60;        // 1 s
 constexpr int kSafeWait = 63;      // 1.05 s
 constexpr int kUncovered = 117;    // 0.4 s + 1.55 s: the group is switched off
@@ -336,8 +338,10 @@ TEST_F(SprayStepTest, OpeningTurnsTheEggAndSlidesTheCoverInFromZeroPointSixFiveS
   ExpectNear(cover->transform().position(), kCoverStart, "the cover group has not moved yet");
   Frames(1);
   EXPECT_TRUE(step->isPlaying);
+  ExpectNear(cover->transform().position(), kCoverStart, "the slide starts from here");
+  Frames(1);
   EXPECT_GT(cover->transform().position().x, kCoverStart.x) << "on its way";
-  Frames(kCoverIn - 1 - kTapsCount);
+  Frames(kCoverIn - 2 - kTapsCount);
   EXPECT_GT(std::fabs(cover->transform().position().x + 1.25f), 1e-5f);
   Frames(1);
   ExpectNear(cover->transform().position(), {-1.25f, kCoverStart.y, kCoverStart.z}, "in place beside the egg");
@@ -400,8 +404,10 @@ TEST_F(SprayStepTest, CoveringSetsMoldCoveredAfterOneSecondAndSpraysAfterOnePoin
   ExpectNear(gun->transform().position(), kGunStart, "the gun waits");
   Frames(1);
   EXPECT_TRUE(step->moldCovered);
+  ExpectNear(gun->transform().position(), kGunStart, "the gun's slide starts from here");
+  Frames(1);
   EXPECT_LT(gun->transform().position().x, kGunStart.x) << "the gun sets off";
-  Frames(kGunArrived - 1 - kCovered);
+  Frames(kGunArrived - 2 - kCovered);
   EXPECT_GT(gun->transform().position().x, 1e-4f);
   Frames(1);
   ExpectNear(gun->transform().position(), kGunIn, "the gun in front of the egg after 0.65 s");
@@ -433,10 +439,11 @@ TEST_F(SprayStepTest, CoverHalvesCloseAroundTheEggInOnePointSixSecondsThenTheEgg
   EXPECT_LT(Angle(upper.localRotation(), Quat::Identity()), 1e-2f) << "closed again";
   EXPECT_EQ(cover->transform().parent(), &levelHolder->transform());
 
-  Frames(kLowerLanded - kUpperLanded);
-  ExpectNear(bottomPart->transform().position(), kEggStart, "the lower half at the bottom spray holder");
+  Frames(kLowerLanded - 1 - kUpperLanded);
+  EXPECT_GT(Distance(bottomPart->transform().position(), kEggStart), 1e-4f) << "the lower half a frame away";
   EXPECT_EQ(cover->transform().parent(), &levelHolder->transform()) << "one frame before 1.6 s";
   Frames(1);
+  ExpectNear(bottomPart->transform().position(), kEggStart, "the lower half at the bottom spray holder");
   EXPECT_EQ(cover->transform().parent(), &egg->transform()) << "the group joins the egg";
   ExpectNear(upper.position(), egg->transform().position(), "riding on the egg, which sets off in the same frame");
 
@@ -639,11 +646,12 @@ TEST_F(SprayStepTest, LeaveEggAnimPartsTheHalvesThenSinksTheEggAndSendsThemOffIn
   EXPECT_FLOAT_EQ(egg->transform().position().y, eggY - 2.5f) << "sunk 2.5 in 0.4 s";
 
   Frames(kUncovered - 1 - kEggSunk);
+  EXPECT_TRUE(cover->activeSelf()) << "one frame before 1.95 s";
+  EXPECT_GT(upperPart->transform().position().x, upperX + 9.9f) << "all but there";
+  Frames(1);
   EXPECT_NEAR(upperPart->transform().position().x, upperX + 10, 1e-3f) << "10 to the right in 1.55 s";
   EXPECT_NEAR(bottomPart->transform().position().x, bottomX - 10, 1e-3f) << "10 to the left";
-  EXPECT_TRUE(cover->activeSelf()) << "one frame before 1.95 s";
-  Frames(1);
-  EXPECT_FALSE(cover->activeSelf()) << "switched off";
+  EXPECT_FALSE(cover->activeSelf()) << "switched off as they arrive";
 }
 
 // --- The tutorial hand ----------------------------------------------------------------------

@@ -200,7 +200,7 @@ TEST_F(CoinFlightTest, ACoinDriftsForASecondThenJumpsInAnArcToTheCounterShrinkin
   EXPECT_NEAR(mid.y - chordY, 30 * std::fabs(std::sin(3.14159265f * e)), 0.5f);
   EXPECT_GT(coin.localScale().x, 0);
 
-  engine.RunFrames(31, kFrame);  // one frame before landing, 2 s after the release
+  engine.RunFrames(32, kFrame);  // one frame before landing, 1 s after the jump's frame
   EXPECT_GT(coin.localScale().x, 0);
   engine.Frame(kFrame);
   EXPECT_NEAR(coin.position().x, to.x, 0.01f);
@@ -221,7 +221,8 @@ TEST_F(CoinFlightTest, WithNoSpawnDistanceACoinWaitsOnTheSpotForASecond) {
 }
 
 TEST_F(CoinFlightTest, TheLastCoinStillLandsWhenTheSpawnerSwitchesOffFirst) {
-  // 4 coins over 0.5 s: the last appears at 0.375 s and lands at 2.375 s; the switch-off is at 2 s.
+  // 4 coins over 0.5 s: the last appears at 0.375 s, starts the next frame and lands 2 s after
+  // that; the switch-off is at 2 s.
   CoinsCollectSpawner& flight = AuthorFlight([](CoinsCollectSpawner& s) {
     s.numberOfCoins = 4;
     s.TimeSpwaning = 0.5f;
@@ -232,6 +233,8 @@ TEST_F(CoinFlightTest, TheLastCoinStillLandsWhenTheSpawnerSwitchesOffFirst) {
   Transform& last = Coins().back()->transform();
   EXPECT_GT(last.localScale().x, 0) << "still on its way";
   engine.RunFor(0.375, kFrame);
+  EXPECT_GT(last.localScale().x, 0) << "a frame before it lands";
+  engine.Frame(kFrame);
   EXPECT_EQ(last.localScale(), Vec3::Zero());
   EXPECT_NEAR(last.position().x, pointEnd->position().x, 0.01f);
   EXPECT_NEAR(last.position().y, pointEnd->position().y, 0.01f);

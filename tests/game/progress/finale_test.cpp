@@ -20,6 +20,7 @@
 #include "platform/core/random.h"
 #include "platform/particles/particles.h"
 #include "platform/scene/time.h"
+#include "platform/tween/tween.h"
 #include "game/hud/win_panel.h"
 
 namespace egg::test {
@@ -31,9 +32,8 @@ constexpr int kAt2_5 = 150;
 constexpr int kAt2_95 = 177;
 constexpr int kAt4_95 = 297;
 constexpr int kAt6_7 = 402;
-// The door turns for 1.25 s: 75 tween updates, the first in the frame the tween is made, so
-// the last comes 74 frames after 2.95 s.
-constexpr int kDoorOpen = kAt2_95 + 74;
+// The door turns for 1.25 s from 2.95 s: a tween ends its length after the frame that made it.
+constexpr int kDoorOpen = kAt2_95 + 75;
 
 ::testing::AssertionResult Near(Vec3 actual, Vec3 expected, float epsilon = 1e-4f) {
   if (std::fabs(actual.x - expected.x) <= epsilon && std::fabs(actual.y - expected.y) <= epsilon &&
@@ -122,7 +122,9 @@ TEST_F(FinaleTest, EachStepComesAtItsTimeAndNotAFrameEarlier) {
   EXPECT_TRUE(Near(eggT.position(), eggStart, 0)) << "the egg waits 1.25 s";
   EXPECT_EQ(camera().fieldOfView, fovStart);
   RunToFrame(kAt1_25);
-  EXPECT_FALSE(Near(eggT.position(), eggStart, 1e-3f)) << "the jump starts at 1.25 s";
+  EXPECT_TRUE(IsTweening(eggT)) << "the jump starts at 1.25 s";
+  RunToFrame(kAt1_25 + 1);
+  EXPECT_FALSE(Near(eggT.position(), eggStart, 1e-3f)) << "and moves from the next frame";
   EXPECT_GT(camera().fieldOfView, fovStart);
 
   RunToFrame(kAt2_5 - 1);
@@ -135,7 +137,9 @@ TEST_F(FinaleTest, EachStepComesAtItsTimeAndNotAFrameEarlier) {
   RunToFrame(kAt2_5);
   EXPECT_EQ(eggT.parent(), &basket().transform()) << "the egg rides in the basket from 2.5 s";
   EXPECT_TRUE(Near(eggT.position(), place2().position(), 1e-3f)) << "re-parenting keeps the world position";
-  EXPECT_FALSE(Near(basket().transform().position(), basketStart, 1e-3f)) << "the basket sets off";
+  EXPECT_TRUE(IsTweening(basket().transform())) << "the basket sets off";
+  RunToFrame(kAt2_5 + 1);
+  EXPECT_FALSE(Near(basket().transform().position(), basketStart, 1e-3f)) << "and moves from the next frame";
 
   const Quat doorClosed = door().localRotation();
   Animator& customer = *level().charcterHolder->charcterAnimator;
@@ -144,9 +148,11 @@ TEST_F(FinaleTest, EachStepComesAtItsTimeAndNotAFrameEarlier) {
   EXPECT_TRUE(customer.IsInState("idle"));
   EXPECT_EQ(PlayedSounds().size(), 1u);
   RunToFrame(kAt2_95);
-  EXPECT_GT(Angle(door().localRotation(), doorClosed), 0.0f) << "the door opens at 2.95 s";
+  EXPECT_TRUE(IsTweening(door())) << "the door opens at 2.95 s";
   EXPECT_TRUE(customer.IsInState("enter")) << "the customer's entrance starts at 2.95 s";
   ASSERT_EQ(PlayedSounds().size(), 3u);
+  RunToFrame(kAt2_95 + 1);
+  EXPECT_GT(Angle(door().localRotation(), doorClosed), 0.0f);
 
   Transform* hand = level().charcterHolder->GetHandTransform();
   ASSERT_NE(hand, nullptr);

@@ -16,7 +16,7 @@ struct PhaseRecorder : EngineSystem {
   Journal* journal = nullptr;
   void RunPhase(FramePhase phase) override {
     if (journal == nullptr) return;
-    const char* names[] = {"input", "physicsStep", "tweens", "lateSystems", "render"};
+    const char* names[] = {"input", "physicsStep", "tweens", "animation", "lateSystems", "render"};
     journal->Add(std::string("phase.") + names[static_cast<int>(phase)]);
   }
 };
@@ -69,9 +69,9 @@ TEST_F(LifecycleTest, OneFrameRunsItsPhasesInOrder) {
   engine.Frame(kFrame);  // Start schedules everything
   journal.Clear();
   engine.Frame(0.02);  // exactly one physics step
-  EXPECT_EQ(journal.lines, (Lines{"phase.input", "phase.physicsStep", "Update", "Invoke", "Sequence.NextFrame",
-                                  "phase.tweens", "LateUpdate", "phase.lateSystems", "phase.render",
-                                  "Sequence.EndOfFrame"}));
+  EXPECT_EQ(journal.lines, (Lines{"phase.input", "phase.physicsStep", "Update", "Invoke", "phase.tweens",
+                                  "Sequence.NextFrame", "phase.animation", "LateUpdate", "phase.lateSystems",
+                                  "phase.render", "Sequence.EndOfFrame"}));
 }
 
 TEST_F(LifecycleTest, FixedUpdateRunsOncePerOwedPhysicsStep) {

@@ -52,10 +52,14 @@ TEST_F(TweenAnimationTest, PlaysOnItsFirstFrameFromWhereTheObjectIs) {
   GameObject& egg = Egg({1, 0, 0});
   TweenAnimation& a = Animate(egg, TweenAnimationType::localMove, {1, 2, 0}, 0.4f);
   EXPECT_FALSE(a.isPlaying()) << "nothing before Start";
-  Frame();  // Start, then the first 0.1 s
+  Frame();  // Start: the tween's clock starts at this frame's time
   EXPECT_TRUE(a.isPlaying());
+  EXPECT_TRUE(Near(egg.transform().localPosition(), {1, 0, 0}));
+  Frame();
   EXPECT_TRUE(Near(egg.transform().localPosition(), {1, 0.5f, 0}));
-  for (int i = 0; i < 3; ++i) Frame();
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_TRUE(a.isPlaying()) << "0.4 s after Start is one frame on";
+  Frame();
   EXPECT_TRUE(Near(egg.transform().localPosition(), {1, 2, 0}));
   EXPECT_FALSE(a.isPlaying());
   EXPECT_EQ(a.completedLoops(), 1);
@@ -68,6 +72,8 @@ TEST_F(TweenAnimationTest, AFromTweenJumpsToTheEndValueAndComesBack) {
   a.isFrom = true;
   a.delay = 0.1f;
   Frame();  // Start: at the end value while the delay runs
+  EXPECT_TRUE(Near(egg.transform().localScale(), {0, 0, 0}));
+  Frame();  // the delay ends
   EXPECT_TRUE(Near(egg.transform().localScale(), {0, 0, 0}));
   Frame();
   EXPECT_TRUE(Near(egg.transform().localScale(), {1, 1, 1}));
@@ -96,7 +102,9 @@ TEST_F(TweenAnimationTest, LoopsRestartOrGoBackAndForth) {
     TweenAnimation& a = Animate(egg, TweenAnimationType::localMove, {0, 1, 0}, 0.2f);
     a.loops = c.loops;
     a.loopType = c.type;
-    // A loop that ends in the tween phase starts the next one, which first moves a frame later.
+    // Every loop lasts its 0.2 s, two frames: the first starts at Start's frame, and a loop
+    // that ends in the tween phase starts the next one, which first moves a frame later.
+    Frame();
     Frame();
     Frame();
     EXPECT_TRUE(Near(egg.transform().localPosition(), {0, c.afterEachLoop[0], 0})) << "loop 1, loops " << c.loops;
@@ -140,7 +148,9 @@ TEST_F(TweenAnimationTest, ACopyPlaysItsOwnTweenWithItsOwnSettings) {
   copied->Kill();            // must leave the original's tween alone
   EXPECT_TRUE(original.isPlaying());
   Frame();
-  EXPECT_TRUE(Near(copy.transform().localPosition(), {0, 1, 0})) << "over within the copy's first frame";
+  EXPECT_TRUE(Near(copy.transform().localPosition(), {0, 0, 0})) << "the copy starts at its Start";
+  Frame();
+  EXPECT_TRUE(Near(copy.transform().localPosition(), {0, 1, 0})) << "over within the copy's first step";
   EXPECT_TRUE(Near(egg.transform().localPosition(), {0, 0.2f, 0}));
 }
 
@@ -161,6 +171,7 @@ TEST_F(TweenAnimationTest, EveryKindAnimatesItsOwnValue) {
     parent.transform().SetLocalScale({1, 1, 1});
     GameObject& child = engine_->CreateGameObject("Child", &parent.transform());
     Animate(child, c.type, {10, 20, 30}, 0.1f);
+    Frame();
     Frame();
     EXPECT_TRUE(Near(c.read(child.transform()), {10, 20, 30})) << static_cast<int>(c.type);
   }

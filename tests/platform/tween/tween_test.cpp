@@ -451,12 +451,76 @@ TEST_F(TweenTest, OnCompleteCanStartTheNextTweenOfTheSameTarget) {
   EXPECT_EQ(t.position().x, 3.0f);
 }
 
-TEST_F(TweenTest, TweenStartedInUpdateAdvancesInTheSameFrame) {
-  auto& mover = engine_.CreateGameObject("mover").AddComponent<MovesInUpdate>();
-  Frames(1);
-  ASSERT_TRUE(mover.tween.IsActive());
-  EXPECT_NEAR(mover.tween.elapsed(), kFrame, 1e-6);
-  EXPECT_GT(mover.transform().position().x, 0.0f);
+// A tween of D seconds made at game time t ends on the frame whose time reaches t + D, whoever
+// makes it, the frame on which a Wait(D) started at the same moment resumes; the frame before,
+// it is still short of its end.
+enum class MadeIn { update, sequence, invoke, lateUpdate, onComplete, betweenFrames };
+
+class MakesATween final : public Component {
+  EGG_COMPONENT(MakesATween)
+ public:
+  static constexpr float kLength = 0.25f;  // 15 frames at 60 Hz
+  MadeIn where = MadeIn::update;
+  double madeAt = -1;     // game time when the tween was made
+  double endedAt = -1;    // game time of the frame its OnComplete ran in
+  double waitedTo = -1;   // game time of the frame a Wait(kLength) begun alongside resumed in
+  double xBeforeEnd = -1;  // the tweened x one frame before the end
+
+  void Start() override {
+    if (where == MadeIn::sequence) StartCoroutine(ResumesAndMakes());
+    if (where == MadeIn::invoke) Invoke("Make", 0.1f);
+    if (where == MadeIn::onComplete) {
+      DOMoveY(transform(), 1, 0.1f).OnComplete([this] { Make(); });
+    }
+  }
+  void Update() override {
+    ++updates_;
+    if (where == MadeIn::update && updates_ == 3) Make();
+    if (madeAt >= 0 && endedAt < 0) xBeforeEnd = transform().position().x;
+  }
+  void LateUpdate() override {
+    if (where == MadeIn::lateUpdate && updates_ == 3) Make();
+  }
+  void RegisterMethods(MethodTable& table) override { table.Add<MakesATween>("Make", &MakesATween::Make); }
+  void Make() {
+    madeAt = Time::timeAsDouble();
+    DOMoveX(transform(), 1, kLength).SetEase(Ease::Linear).OnComplete([this] { endedAt = Time::timeAsDouble(); });
+    StartCoroutine(Waits());
+  }
+
+ private:
+  int updates_ = 0;
+  Sequence ResumesAndMakes() {
+    co_await Wait(0.2f);
+    Make();
+  }
+  Sequence Waits() {
+    co_await Wait(kLength);
+    waitedTo = Time::timeAsDouble();
+  }
+};
+
+TEST_F(TweenTest, ATweenEndsItsLengthAfterTheFrameThatMadeItWhoeverMadeIt) {
+  const std::pair<MadeIn, const char*> cases[] = {
+      {MadeIn::update, "Update"},          {MadeIn::sequence, "a sequence resuming"},
+      {MadeIn::invoke, "a delayed call"},  {MadeIn::lateUpdate, "LateUpdate"},
+      {MadeIn::onComplete, "an OnComplete"}, {MadeIn::betweenFrames, "between frames"},
+  };
+  for (const auto& c : cases) {
+    const MadeIn where = c.first;
+    SCOPED_TRACE(c.second);
+    auto& maker = engine_.CreateGameObject(c.second).AddComponent<MakesATween>([where](MakesATween& m) { m.where = where; });
+    Frames(2);
+    if (where == MadeIn::betweenFrames) maker.Make();
+    for (int i = 0; i < 60 && maker.endedAt < 0; ++i) Frames(1);
+    ASSERT_GE(maker.madeAt, 0);
+    ASSERT_GE(maker.endedAt, 0);
+    EXPECT_NEAR(maker.endedAt - maker.madeAt, MakesATween::kLength, 1e-6);
+    EXPECT_EQ(maker.endedAt, maker.waitedTo) << "the tween and the wait end on one frame";
+    EXPECT_NEAR(maker.xBeforeEnd, 1 - kFrame / MakesATween::kLength, 1e-4) << "one frame short of the end";
+    engine_.Destroy(maker.gameObject());
+    Frames(1);
+  }
 }
 
 TEST_F(TweenTest, TweensRunInCreationOrder) {

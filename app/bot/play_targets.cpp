@@ -1,7 +1,9 @@
 // Finding the game's tap targets in the live scene, through the registered managers.
 #include "app/bot/play_targets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/headless/object_point.h"
 #include "game/decorating/color_container.h"
@@ -12,7 +14,10 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/selectable.h"
+#include "game/hud/swipe_hint_image.h"
 #include "game/hud/ui_manager.h"
+#include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
 
 namespace egg::headless {
 
@@ -68,6 +73,94 @@ bool PointOnObject(const GameObject& object, Vec2& point) {
     }
   }
   return false;
+}
+
+HandView Hand() {
+  HandView view;
+  SwipeHintImage* hand = SwipeHintImage::instance.get();
+  if (hand == nullptr || !hand->targetImgRect || !hand->targetImgRect->gameObject().activeInHierarchy()) return view;
+  // A flash fades the hand in and out; it counts as shown from half its full opacity.
+  if (hand->targetImgRect->EffectiveColor().a < 0.35f) return view;
+  std::string why;
+  view.shown = ScreenPointOfObject(hand->gameObject(), view.at, why);
+  return view;
+}
+
+namespace {
+
+// Red, green and blue as shares of their sum: the hue without the shading.
+Vec3 Chroma(Color c) {
+  const float sum = std::max(c.r + c.g + c.b, 1e-3f);
+  return {c.r / sum, c.g / sum, c.b / sum};
+}
+
+float Median(std::vector<float>& v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+bool PictureHalves(const Sprite& picture, Color& upper, Color& lower) {
+  if (!picture.texture) return false;
+  const Texture2D& t = *picture.texture;
+  int bottom = t.height(), top = -1;
+  for (int y = 0; y < t.height(); ++y) {
+    for (int x = 0; x < t.width(); ++x) {
+      if (t.GetPixel(x, y).a < 0.99f) continue;
+      bottom = std::min(bottom, y);
+      top = std::max(top, y);
+    }
+  }
+  if (top < bottom) return false;
+  // A decoration may stand on the egg's top, so the egg's middle lies between a third and a
+  // half of the opaque rows: the upper half is read just above half of them, the lower half
+  // just above their bottom.
+  const int span = top - bottom;
+  auto read = [&](int from, int to, Color& out) {
+    std::vector<float> r, g, b;
+    for (int y = from; y < to; ++y) {
+      int left = t.width(), right = -1;
+      for (int x = 0; x < t.width(); ++x) {
+        if (t.GetPixel(x, y).a < 0.99f) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+      const int quarter = (right - left) / 4;
+      for (int x = left + quarter; x <= right - quarter; ++x) {
+        const Color c = t.GetPixel(x, y);
+        if (c.a < 0.99f) continue;
+        r.push_back(c.r);
+        g.push_back(c.g);
+        b.push_back(c.b);
+      }
+    }
+    if (r.empty()) return false;
+    out = {Median(r), Median(g), Median(b), 1};
+    return true;
+  };
+  return read(bottom + span * 52 / 100, bottom + span * 62 / 100, upper) &&
+         read(bottom + span / 20, bottom + span / 4, lower);
+}
+
+ColorContainer* PotNearest(Color colour) {
+  GameManager* gm = GameManager::instance.get();
+  if (gm == nullptr) return nullptr;
+  ColorContainer* best = nullptr;
+  float bestDistance = 1e9f;
+  const Vec3 want = Chroma(colour);
+  for (const auto& pot : gm->colorContainers) {
+    if (!pot || !pot->GetMaterial()) continue;
+    const Vec3 have = Chroma(pot->GetMaterial()->color);
+    const float d = (have - want).Length() + 0.2f * std::fabs((pot->GetMaterial()->color.r + pot->GetMaterial()->color.g +
+                                                              pot->GetMaterial()->color.b) -
+                                                             (colour.r + colour.g + colour.b)) / 3;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = pot.get();
+    }
+  }
+  return best;
 }
 
 }  // namespace egg::headless

@@ -7,6 +7,7 @@
 
 #include "game/decorating/attachable_mold.h"
 #include "platform/math/vec.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/object.h"
 
 namespace egg {
@@ -31,5 +32,20 @@ Button* ShownButton(const std::string& name);
 // of `object`'s tree: its centre, or the nearest of rings of points around it (out to 160
 // pixels). False when no such point is found.
 bool PointOnObject(const GameObject& object, Vec2& point);
+
+// The tutorial hand as a player sees it: shown (visible enough to read) and the screen point
+// its finger shows (pixels, origin bottom-left). Whether it sweeps shows over a few frames.
+struct HandView {
+  bool shown = false;
+  Vec2 at;
+};
+HandView Hand();
+
+// The two colours of a reference picture: the middle of its upper and lower halves (the
+// median of the opaque pixels of each, so a sprayed pattern or the outline does not count).
+// False when the picture has no opaque pixels to read.
+bool PictureHalves(const Sprite& picture, Color& upper, Color& lower);
+// The pot whose paint looks nearest to `colour` by hue, or null.
+ColorContainer* PotNearest(Color colour);
 
 }  // namespace egg::headless

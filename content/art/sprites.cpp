@@ -110,6 +110,44 @@ std::shared_ptr<Sprite> DrawDisc(std::string name, Color color, int size) {
                    [=](float x, float y) { return Hypot(x - c, y - c) - (c - 1); });
 }
 
+namespace {
+
+float BoxDistance(float x, float y, float cx, float cy, float hw, float hh, float r) {
+  const float qx = std::fabs(x - cx) - (hw - r), qy = std::fabs(y - cy) - (hh - r);
+  return Hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// A ring of radius `radius` and half-thickness `half` around (cx, cy).
+float RingDistance(float x, float y, float cx, float cy, float radius, float half) {
+  return std::fabs(Hypot(x - cx, y - cy) - radius) - half;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> DrawPadlock(std::string name, Color color, int size) {
+  const float u = static_cast<float>(size) / 100.0f;
+  return FillShape(std::move(name), color, size, size, [=](float x, float y) {
+    const float body = BoxDistance(x, y, 50 * u, 32 * u, 38 * u, 28 * u, 8 * u);
+    // The shackle: the upper half of a ring over the body, its legs down into it.
+    float shackle = RingDistance(x, y, 50 * u, 62 * u, 22 * u, 7 * u);
+    if (y < 62 * u) shackle = std::min(std::fabs(x - 28 * u), std::fabs(x - 72 * u)) - 7 * u;
+    if (y < 40 * u) shackle = 1e9f;
+    return std::min(body, shackle);
+  });
+}
+
+std::shared_ptr<Sprite> DrawMagnifier(std::string name, Color color, int size) {
+  const float u = static_cast<float>(size) / 100.0f;
+  return FillShape(std::move(name), color, size, size, [=](float x, float y) {
+    const float lens = RingDistance(x, y, 58 * u, 58 * u, 26 * u, 7 * u);
+    // The handle, down and to the left along the diagonal.
+    const float along = ((58 * u - x) + (58 * u - y)) * 0.70710678f;
+    const float across = std::fabs((58 * u - x) - (58 * u - y)) * 0.70710678f;
+    const float handle = along > 30 * u && along < 72 * u ? across - 9 * u : 1e9f;
+    return std::min(lens, handle);
+  });
+}
+
 }  // namespace egg::content::art
 
 // ---------------------------------------------------------------------------------------

@@ -19,6 +19,10 @@ std::shared_ptr<Sprite> DrawTwoToneEgg(std::string name, Color top, Color bottom
 std::shared_ptr<Sprite> DrawRoundedRect(std::string name, Color color, int width, int height, float radius);
 // A filled disc of one colour on a transparent square `size` pixels wide.
 std::shared_ptr<Sprite> DrawDisc(std::string name, Color color, int size = 64);
+// A padlock (a locked level) and a magnifying glass (a picture that enlarges on a tap), in
+// one colour on a transparent square.
+std::shared_ptr<Sprite> DrawPadlock(std::string name, Color color, int size = 128);
+std::shared_ptr<Sprite> DrawMagnifier(std::string name, Color color, int size = 128);
 
 // --- The HUD's drawn sprites (white or grey where an Image's colour tints them) ----------
 

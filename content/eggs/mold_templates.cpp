@@ -27,6 +27,26 @@
 namespace egg::content::eggs {
 namespace {
 
+// A tap anywhere on the waiting cover group starts the covering, also where the two halves
+// meet or a pattern is cut out (the hint hand points at the group's origin, between the
+// halves): a sphere on the group's root takes such taps. Once the group sits on the egg the
+// sphere is switched off, so that the spray and its particles reach the halves and, through
+// their cut-outs, the egg.
+class CoverTapTarget : public Component {
+  EGG_COMPONENT(CoverTapTarget)
+
+  void Start() override { waitingUnder_ = transform().parent(); }
+  void LateUpdate() override {
+    if (transform().parent() == waitingUnder_) return;
+    if (SphereCollider* sphere = GetComponent<SphereCollider>(); sphere != nullptr && sphere->enabled()) {
+      sphere->SetEnabled(false);
+    }
+  }
+
+ private:
+  const Transform* waitingUnder_ = nullptr;  // the level holder the group waits under
+};
+
 constexpr float kMoldGrowth = 1.08f;   // molds sit just outside the egg
 constexpr float kCoverGrowth = 1.18f;  // cover halves close around molds and egg alike
 constexpr float kTop = 10, kBottom = -10;  // heights beyond any egg, for slicing
@@ -95,6 +115,9 @@ void CoverGroup(ContentLibrary& library, const char* name) {
   GameObject& group = NewTemplate(name, nullptr, layout::kCoverGroupStart);
   GameObject& upper = CoverHalf(library, group, "UpperPart", true, cut);
   GameObject& bottom = CoverHalf(library, group, "BottomPart", false, cut);
+  group.layer = kPickLayer;
+  group.AddComponent<SphereCollider>([](SphereCollider& c) { c.radius = 1.3f; });
+  group.AddComponent<CoverTapTarget>();
   group.AddComponent<MoldCoverHolder>([&](MoldCoverHolder& h) {
     h.upperPart = upper;
     h.bottomPart = bottom;

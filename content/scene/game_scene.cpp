@@ -16,6 +16,8 @@
 #include "content/eggs/sprayed_look.h"
 #include "content/finale/finale.h"
 #include "content/scene/layout.h"
+#include "content/scene/level_panel.h"
+#include "content/scene/screen_fit.h"
 #include "content/scene/scene_art.h"
 #include "content/scene/scene_effects.h"
 #include "content/scene/share_stage.h"
@@ -46,6 +48,9 @@
 #include "game/hud/coins_collect_spawner.h"
 #include "game/hud/fortune_wheel_slider_image.h"
 #include "game/hud/hint_animate_canvas.h"
+#include "game/hud/modal_panel.h"
+#include "game/hud/step_prompt.h"
+#include "game/hud/wheel_slider_sweep.h"
 #include "game/hud/refrence_image.h"
 #include "game/hud/second_hint_image.h"
 #include "game/hud/spawner.h"
@@ -83,6 +88,9 @@ struct HudSprites {
   std::vector<std::shared_ptr<Sprite>> badEmojis = {art::DrawEmoji("EmojiSad", 3), art::DrawEmoji("EmojiDizzy", 4)};
   std::shared_ptr<Sprite> sparkle = art::DrawSparkle("Sparkle", 64);
   std::shared_ptr<Sprite> blob = art::DrawSoftBlob("Blob", 64, 0.55f);
+  std::shared_ptr<Sprite> card = art::DrawPanel("Card", 200, 200, 36);
+  std::shared_ptr<Sprite> padlock = art::DrawPadlock("Padlock", Color::White(), 128);
+  std::shared_ptr<Sprite> magnifier = art::DrawMagnifier("Magnifier", Color::White(), 96);
 };
 
 // Content that outlives scene loads: the catalogue, the scene's own templates and sprites.
@@ -212,8 +220,14 @@ Camera& AuthorCamera() {
   GameObject& g = Create("Main Camera", nullptr, layout::kCameraPosition);
   g.tag = "MainCamera";
   g.transform().SetEulerAngles(layout::kCameraEuler);
+  g.AddComponent<StepFraming>([](StepFraming& f) {
+    f.sprayEuler = layout::kSprayCameraEuler;
+    f.turnSeconds = layout::kSprayCameraTurnSeconds;
+    f.sprayMinHorizontalFieldOfView = layout::kSprayMinHorizontalFieldOfView;
+  });
   return g.AddComponent<Camera>([](Camera& c) {
     c.fieldOfView = layout::kCameraFieldOfView;
+    c.minHorizontalFieldOfView = layout::kCameraMinHorizontalFieldOfView;
     c.backgroundColor = scene_art::SkyHorizon();
   });
 }
@@ -352,6 +366,7 @@ void AuthorSettings(GameObject& canvas, const HudSprites& s) {
            [holder] { if (holder) holder->OnSettingsButtonPressed(); });
   Image& panel = UiImage(root, "SettingsPanel", {{0, 1}, {260, -400}, {440, 480}}, s.settingsPanel);
   GameObject& p = panel.gameObject();
+  p.AddComponent<ModalPanel>();
   auto [sfxBg, sfxKnob] = AuthorToggle(p, "Sound", 150, s, [holder] { if (holder) holder->OnSFXSoundButtonPressed(); });
   auto [musicBg, musicKnob] = AuthorToggle(p, "Music", 60, s, [holder] { if (holder) holder->OnMusicButtonPressed(); });
   auto [vibBg, vibKnob] = AuthorToggle(p, "Vibrate", -30, s, [holder] { if (holder) holder->OnVibrateButtonPressed(); });
@@ -359,7 +374,12 @@ void AuthorSettings(GameObject& canvas, const HudSprites& s) {
                             [holder] { if (holder) holder->OnReloadButtonPressed(); }, kHudPink);
   UiText(reload.gameObject(), "ReloadLabel", {{0.5f, 0.5f}, {0, 4}, {170, 80}}, "RETRY", 32, Color::White());
   Button& levels = UiButton(p, "LevelsButton", {{0.5f, 0.5f}, {95, -150}, {170, 80}}, s.smallButton,
-                            [holder] { if (holder) holder->OnLevelSelectionButtonPressed(); }, kHudPink);
+                            [holder] {
+                              if (!holder) return;
+                              holder->OnLevelSelectionButtonPressed();
+                              holder->CloseSettings();  // closing the level panel returns to the play
+                            },
+                            kHudPink);
   UiText(levels.gameObject(), "LevelsLabel", {{0.5f, 0.5f}, {0, 4}, {170, 80}}, "LEVELS", 32, Color::White());
   settings.buttonsHolder = p;
   settings.volumeImage = sfxBg;
@@ -409,25 +429,32 @@ void AuthorFeedback(GameObject& canvas, Camera& camera, const HudSprites& s) {
   holder.SetActive(false);
 }
 
-// The level-complete panel: the rating counted up, the coins earned, the reward slider, the
-// two buttons and the coin flight to the balance.
+// The level-complete panel: a title, the rating counted up with its caption, the coins
+// earned, the reward slider whose pointer sweeps, the two buttons and the coin flight to the
+// balance. It sits in the lower part of the screen, above the banner's strip, so that the
+// customer holding the egg stays in sight above it.
 void AuthorWinPanel(GameObject& hudRoot, UIManager& ui, const HudSprites& s) {
   const Color light{0.9f, 0.9f, 0.93f, 1};
   const Color green{0.35f, 0.8f, 0.45f, 1};
-  GameObject& win = UiImage(hudRoot, "WinPanel", {{0.5f, 0.5f}, {0, 0}, {900, 1100}}, s.winPanel).gameObject();
-  Image& totalCoins = UiImage(win, "TotalCoinsIcon", {{0.5f, 1}, {0, -80}, {90, 90}}, s.coin);
-  Text& progress = UiText(win, "ProgressText", {{0.5f, 0.5f}, {0, 330}, {500, 130}}, "0%", 110, kInk);
-  Image& barBack = UiImage(win, "ProgressBarBack", {{0.5f, 0.5f}, {0, 210}, {700, 50}}, s.pill, light);
-  Image& bar = UiImage(barBack.gameObject(), "ProgressBar", {{0.5f, 0.5f}, {0, 0}, {700, 50}}, s.pill, kHudPink);
+  Image& card = UiImage(hudRoot, "WinPanel", {{0.5f, 0}, {0, 170 + 0.86f * 430}, {900, 860}}, s.winPanel);
+  GameObject& win = card.gameObject();
+  win.transform().SetLocalScale({0.86f, 0.86f, 1});
+  win.AddComponent<ModalPanel>();
+  UiText(win, "WinTitle", {{0.5f, 0.5f}, {0, 355}, {800, 90}}, "Egg delivered!", 64, kHudPink).raycastTarget = false;
+  Image& totalCoins = UiImage(win, "TotalCoinsIcon", {{1, 1}, {-80, -80}, {80, 80}}, s.coin);
+  Text& progress = UiText(win, "ProgressText", {{0.5f, 0.5f}, {0, 255}, {500, 120}}, "0%", 100, kInk);
+  UiText(win, "ProgressCaption", {{0.5f, 0.5f}, {0, 178}, {700, 56}}, "picture match", 40, kInk).raycastTarget = false;
+  Image& barBack = UiImage(win, "ProgressBarBack", {{0.5f, 0.5f}, {0, 120}, {700, 44}}, s.pill, light);
+  Image& bar = UiImage(barBack.gameObject(), "ProgressBar", {{0.5f, 0.5f}, {0, 0}, {700, 44}}, s.pill, kHudPink);
   bar.type = ImageType::filled;
   bar.fillMethod = FillMethod::horizontal;
   bar.fillAmount = 0;
-  UiImage(win, "EarnedCoinIcon", {{0.5f, 0.5f}, {-80, 90}, {90, 90}}, s.coin);
-  Text& earned = UiText(win, "EarnedCoinsText", {{0.5f, 0.5f}, {50, 90}, {200, 100}}, "0", 80, kInk);
-  Text& enough = UiText(win, "IsEnoughText", {{0.5f, 0.5f}, {0, 0}, {700, 70}}, "0 is enough", 44, kInk);
+  UiImage(win, "EarnedCoinIcon", {{0.5f, 0.5f}, {-80, 45}, {80, 80}}, s.coin);
+  Text& earned = UiText(win, "EarnedCoinsText", {{0.5f, 0.5f}, {50, 45}, {200, 90}}, "0", 72, kInk);
+  Text& enough = UiText(win, "IsEnoughText", {{0.5f, 0.5f}, {0, -20}, {700, 56}}, "0 is enough", 40, kInk);
 
-  Image& wheelBack = UiImage(win, "FortuneWheelSlider", {{0.5f, 0.5f}, {0, -110}, {400, 50}}, s.pill, light);
-  Image& pointer = UiImage(wheelBack.gameObject(), "Pointer", {{0.5f, 0.5f}, {0, 50}, {50, 50}}, s.dot, kHudPink);
+  Image& wheelBack = UiImage(win, "FortuneWheelSlider", {{0.5f, 0.5f}, {0, -95}, {400, 40}}, s.pill, light);
+  Image& pointer = UiImage(wheelBack.gameObject(), "Pointer", {{0.5f, 0.5f}, {0, 0}, {54, 54}}, s.dot, kHudPink);
   pointer.raycastTarget = false;
   FortuneWheelSliderImage& wheel = wheelBack.gameObject().AddComponent<FortuneWheelSliderImage>(
       [&](FortuneWheelSliderImage& w) { w.rectTransform = pointer.rectTransform(); });
@@ -435,19 +462,20 @@ void AuthorWinPanel(GameObject& hudRoot, UIManager& ui, const HudSprites& s) {
     sl.onValueChanged.AddListener(wheel, &FortuneWheelSliderImage::OnWheelSliderValueChanged);
   });
   ui.fortuneWheelSlider = slider;
+  wheelBack.gameObject().AddComponent<WheelSliderSweep>([&](WheelSliderSweep& w) { w.slider = slider; });
 
-  GameObject& buttons = UiElement(win, "NextLevelButtonsHolder", {{0.5f, 0.5f}, {0, -360}, {900, 340}});
+  GameObject& buttons = UiElement(win, "NextLevelButtonsHolder", {{0.5f, 0.5f}, {0, -265}, {900, 300}});
   WinPanel& panel = win.AddComponent<WinPanel>();
   Ref<WinPanel> panelRef = panel;
-  Button& twice = UiButton(buttons, "DoubleCoinsButton", {{0.5f, 0.5f}, {0, 80}, {560, 140}}, s.button,
+  Button& twice = UiButton(buttons, "DoubleCoinsButton", {{0.5f, 0.5f}, {0, 65}, {560, 120}}, s.button,
                            [panelRef] { if (panelRef) panelRef->OnDoubleCoinsButtonPressed(); }, green);
-  UiText(twice.gameObject(), "DoubleCoinsLabel", {{0.5f, 0.5f}, {0, 0}, {560, 140}}, "x2 COINS", 56, Color::White());
+  UiText(twice.gameObject(), "DoubleCoinsLabel", {{0.5f, 0.5f}, {0, 0}, {560, 120}}, "x2 COINS", 56, Color::White());
   Button& next = UiButton(buttons, "NextLevelButton", {{0.5f, 0.5f}, {0, -90}, {400, 120}}, s.button,
                           [panelRef] { if (panelRef) panelRef->OnNextLevelButtonPressed(); }, kHudPink);
   UiText(next.gameObject(), "NextLevelLabel", {{0.5f, 0.5f}, {0, 0}, {400, 120}}, "NEXT", 56, Color::White());
 
   GameObject& coinsHolder = UiStretched(win, "CoinsHolder");
-  GameObject& coinsStart = UiElement(coinsHolder, "CoinsPointStart", {{0.5f, 0.5f}, {-80, 90}, {10, 10}});
+  GameObject& coinsStart = UiElement(coinsHolder, "CoinsPointStart", {{0.5f, 0.5f}, {-80, 45}, {10, 10}});
   GameObject& flight = UiElement(win, "CollectCoins", {{0.5f, 0.5f}, {0, 0}, {10, 10}});
   flight.AddComponent<CoinsCollectSpawner>([&](CoinsCollectSpawner& c) {
     c.pointStart = coinsStart.GetComponent<RectTransform>();
@@ -475,7 +503,7 @@ void AuthorWinPanel(GameObject& hudRoot, UIManager& ui, const HudSprites& s) {
   win.SetActive(false);
 }
 
-void AuthorHud(GameObject& canvas, const HudSprites& s) {
+UIManager& AuthorHud(GameObject& canvas, const HudSprites& s) {
   GameObject& hudRoot = UiStretched(canvas, "HUD");
   UIManager& ui = hudRoot.AddComponent<UIManager>([&](UIManager& m) {
     m.inStateSprite = s.inState;
@@ -494,20 +522,32 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
                             s.pending);
     ui.stateImages.emplace_back(marker);
   }
-  // The reference picture, top left under the settings button; it grows into the screen
-  // from its top-left corner when tapped.
-  Image& reference = UiImage(inGame, "RefrenceImage", {{0, 1}, {40, -220}, {220, 220}}, nullptr);
-  reference.rectTransform()->pivot = {0, 1};
-  reference.preserveAspect = true;
-  RefrenceImage& picture = reference.gameObject().AddComponent<RefrenceImage>([&](RefrenceImage& r) { r.refImage = reference; });
-  ui.refrenceImage = picture;
-  reference.gameObject().AddComponent<Button>([&](Button& b) { b.onClick.AddListener(picture, &RefrenceImage::OnImagePressed); });
-  // Progress bar and tracker (shown by later steps).
-  Image& bar = UiImage(inGame, "ProgressBar", {{0.5f, 1}, {0, -250}, {500, 24}}, s.pill, kHudPink);
+  // The prompt of the step under way, on its own card under the level caption, between the
+  // reference picture and the stage markers.
+  Image& promptCard = UiImage(inGame, "MatchText", {{0.5f, 1}, {0, -205}, {520, 72}}, s.pill, {1, 1, 1, 0.92f});
+  promptCard.raycastTarget = false;
+  Text& promptLabel = UiText(promptCard.gameObject(), "PromptLabel", {{0.5f, 0.5f}, {0, 2}, {520, 72}},
+                             "Match the picture!", 36, kInk);
+  promptLabel.raycastTarget = false;
+  ui.matchText = promptCard.gameObject();
+  // The spray meter, under the covered egg: it fills over the seconds of paint the covers
+  // need and is full when Next comes up. Its fill is the HUD's progress bar.
+  GameObject& meter = UiElement(inGame, "SprayMeter", {{0.5f, 0.5f}, {0, -330}, {520, 56}});
+  Image& meterBack = UiImage(meter, "SprayMeterBack", {{0.5f, 0.5f}, {0, 0}, {520, 56}}, s.pill, {1, 1, 1, 0.92f});
+  meterBack.raycastTarget = false;
+  Image& bar = UiImage(meter, "ProgressBar", {{0.5f, 0.5f}, {0, 0}, {496, 36}}, s.pill, kHudPink);
   bar.type = ImageType::filled;
   bar.fillMethod = FillMethod::horizontal;
   bar.fillAmount = 0;
+  bar.raycastTarget = false;
   ui.sliderImage = bar;
+  meter.SetActive(false);
+  inGame.AddComponent<StepPrompt>([&](StepPrompt& p) {
+    p.prompt = promptCard.gameObject();
+    p.label = promptLabel;
+    p.sprayMeter = meter;
+    p.sprayFill = bar;
+  });
   GameObject& tracker = UiElement(inGame, "ProgressTracker", {{0.5f, 1}, {0, -320}, {200, 80}});
   Image& trackerFill = UiImage(tracker, "TrackerFill", {{0.5f, 0.5f}, {0, 0}, {200, 80}}, s.pill, kHudPink);
   trackerFill.type = ImageType::filled;
@@ -526,14 +566,13 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
   UiText(next.gameObject(), "NextLabel", {{0.5f, 0.5f}, {0, 0}, {380, 140}}, "NEXT", 64, Color::White());
   next.gameObject().SetActive(false);
   ui.nextButton = next.gameObject();
-  // Skip, bottom right.
-  Button& skip = UiButton(inGame, "SkipButton", {{1, 0}, {-110, 110}, {160, 80}}, s.smallButton,
+  // Skip, bottom right, above the banner's strip (150 units at the bottom) so that a tap on
+  // it is never the banner's.
+  Button& skip = UiButton(inGame, "SkipButton", {{1, 0}, {-110, 235}, {160, 80}}, s.smallButton,
                           [] { if (UIManager* m = UIManager::instance.get()) m->OnSkipButtonPressed(); },
                           {0.8f, 0.8f, 0.85f, 1});
   UiText(skip.gameObject(), "SkipLabel", {{0.5f, 0.5f}, {0, 4}, {160, 80}}, "SKIP", 36, Color::White()).raycastTarget =
       false;
-  ui.matchText = UiText(inGame, "MatchText", {{0.5f, 1}, {0, -420}, {600, 70}}, "Match the picture!", 44, kInk)
-                     .gameObject();
   GameObject& arrows = UiElement(inGame, "BottomArrows", {{0.5f, 0}, {0, 120}, {600, 120}});
   arrows.SetActive(false);
   ui.bottomArrows = arrows;
@@ -545,6 +584,23 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
   secondHand.AddComponent<SecondHintImage>([&](SecondHintImage& h) { h.targetImgRect = secondImage; });
   secondHolder.SetActive(false);
   ui.secondHandHolder = secondHolder;
+
+  // The reference picture, top left under the settings button, on a card with a magnifier
+  // that says a tap enlarges it; authored after the other labels so that it grows over them
+  // (from its top-left corner) rather than under them.
+  Image& referenceCard = UiImage(inGame, "RefrenceImage", {{0, 1}, {30, -165}, {240, 240}}, s.card);
+  referenceCard.rectTransform()->pivot = {0, 1};
+  Image& reference = UiImage(referenceCard.gameObject(), "RefrencePicture", {{0.5f, 0.5f}, {0, 0}, {224, 224}}, nullptr);
+  reference.preserveAspect = true;
+  reference.raycastTarget = false;
+  Image& cue = UiImage(referenceCard.gameObject(), "RefrenceTapCue", {{1, 0}, {-14, 14}, {64, 64}}, s.dot, kHudPink);
+  cue.raycastTarget = false;
+  UiImage(cue.gameObject(), "RefrenceTapGlass", {{0.5f, 0.5f}, {0, 0}, {46, 46}}, s.magnifier).raycastTarget = false;
+  RefrenceImage& picture =
+      referenceCard.gameObject().AddComponent<RefrenceImage>([&](RefrenceImage& r) { r.refImage = reference; });
+  ui.refrenceImage = picture;
+  referenceCard.gameObject().AddComponent<Button>(
+      [&](Button& b) { b.onClick.AddListener(picture, &RefrenceImage::OnImagePressed); });
 
   // The tutorial hand, last so that it draws over the Next button; it never takes a tap.
   GameObject& hand = UiElement(inGame, "SwipeHintHand", {{0.5f, 0.5f}, {0, 0}, {160, 160}});
@@ -559,10 +615,7 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
   hand.AddComponent<SwipeHintImage>([&](SwipeHintImage& h) { h.targetImgRect = handImage; });
   handImage.gameObject().SetActive(false);
 
-  // Panels over the play HUD.
-  GameObject& levels = UiImage(hudRoot, "LevelSelection", {{0.5f, 0.5f}, {0, 0}, {900, 1200}}, s.panel).gameObject();
-  levels.SetActive(false);
-  ui.levelSelectionHolder = levels;
+  // Panels over the play HUD (the level selection is authored last, over everything).
   GameObject& noAd = UiText(hudRoot, "NoAdText", {{0.5f, 0.5f}, {0, 200}, {700, 100}}, "No ad available", 52, kInk)
                          .gameObject();
   noAd.SetActive(false);
@@ -572,6 +625,7 @@ void AuthorHud(GameObject& canvas, const HudSprites& s) {
   fade.raycastTarget = false;
   fade.gameObject().SetActive(false);
   ui.fadeImage = fade;
+  return ui;
 }
 
 }  // namespace
@@ -627,9 +681,17 @@ void AuthorGameScene() {
   });
 
   const HudSprites& sprites = *assets.sprites;
-  AuthorHud(canvas, sprites);
+  UIManager& ui = AuthorHud(canvas, sprites);
   AuthorSettings(canvas, sprites);
   AuthorFeedback(canvas, camera, sprites);
+  ui.levelSelectionHolder =
+      AuthorLevelPanel(canvas, {sprites.panel, sprites.card, sprites.smallButton, sprites.padlock});
+  canvas.AddComponent<HudScaleFit>([&](HudScaleFit& f) {
+    f.scaler = canvas.GetComponent<CanvasScaler>();
+    // Landscape: the win panel and Next go to the right, clear of the customer and the pots.
+    if (ui.winPanel) f.placements.push_back({ui.winPanel->gameObject().GetComponent<RectTransform>(), {1, 0.5f}, {-450, 0}, {}, {}});
+    if (ui.nextButton) f.placements.push_back({ui.nextButton->GetComponent<RectTransform>(), {1, 0}, {-330, 260}, {}, {}});
+  });
   AuthorShareStage(camera);
   AuthorSceneEffects(canvas, camera, *steps.decoration);
 }

@@ -14,6 +14,17 @@ namespace egg::content::layout {
 inline constexpr Vec3 kCameraPosition{0, 8, 6};
 inline constexpr Vec3 kCameraEuler{24, 180, 0};
 inline constexpr float kCameraFieldOfView = 55;
+// The narrowest view across, degrees: on a screen narrower than about 3:4 the camera sees
+// more above and below instead of losing the outer pots (see Camera::minHorizontalFieldOfView).
+inline constexpr float kCameraMinHorizontalFieldOfView = 41;
+// The spray step's view: the camera tilts up as the step opens, so that both the egg waiting
+// for its cover (0, 4, −10) and the covered egg at the spray place (0, 7.5, −7.5) stand near
+// the middle of the screen, between the top bar and the lower buttons, where the hint hand
+// sweeps. The step's own end turns it on to (8, 180, 0) for the decoration.
+inline constexpr Vec3 kSprayCameraEuler{4, 180, 0};
+inline constexpr float kSprayCameraTurnSeconds = 0.8f;
+// From the spray step on the pots have gone, and a narrow phone may show the egg larger.
+inline constexpr float kSprayMinHorizontalFieldOfView = 30;
 
 // Colouring: the egg on its stand, the pots in a row in front of it.
 inline constexpr Vec3 kEggSpawn{0, 3.2f, -5};      // the egg's root at level start

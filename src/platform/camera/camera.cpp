@@ -79,7 +79,15 @@ Camera::Lens Camera::lens() const {
     warned_ = true;
     Debug::LogWarning("Camera on '" + gameObject().name + "': " + problem + "; using a default instead");
   }
-  return {fov, std::tan(fov * kDeg2Rad * 0.5f), nearPlane, farPlane};
+  float tanHalf = std::tan(fov * kDeg2Rad * 0.5f);
+  if (minHorizontalFieldOfView > 0 && minHorizontalFieldOfView < 180) {
+    const float wanted = std::tan(minHorizontalFieldOfView * kDeg2Rad * 0.5f) / aspect();
+    if (std::isfinite(wanted) && wanted > tanHalf) {
+      tanHalf = wanted;
+      fov = 2 * std::atan(tanHalf) / kDeg2Rad;
+    }
+  }
+  return {fov, tanHalf, nearPlane, farPlane};
 }
 
 float Camera::aspect() const {

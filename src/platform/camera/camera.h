@@ -27,6 +27,10 @@ enum DepthTextureMode : int {
 class Camera final : public Component {
   EGG_COMPONENT(Camera)
   float fieldOfView = 60;      // vertical, degrees, in (0, 180)
+  // The narrowest horizontal view, degrees (0: no limit; else in (0, 180)). On a screen so
+  // narrow that fieldOfView would show less across, the vertical angle in use grows until
+  // the view is this wide; fieldOfView itself is left as it is.
+  float minHorizontalFieldOfView = 0;
   float nearClipPlane = 0.3f;  // world units in front of the camera, above 0
   float farClipPlane = 1000;   // world units in front of the camera, beyond nearClipPlane
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};  // what the renderer clears to

@@ -63,7 +63,7 @@ void InputSystem::Sample() {
 
   // A press the overlay saw is its own up to and including its release; a fresh press after
   // the capture ended is the game's again.
-  if (captured_) {
+  if (captured_ || panelOpen_) {
     overlayPress_ = down_ || released_;
   } else if (pressed_ || (!down_ && !released_)) {
     overlayPress_ = false;
@@ -73,6 +73,11 @@ void InputSystem::Sample() {
 void InputSystem::SetCapturedByOverlay(bool captured) {
   captured_ = captured;
   if (captured) overlayPress_ = down_ || released_;
+}
+
+void InputSystem::SetCapturedByPanel(bool open) {
+  panelOpen_ = open;
+  if (open) overlayPress_ = down_ || released_;
 }
 
 // ---------------------------------------------------------------------------

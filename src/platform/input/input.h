@@ -75,8 +75,12 @@ class InputSystem final : public EngineSystem {
   // stays hidden until it is lifted, so the tap that closes the overlay never reaches the game.
   void SetCapturedByOverlay(bool captured);
   bool capturedByOverlay() const { return captured_; }
+  // The same for a panel of the game's own UI open over the play (settings, level choice);
+  // kept apart from the overlay's capture, so that neither ends the other.
+  void SetCapturedByPanel(bool open);
+  bool capturedByPanel() const { return panelOpen_; }
   // True when the facade reports nothing to the game in this frame.
-  bool hiddenFromGame() const { return captured_ || overlayPress_; }
+  bool hiddenFromGame() const { return captured_ || panelOpen_ || overlayPress_; }
 
  private:
   void Sample();
@@ -91,6 +95,7 @@ class InputSystem final : public EngineSystem {
   Vec2 deltaPosition_;
   std::function<bool()> overUI_;
   bool captured_ = false;
+  bool panelOpen_ = false;
   bool overlayPress_ = false;  // the current press (or this frame's release) belongs to the overlay
 };
 

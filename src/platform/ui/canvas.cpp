@@ -119,7 +119,8 @@ Mat4 Canvas::worldFromScreen() const {
   PlaneCache& cache = planeCache_;
   const uint64_t cameraWorld = camera.transform().worldVersion();
   if (cache.valid && cache.camera == &camera && cache.cameraWorld == cameraWorld &&
-      SameBits(cache.fieldOfView, camera.fieldOfView) && SameBits(cache.nearClipPlane, camera.nearClipPlane) &&
+      SameBits(cache.fieldOfView, camera.fieldOfView) &&
+      SameBits(cache.minHorizontalFieldOfView, camera.minHorizontalFieldOfView) && SameBits(cache.nearClipPlane, camera.nearClipPlane) &&
       SameBits(cache.farClipPlane, camera.farClipPlane) && SameBits(cache.planeDistance, distance) &&
       cache.width == engine.screenWidth() && cache.height == engine.screenHeight()) {
     return cache.worldFromScreen;
@@ -138,7 +139,7 @@ Mat4 Canvas::worldFromScreen() const {
     m.m[c][2] = columns[c].z;
   }
   cache = {&camera, cameraWorld, camera.fieldOfView, camera.nearClipPlane, camera.farClipPlane, distance,
-           engine.screenWidth(), engine.screenHeight(), m, true};
+           camera.minHorizontalFieldOfView, engine.screenWidth(), engine.screenHeight(), m, true};
   return m;
 }
 

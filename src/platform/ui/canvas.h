@@ -92,6 +92,7 @@ class Canvas final : public Component {
     const Camera* camera = nullptr;
     uint64_t cameraWorld = 0;  // the camera Transform's worldVersion()
     float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, planeDistance = 0;
+    float minHorizontalFieldOfView = 0;
     int width = 0, height = 0;  // screen pixels
     Mat4 worldFromScreen;
     bool valid = false;

@@ -133,6 +133,38 @@ TEST_F(CameraTest, AspectFollowsTheScreenSize) {
   EXPECT_TRUE(Near(camera->WorldToScreenPoint(right), {800, 200, 7}, 1e-2f));
 }
 
+// The narrowest horizontal view: on a screen narrower than it allows the vertical angle in
+// use grows until the edges of the screen are that far out; on wider screens, or with no
+// limit, fieldOfView rules. fieldOfView itself never changes.
+TEST_F(CameraTest, MinHorizontalFieldOfViewWidensTheViewOnNarrowScreensOnly) {
+  struct Case {
+    int width, height;
+    float minAcross;      // degrees, 0 = no limit
+    float halfAcrossTan;  // tan of half the horizontal view expected
+  };
+  const float tan30 = std::tan(30 * kDeg2Rad);
+  const Case cases[] = {
+      {1080, 1920, 0, tan30 * 1080 / 1920},     // no limit: fieldOfView 60 and the aspect
+      {1080, 1920, 30, tan30 * 1080 / 1920},    // 9:16 already shows more than 30 across
+      {1080, 1920, 50, std::tan(25 * kDeg2Rad)},  // 9:16 widened to 50 across
+      {360, 800, 50, std::tan(25 * kDeg2Rad)},    // 9:20 too
+      {844, 390, 50, tan30 * 844 / 390},        // landscape shows more anyway
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.minAcross));
+    engine.SetScreenSize(c.width, c.height);
+    camera->fieldOfView = 60;
+    camera->minHorizontalFieldOfView = c.minAcross;
+    const Vec3 edge = FromView({7 * c.halfAcrossTan, 0, 7});
+    EXPECT_TRUE(Near(camera->WorldToScreenPoint(edge), {static_cast<float>(c.width), c.height * 0.5f, 7}, 0.05f));
+    // The renderer's matrix agrees with the screen conversions.
+    const Vec3 view = camera->worldToCameraMatrix().MultiplyPoint(edge);
+    const Vec4 clip = camera->projectionMatrix().Multiply({view.x, view.y, view.z, 1});
+    EXPECT_NEAR(clip.x / clip.w, 1, 1e-3f);
+    EXPECT_EQ(camera->fieldOfView, 60);
+  }
+}
+
 TEST_F(CameraTest, MainIsTheFirstActiveEnabledCameraTaggedMainCamera) {
   EXPECT_EQ(Camera::main(), camera);
   GameObject& other = engine.CreateGameObject("other");

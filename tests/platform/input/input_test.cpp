@@ -36,12 +36,13 @@ class InputProbe : public Component {
 };
 
 struct Action {
-  char op;  // 'p' press, 'm' move, 'r' release
+  char op;  // 'p' press, 'm' move, 'r' release; 'o' / 'c' a panel opens / closes, 'O' / 'C' an overlay
   float x = 0, y = 0;
 };
 Action P(float x, float y) { return {'p', x, y}; }
 Action M(float x, float y) { return {'m', x, y}; }
 Action R() { return {'r'}; }
+Action Op(char op) { return {op}; }
 
 class InputTest : public ::testing::Test {
  protected:
@@ -59,6 +60,8 @@ class InputTest : public ::testing::Test {
         if (a.op == 'p') scripted.Press(a.x, a.y);
         if (a.op == 'm') scripted.MoveTo(a.x, a.y);
         if (a.op == 'r') scripted.Release();
+        if (a.op == 'o' || a.op == 'c') Input::System().SetCapturedByPanel(a.op == 'o');
+        if (a.op == 'O' || a.op == 'C') Input::System().SetCapturedByOverlay(a.op == 'O');
       }
       engine.Frame(kFrame);
     }
@@ -96,6 +99,33 @@ TEST_F(InputTest, ButtonStateFrameByFrame) {
     EXPECT_EQ(frames, c.expected);
     // Drain whatever a case left queued or held before the next one.
     if (scripted.isDown()) scripted.Release();
+    engine.RunFrames(4);
+  }
+}
+
+// A panel of the game's UI open over the play holds the pointer as an overlay does: the game
+// sees no press while it is open, nor the release of a press made while it was open (the tap
+// that closes it), nor the release of the tap that opened it; the next fresh press is the
+// game's again. The panel's hold and an overlay's are kept apart.
+TEST_F(InputTest, AnOpenPanelKeepsTheGameFromThePointer) {
+  const ButtonCase cases[] = {
+      {"a tap on the open panel that closes it", {{Op('o'), P(1, 1)}, {}, {Op('c'), R()}, {}, {P(2, 2)}, {R()}},
+       {"-", "-", "-", "-", "DH", "U"}},
+      {"the tap whose release opens the panel", {{P(1, 1)}, {Op('o'), R()}, {}, {Op('c')}, {P(2, 2)}},
+       {"DH", "-", "-", "-", "DH"}},
+      {"an overlay ending while the panel is open", {{Op('o')}, {Op('O')}, {Op('C'), P(1, 1)}, {R()}, {Op('c')}, {P(2, 2)}},
+       {"-", "-", "-", "-", "-", "DH"}},
+      {"the panel closing while an overlay holds on", {{Op('O'), Op('o')}, {Op('c'), P(1, 1)}, {R()}, {Op('C')}, {P(2, 2)}},
+       {"-", "-", "-", "-", "DH"}},
+  };
+  for (const ButtonCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    frames.clear();
+    Play(c.script);
+    EXPECT_EQ(frames, c.expected);
+    if (scripted.isDown()) scripted.Release();
+    Input::System().SetCapturedByPanel(false);
+    Input::System().SetCapturedByOverlay(false);
     engine.RunFrames(4);
   }
 }

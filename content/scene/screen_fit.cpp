@@ -1,0 +1,54 @@
+// StepFraming: one turn per level, when the stage first reads spray. HudScaleFit: the
+// scaler's reference by the screen's orientation.
+#include "content/scene/screen_fit.h"
+
+#include "game/progress/level_manager.h"
+#include "platform/camera/camera.h"
+#include "platform/scene/engine.h"
+#include "platform/tween/tween.h"
+
+namespace egg::content {
+
+void StepFraming::LateUpdate() {
+  if (turned_) return;
+  const LevelManager* level = LevelManager::instance.get();
+  if (level == nullptr || level->currentStage != GameStages::spray) return;
+  turned_ = true;
+  DORotate(transform(), sprayEuler, turnSeconds);
+  Camera* camera = GetComponent<Camera>();
+  if (camera != nullptr && sprayMinHorizontalFieldOfView > 0) {
+    Ref<Camera> lens = *camera;
+    DOTo(
+        lens, [lens] { return lens ? lens->minHorizontalFieldOfView : 0.0f; },
+        [lens](float v) { if (lens) lens->minHorizontalFieldOfView = v; }, sprayMinHorizontalFieldOfView, turnSeconds);
+  }
+}
+
+void HudScaleFit::Start() {
+  for (Placement& p : placements) {
+    if (RectTransform* r = p.rect.get()) {
+      p.portraitAnchor = r->anchorMin;
+      p.portraitPosition = r->anchoredPosition;
+    }
+  }
+  Update();
+}
+
+void HudScaleFit::Update() {
+  const Engine& engine = Engine::Current();
+  const bool landscape = engine.screenWidth() > engine.screenHeight();
+  if (CanvasScaler* s = scaler.get()) {
+    const Vec2 wanted = landscape ? landscapeReference : portraitReference;
+    if (s->referenceResolution.x != wanted.x || s->referenceResolution.y != wanted.y) s->referenceResolution = wanted;
+  }
+  if (landscape_ == (landscape ? 1 : 0)) return;
+  landscape_ = landscape ? 1 : 0;
+  for (const Placement& p : placements) {
+    RectTransform* r = p.rect.get();
+    if (r == nullptr) continue;
+    r->anchorMin = r->anchorMax = landscape ? p.landscapeAnchor : p.portraitAnchor;
+    r->anchoredPosition = landscape ? p.landscapePosition : p.portraitPosition;
+  }
+}
+
+}  // namespace egg::content

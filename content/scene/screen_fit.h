@@ -1,0 +1,59 @@
+// Fitting the game to the screen's shape: StepFraming turns the main camera for the spray
+// step once the stage machine opens it (layout.h has the angle and why; the other steps keep
+// the camera as the level and its finale set it), and HudScaleFit lets the HUD grow on a
+// landscape screen, where the portrait layout would shrink to a fifth.
+#pragma once
+
+#include <vector>
+
+#include "platform/math/vec.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace egg::content {
+
+class StepFraming : public Component {
+  EGG_COMPONENT(StepFraming)
+
+  Vec3 sprayEuler;        // world Euler angles of the spray step's view
+  float turnSeconds = 1;  // how long the turn takes
+  // The camera's narrowest view across from the spray step on: the pots have gone, so on a
+  // narrow phone the egg may fill more of the screen (0 keeps the camera's own).
+  float sprayMinHorizontalFieldOfView = 0;
+
+  void LateUpdate() override;
+
+ private:
+  bool turned_ = false;
+};
+
+// On the canvas's object: the scaler's reference is the portrait layout on a portrait screen
+// and a shorter one on a landscape screen, where the HUD's corners are far apart anyway;
+// every panel still fits its height.
+class HudScaleFit : public Component {
+  EGG_COMPONENT(HudScaleFit)
+
+  // An element placed elsewhere on a landscape screen (its portrait place is the authored one).
+  struct Placement {
+    Ref<RectTransform> rect;
+    Vec2 landscapeAnchor;
+    Vec2 landscapePosition;
+    Vec2 portraitAnchor;    // taken from the element on the first frame
+    Vec2 portraitPosition;
+  };
+
+  Ref<CanvasScaler> scaler;
+  Vec2 portraitReference{1080, 1920};
+  Vec2 landscapeReference{1080, 1300};
+  std::vector<Placement> placements;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  int landscape_ = -1;  // the orientation last applied: 1 landscape, 0 portrait, -1 none yet
+};
+
+}  // namespace egg::content

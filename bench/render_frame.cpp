@@ -1086,15 +1086,17 @@ int RunBoot(const Options& options) {
       clock.Mark("first frame: glfwSwapBuffers");
       const egg::GlFrameStats first = renderer.stats();
       const SlowCalls slowBefore = slow;
-      // The reference pictures as the window draws them: one after each frame, the current
-      // level's first. Each frame here is the engine's frame, the draw, the swap and then the
-      // picture, so the longest one is the longest the window stands still.
+      // The reference pictures as the window draws them: steps of one after each frame, on the
+      // window's time budget, the current level's first. Each frame here is the engine's frame,
+      // the draw, the swap and then the steps, so the longest one is the longest the window
+      // stands still. Each step is finished (glFinish) so that its GL work is in its figure.
       egg::content::ReferencePictureQueue queue;
-      std::vector<double> pictureMs, frameMs;
+      std::vector<double> pictureMs, stepMs, frameMs;
       Clocks picturesSpent{};
       const auto render = [&renderer](egg::Camera& camera, egg::Texture2D& target) {
         return renderer.RenderCameraToTexture(camera, target);
       };
+      int warmFrames = 0;
       for (bool firstFrame = true; !queue.done(); firstFrame = false) {
         const Clocks start = Now();
         if (!firstFrame) {
@@ -1104,8 +1106,13 @@ int RunBoot(const Options& options) {
           glfwSwapBuffers(window);
         }
         const Clocks drawn = Now();
-        queue.RenderNext(render);
-        glFinish();  // the picture's own GL work, so that it is in its figure
+        do {
+          const Clocks before = Now();
+          if (!queue.Step(render)) break;
+          glFinish();
+          stepMs.push_back((Now() - before).wall);
+        } while ((Now() - drawn).wall < egg::content::kWarmUpSecondsPerFrame * 1000);
+        ++warmFrames;
         const Clocks end = Now();
         const Clocks spent = end - drawn;
         picturesSpent = {picturesSpent.wall + spent.wall, picturesSpent.process + spent.process,
@@ -1118,8 +1125,9 @@ int RunBoot(const Options& options) {
       std::printf("render_frame --boot: the desktop window's start-up, %dx%d framebuffer\n", fbWidth, fbHeight);
       PrintMachine();
       clock.Print();
-      // Not part of the first frame: the window draws them one a frame after it.
-      const std::string what = std::to_string(pictures) + " reference pictures, one after each frame (sum)";
+      // Not part of the first frame: the window draws them in steps after it.
+      const std::string what = std::to_string(pictures) + " reference pictures in " + std::to_string(warmFrames) +
+                               " frames' warm-up (sum)";
       std::printf("  %-52s %8.1f %8.1f\n", what.c_str(), picturesSpent.wall, picturesSpent.process);
       for (int i = 0; i < kSlowCalls; ++i) {
         const double ms = slow.ms[i] - slowBefore.ms[i];
@@ -1128,13 +1136,14 @@ int RunBoot(const Options& options) {
                                  std::to_string(slow.calls[i] - slowBefore.calls[i]);
         std::printf("  %-52s %8.1f\n", part.c_str(), ms);
       }
-      if (!pictureMs.empty()) {
-        std::printf("  %-52s %8.1f\n", "  a picture, median (wall ms)", Percentile(pictureMs, 0.5));
-        std::printf("  %-52s %8.1f\n", "  a picture, the slowest",
+      if (!stepMs.empty()) {
+        std::printf("  %-52s %8.1f\n", "  a step, median (wall ms)", Percentile(stepMs, 0.5));
+        std::printf("  %-52s %8.1f\n", "  a step, the slowest", *std::max_element(stepMs.begin(), stepMs.end()));
+        std::printf("  %-52s %8.1f\n", "  a frame's warm-up, the longest",
                     *std::max_element(pictureMs.begin(), pictureMs.end()));
       }
       if (!frameMs.empty()) {
-        std::printf("  %-52s %8.1f\n", "  frames 2.. with a picture: the longest",
+        std::printf("  %-52s %8.1f\n", "  frames 2.. with warm-up: the longest",
                     *std::max_element(frameMs.begin(), frameMs.end()));
       }
       // The next frames show what the first one paid once (shader variants, uploads).

@@ -155,14 +155,16 @@ int DesktopApp::Run() {
     }
     NoteFrameShown(swapped, last);
     // Each level's reference picture, drawn from its finished egg once the player sees the
-    // game: one a frame, the current level's first, so that the window never stands still
+    // game: a few steps of one a frame, on a time budget, the current level's first, so that
+    // no frame runs long and the window never stands still
     // for all of them (the textures are the HUD's own: the picture on screen changes in place).
     // Then the sounds not played yet, synthesised one a frame (the tune, the longest, in about
     // 11 ms), so that no first play waits for its samples; never in a frame that drew a
     // picture, so that the two never add up in one frame.
     if (!pictures_->done()) {
-      pictures_->RenderNext(
-          [this](Camera& camera, Texture2D& target) { return renderer_->RenderCameraToTexture(camera, target); });
+      pictures_->RunFor(content::kWarmUpSecondsPerFrame, [this](Camera& camera, Texture2D& target) {
+        return renderer_->RenderCameraToTexture(camera, target);
+      });
     } else if (!soundsWarm_) {
       soundsWarm_ = !content::WarmUpNextGameSound();
     }

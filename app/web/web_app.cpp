@@ -137,15 +137,16 @@ void WebApp::Frame(double nowMilliseconds) {
   lastMs_ = nowMilliseconds;
   if (framesShown_ >= 1 && !contextLost_ && !pictures_->done()) {
     // Each level's reference picture, drawn from its finished egg once the first frame is on
-    // screen: one a frame, the current level's first, so that no frame waits for them all
-    // (the textures are the HUD's own, so the picture shown changes in place). A lost context
-    // draws nothing: they wait for it to come back.
+    // screen: a few steps of one a frame, on a time budget, the current level's first, so
+    // that no frame waits for them all (the textures are the HUD's own, so the picture shown
+    // changes in place). A lost context draws nothing: they wait for it to come back.
     const double start = emscripten_get_now();
-    pictures_->RenderNext(
-        [this](Camera& camera, Texture2D& target) { return renderer_->RenderCameraToTexture(camera, target); });
+    pictures_->RunFor(content::kWarmUpSecondsPerFrame, [this](Camera& camera, Texture2D& target) {
+      return renderer_->RenderCameraToTexture(camera, target);
+    });
     slowestPictureMs_ = std::max(slowestPictureMs_, emscripten_get_now() - start);
     if (pictures_->done()) {
-      Debug::Log("web: reference pictures done by frame " + std::to_string(framesShown_ + 1) + "; the slowest held its frame " +
+      Debug::Log("web: reference pictures done by frame " + std::to_string(framesShown_ + 1) + "; the slowest step held its frame " +
                  std::to_string(static_cast<int>(std::lround(slowestPictureMs_))) + " ms");
     }
   } else if (framesShown_ >= 1 && !soundsWarm_) {

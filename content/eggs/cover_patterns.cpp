@@ -261,6 +261,10 @@ int CoverShapeAt(CoverCut cut, Vec3 direction) {
   return CutDistance(cut, PolarOf(direction), &shape) < 0 ? shape : -1;
 }
 
+float CoverDistanceAt(CoverCut cut, Vec3 direction, int* nearestShape) {
+  return CutDistance(cut, PolarOf(direction), nearestShape);
+}
+
 CoverCut ShellCut(CoverCut cut) { return cut == CoverCut::speckles ? CoverCut::none : cut; }
 
 std::shared_ptr<Mesh> CoverShell(std::string name, bool upper, float growth, CoverCut cut) {

@@ -24,6 +24,11 @@ bool CoverOpenAt(CoverCut cut, Vec3 direction);
 // Which of the cut's shapes (0, 1, ...; a wave band counts as one) is open in `direction`,
 // or -1 where the cover is closed.
 int CoverShapeAt(CoverCut cut, Vec3 direction);
+// How far `direction` is from the nearest edge of the cut's shapes, in radians of arc on the
+// sphere of directions (negative inside a shape; at most about that far, so a patch of
+// directions narrower than the distance lies wholly on one side); `nearestShape`, when
+// given, takes the index of the nearest shape.
+float CoverDistanceAt(CoverCut cut, Vec3 direction, int* nearestShape = nullptr);
 // The holes the shell mesh has: the sieve's speckles are too fine to cut, so none.
 CoverCut ShellCut(CoverCut cut);
 

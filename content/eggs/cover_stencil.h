@@ -27,5 +27,9 @@ struct CoverStencil {
 // their neighbour's entry for three texels out, so filtered lookups at a chart's rim see the
 // chart's own colour.
 const CoverStencil& StencilOf(const std::shared_ptr<Mesh>& mesh, CoverCut cut, int size);
+// Builds the same stencil for about `budgetSeconds` of wall time and keeps what it did, so
+// that a long build can be spread over frames; true once it is complete (StencilOf then
+// returns it at once).
+bool PrepareStencil(const std::shared_ptr<Mesh>& mesh, CoverCut cut, int size, double budgetSeconds);
 
 }  // namespace egg::content::eggs

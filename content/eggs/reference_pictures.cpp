@@ -4,6 +4,7 @@
 #include "content/eggs/reference_pictures.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@ constexpr int kSupersample = 2;
 constexpr int kOutlinePixels = 5;  // of the white sticker edge, in the final picture
 constexpr float kCameraDistance = 9;  // world units
 constexpr float kCameraPitch = 10;    // degrees looking down
+constexpr double kStencilStepSeconds = 0.004;  // of the pattern stencil's build per step
 
 void SetLayerRecursively(GameObject& g, int layer) {
   g.layer = layer;
@@ -249,11 +251,37 @@ GameObject* BuildTargetEgg(const EggVariationData& level, Vec3 position, int lay
 
 namespace {
 
-// Renders `level`'s picture into its itemSprite's texture; false (with a warning) when it
-// keeps its stand-in.
-bool RenderPicture(EggVariationData& level, const RenderCameraToTexture& render) {
+// A picture under way, built in steps so that no frame pays for all of it: the egg's
+// stencil, the egg and its camera, the draw, and the filtering down.
+struct PictureWork {
+  enum class Stage { stencil, build, draw, finish };
+  int level = -1;
+  Stage stage = Stage::stencil;
+  Ref<GameObject> egg;
+  Ref<GameObject> eye;
+  std::unique_ptr<Texture2D> big;
+  bool drawn = false;
+};
+
+Texture2D* TargetOf(EggVariationData& level) { return level.itemSprite ? level.itemSprite->texture.get() : nullptr; }
+
+// Goes on with the stencil of the level's body and cover for about `budgetSeconds`, so that
+// building the egg finds it made; true once it is (or when there is none to make).
+bool WarmStencil(const EggVariationData& level, double budgetSeconds) {
+  const GameObject* eggTemplate = level.eggPrefab.get();
+  if (eggTemplate == nullptr) return true;
+  const Egg* egg = eggTemplate->GetComponent<Egg>();
+  const MeshRenderer* body = egg != nullptr && egg->eggRenderer ? egg->eggRenderer.get() : eggTemplate->GetComponent<MeshRenderer>();
+  const MeshFilter* filter = body != nullptr ? body->GetComponent<MeshFilter>() : nullptr;
+  if (filter == nullptr || !filter->sharedMesh) return true;
+  const std::string coverName = level.coverSprayMold ? level.coverSprayMold->name : std::string();
+  return eggs::PrepareStencil(filter->sharedMesh, eggs::CoverCutOf(coverName), kBodyTexture, budgetSeconds);
+}
+
+// The egg and its camera; false (with a warning) when the level keeps its stand-in.
+bool BuildPicture(EggVariationData& level, PictureWork& work) {
   Engine& engine = Engine::Current();
-  Texture2D* target = level.itemSprite ? level.itemSprite->texture.get() : nullptr;
+  Texture2D* target = TargetOf(level);
   if (target == nullptr) {
     Debug::LogWarning("Reference picture of \"" + level.name + "\": the level has no sprite to draw into");
     return false;
@@ -267,7 +295,7 @@ bool RenderPicture(EggVariationData& level, const RenderCameraToTexture& render)
   const Quat look = Quat::Euler(kCameraPitch, 180, 0);
   eye.transform().SetRotation(look);
   eye.transform().SetPosition(bounds.center - (look * Vec3{0, 0, 1}) * kCameraDistance);
-  Camera& camera = eye.AddComponent<Camera>([&](Camera& c) {
+  eye.AddComponent<Camera>([&](Camera& c) {
     c.backgroundColor = Color::Clear();
     c.cullingMask = 1 << kReferencePictureLayer;
     // Fit the taller of the egg's width and height, with a margin for the outline.
@@ -275,17 +303,67 @@ bool RenderPicture(EggVariationData& level, const RenderCameraToTexture& render)
     c.fieldOfView = 2 * std::atan(half / (kCameraDistance - bounds.extents.z)) * kRad2Deg;
   });
   eye.SetActive(false);  // drawn on demand only, never by the frame's own pass
+  work.egg = *egg;
+  work.eye = eye;
+  work.big = std::make_unique<Texture2D>(target->width() * kSupersample, target->height() * kSupersample, "ReferenceRender");
+  return true;
+}
 
-  Texture2D big(target->width() * kSupersample, target->height() * kSupersample, "ReferenceRender");
-  const bool drawn = render(camera, big);
-  if (drawn) {
-    FilterInto(big, *target);
-  } else {
-    Debug::LogWarning("Reference picture of \"" + level.name + "\": the renderer could not draw it; the drawn stand-in stays");
+void DropPicture(PictureWork& work) {
+  Engine& engine = Engine::Current();
+  if (GameObject* eye = work.eye.get()) engine.DestroyImmediate(*eye);
+  if (GameObject* egg = work.egg.get()) engine.DestroyImmediate(*egg);
+  work.eye = {};
+  work.egg = {};
+  work.big.reset();
+}
+
+// One step of `work` on `level`; true when the picture is finished (drawn or not), and then
+// `drawn` says which.
+bool StepPicture(EggVariationData& level, PictureWork& work, const RenderCameraToTexture& render) {
+  switch (work.stage) {
+    case PictureWork::Stage::stencil:
+      if (WarmStencil(level, kStencilStepSeconds)) work.stage = PictureWork::Stage::build;
+      return false;
+    case PictureWork::Stage::build:
+      if (!BuildPicture(level, work)) return true;
+      work.stage = PictureWork::Stage::draw;
+      return false;
+    case PictureWork::Stage::draw: {
+      Camera* camera = work.eye ? work.eye->GetComponent<Camera>() : nullptr;
+      if (camera == nullptr || !work.egg || !work.big) {
+        // A scene load took the egg away between frames: build it again.
+        DropPicture(work);
+        work.stage = PictureWork::Stage::build;
+        return false;
+      }
+      work.drawn = render(*camera, *work.big);
+      work.stage = PictureWork::Stage::finish;
+      return false;
+    }
+    case PictureWork::Stage::finish: {
+      Texture2D* target = TargetOf(level);
+      if (work.drawn && target != nullptr && work.big) {
+        FilterInto(*work.big, *target);
+      } else {
+        work.drawn = false;
+        Debug::LogWarning("Reference picture of \"" + level.name +
+                          "\": the renderer could not draw it; the drawn stand-in stays");
+      }
+      DropPicture(work);
+      return true;
+    }
   }
-  engine.DestroyImmediate(eye);
-  engine.DestroyImmediate(*egg);
-  return drawn;
+  return true;
+}
+
+// Renders `level`'s picture into its itemSprite's texture, all steps at once; false (with a
+// warning) when it keeps its stand-in.
+bool RenderPicture(EggVariationData& level, const RenderCameraToTexture& render) {
+  PictureWork work;
+  while (!StepPicture(level, work, render)) {
+  }
+  return work.drawn;
 }
 
 void LogRendered(int rendered) {
@@ -304,9 +382,15 @@ int RenderReferencePictures(std::vector<EggVariationData>& levels, const RenderC
   return rendered;
 }
 
+struct ReferencePictureQueue::Work : PictureWork {};
+
 ReferencePictureQueue::ReferencePictureQueue() : ReferencePictureQueue(GameCatalogue()) {}
 
 ReferencePictureQueue::ReferencePictureQueue(std::vector<EggVariationData>& levels) : levels_(&levels) {}
+
+ReferencePictureQueue::~ReferencePictureQueue() {
+  if (work_ && Engine::Exists()) DropPicture(*work_);
+}
 
 int ReferencePictureQueue::NextLevel() const {
   const int count = static_cast<int>(levels_->size());
@@ -323,17 +407,44 @@ int ReferencePictureQueue::NextLevel() const {
   return -1;
 }
 
-bool ReferencePictureQueue::done() const { return NextLevel() < 0; }
+bool ReferencePictureQueue::done() const { return !work_ && NextLevel() < 0; }
+
+bool ReferencePictureQueue::Step(const RenderCameraToTexture& render) {
+  if (!render) return false;
+  if (!work_) {
+    const int next = NextLevel();
+    if (next < 0) return false;
+    if (tried_.size() < levels_->size()) tried_.resize(levels_->size(), false);
+    tried_[static_cast<size_t>(next)] = true;
+    work_ = std::make_unique<Work>();
+    work_->level = next;
+  }
+  if (StepPicture((*levels_)[static_cast<size_t>(work_->level)], *work_, render)) {
+    if (work_->drawn) ++rendered_;
+    work_.reset();
+    if (done()) LogRendered(rendered_);
+  }
+  return true;
+}
 
 bool ReferencePictureQueue::RenderNext(const RenderCameraToTexture& render) {
-  if (!render) return false;
-  const int next = NextLevel();
-  if (next < 0) return false;
-  if (tried_.size() < levels_->size()) tried_.resize(levels_->size(), false);
-  tried_[static_cast<size_t>(next)] = true;
-  if (RenderPicture((*levels_)[static_cast<size_t>(next)], render)) ++rendered_;
-  if (done()) LogRendered(rendered_);
+  if (!render || done()) return false;
+  const int level = work_ ? work_->level : NextLevel();
+  while (Step(render) && work_ && work_->level == level) {
+  }
   return true;
+}
+
+int ReferencePictureQueue::RunFor(double budgetSeconds, const RenderCameraToTexture& render) {
+  const auto start = std::chrono::steady_clock::now();
+  int steps = 0;
+  do {
+    // The draw, the longest step, only ever comes first in a frame's share.
+    if (steps > 0 && work_ && work_->stage == PictureWork::Stage::draw) break;
+    if (!Step(render)) break;
+    ++steps;
+  } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds);
+  return steps;
 }
 
 }  // namespace egg::content

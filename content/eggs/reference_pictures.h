@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/progress/egg_variation_data.h"
@@ -18,6 +19,10 @@ namespace egg::content {
 // Draws `camera`'s view alone into `target` (rows bottom to top, alpha 0 where nothing was
 // drawn): GlRenderer::RenderCameraToTexture in the apps. False when it cannot.
 using RenderCameraToTexture = std::function<bool(Camera& camera, Texture2D& target)>;
+
+// Wall time the apps give the pictures' steps after each frame: a step that starts within it
+// may run past it, and a frame holds one step at least.
+inline constexpr double kWarmUpSecondsPerFrame = 0.006;
 
 // Layer of the picture's objects; only the picture camera draws it.
 inline constexpr int kReferencePictureLayer = 31;
@@ -39,21 +44,35 @@ class ReferencePictureQueue {
  public:
   ReferencePictureQueue();  // the game scene's catalogue
   explicit ReferencePictureQueue(std::vector<EggVariationData>& levels);
+  ~ReferencePictureQueue();  // a picture still under way is dropped
+  ReferencePictureQueue(const ReferencePictureQueue&) = delete;
+  ReferencePictureQueue& operator=(const ReferencePictureQueue&) = delete;
 
-  // Renders the next picture (or tries to: a level that cannot be drawn keeps its stand-in
-  // and is not tried again). False when none was left, or without a renderer.
+  // Renders the next picture whole (or tries to: a level that cannot be drawn keeps its
+  // stand-in and is not tried again); finishes the one under way first, if any. False when
+  // none was left, or without a renderer.
   bool RenderNext(const RenderCameraToTexture& render);
+  // One step of a picture: its egg's pattern stencil, the egg and its camera, the draw, the
+  // filtering down (each a few milliseconds). False when no picture was left, or without a
+  // renderer. A scene load between steps only makes the egg be built again.
+  bool Step(const RenderCameraToTexture& render);
+  // Steps until `budgetSeconds` of wall time have gone, at least one, and the draw only as the
+  // first: the warm-up the apps run after each frame, which keeps every frame short. Returns
+  // the steps taken.
+  int RunFor(double budgetSeconds, const RenderCameraToTexture& render);
   // Whether every level has had its turn.
   bool done() const;
   // Pictures rendered so far.
   int rendered() const { return rendered_; }
 
  private:
+  struct Work;
   int NextLevel() const;  // -1 when every level has had its turn
 
   std::vector<EggVariationData>* levels_;
   std::vector<bool> tried_;
   int rendered_ = 0;
+  std::unique_ptr<Work> work_;  // the picture under way
 };
 
 // The finished target egg of `level` as a live object at `position` (world units), every

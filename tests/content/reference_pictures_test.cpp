@@ -82,6 +82,41 @@ TEST_F(ReferencePictures, OneAFrameThePlayedLevelFirstThenTheCatalogueInOrder) {
   EXPECT_EQ(Count("Reference pictures: " + std::to_string(levels.size()) + " rendered from the target eggs"), 1);
 }
 
+// Spread over frames: RunFor with no time to spare takes one step a frame, never two draws
+// in one frame, and ends with every picture drawn, even when the scene drops the picture's
+// egg between two steps (as a level load does): the egg is built again.
+TEST_F(ReferencePictures, StepsSpreadOverFramesDrawEveryPictureOnceEvenAcrossASceneLoad) {
+  content::ReferencePictureQueue queue(levels);
+  int draws = 0;
+  const auto counting = [&draws](Camera& camera, Texture2D& target) {
+    ++draws;
+    return DrawSquare(camera, target);
+  };
+  int frames = 0;
+  bool dropped = false;
+  while (!queue.done() && frames < 1000) {
+    const int before = draws;
+    EXPECT_EQ(queue.RunFor(0, counting), 1);
+    EXPECT_LE(draws - before, 1);
+    ++frames;
+    if (!dropped) {
+      for (GameObject* g : Engine::Current().AllObjects()) {
+        if (g->name.rfind("ReferenceEgg", 0) == 0) {
+          Engine::Current().DestroyImmediate(*g);
+          dropped = true;
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(dropped) << "no picture's egg was seen between steps";
+  EXPECT_TRUE(queue.done());
+  EXPECT_EQ(queue.rendered(), static_cast<int>(levels.size()));
+  EXPECT_EQ(draws, static_cast<int>(levels.size()));
+  EXPECT_GT(frames, static_cast<int>(levels.size()) * 3) << "the pictures were not spread over frames";
+  EXPECT_EQ(Count("Reference pictures: " + std::to_string(levels.size()) + " rendered from the target eggs"), 1);
+}
+
 TEST_F(ReferencePictures, ALevelThatCannotBeDrawnKeepsItsStandInAndIsNotTriedAgain) {
   const std::vector<uint8_t> standIn = levels[1].itemSprite->texture->data();
   content::ReferencePictureQueue queue(levels);

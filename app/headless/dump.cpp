@@ -2,10 +2,17 @@
 #include "app/headless/dump.h"
 
 #include <cmath>
+#include <optional>
 
+#include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/game_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/selectable.h"
 
 namespace egg::headless {
 namespace {
@@ -16,7 +23,87 @@ double Seconds(double t) { return std::round(t * 1e9) / 1e9; }
 constexpr size_t kDumpInlineWidth = 200;
 
 Json Vec(Vec3 v) { return Json::Array{v.x, v.y, v.z}; }
+Json Vec(Vec2 v) { return Json::Array{v.x, v.y}; }
 }  // namespace
+
+bool IsDrawn(const GameObject& object) {
+  const Graphic* graphic = object.GetComponent<Graphic>();
+  if (graphic == nullptr || !graphic->isActiveAndEnabled()) return false;
+  const RectTransform* rect = graphic->rectTransform();
+  const Canvas* canvas = rect != nullptr ? rect->canvas() : nullptr;
+  if (canvas == nullptr || !canvas->isActiveAndEnabled()) return false;
+  if (const Image* image = object.GetComponent<Image>(); image != nullptr && image->type == ImageType::filled &&
+                                                        image->ClampedFillAmount() <= 0) {
+    return false;
+  }
+  return graphic->EffectiveColor().a > 0;
+}
+
+std::optional<std::string> LabelText(const GameObject& object) {
+  if (const Text* text = object.GetComponent<Text>()) return StripRichText(text->text);
+  return std::nullopt;
+}
+
+Json UiJson(const GameObject& object) {
+  const RectTransform* rect = object.GetComponent<RectTransform>();
+  if (rect == nullptr) return Json();
+  Json ui = Json::Object();
+  ui.Set("anchoredPosition", Vec(rect->anchoredPosition));
+  ui.Set("size", Vec(rect->size()));
+  ui.Set("alpha", CanvasGroup::EffectiveAlpha(object));
+  ui.Set("drawn", IsDrawn(object));
+  if (const Text* text = object.GetComponent<Text>()) ui.Set("text", StripRichText(text->text));
+  if (const Image* image = object.GetComponent<Image>()) ui.Set("fillAmount", image->ClampedFillAmount());
+  if (const Slider* slider = object.GetComponent<Slider>()) ui.Set("value", slider->value());
+  return ui;
+}
+
+Json SoundsJson(HeadlessApp& app) {
+  Json sounds = Json::Array();
+  for (const AudioSource* source : app.engine().FindObjectsOfType<AudioSource>(true)) {
+    Json s = Json::Object();
+    s.Set("object", source->gameObject().name);
+    s.Set("clip", source->clip ? Json(source->clip->name) : Json());
+    s.Set("playing", source->isPlaying());
+    s.Set("muted", source->mute);
+    // A source whose object is switched off or which is disabled is paused: it holds its
+    // clip and plays it again once it is back (with playOnAwake).
+    s.Set("paused", !source->isActiveAndEnabled());
+    s.Set("volume", source->volume);
+    s.Set("loop", source->loop);
+    sounds.Push(std::move(s));
+  }
+  return sounds;
+}
+
+Json LogJson(const HeadlessApp& app, size_t first) {
+  const auto& entries = app.log().entries();
+  const auto& stamps = app.logStamps();
+  Json log = Json::Array();
+  for (size_t i = first; i < entries.size(); ++i) {
+    Json line = Json::Object();
+    if (i < stamps.size()) {
+      line.Set("frame", stamps[i].frame);
+      line.Set("time", Seconds(stamps[i].time));
+      line.Set("unscaledTime", Seconds(stamps[i].unscaledTime));
+    }
+    line.Set("level", entries[i].level == LogLevel::warning ? "warning" : "info");
+    line.Set("text", entries[i].text);
+    log.Push(std::move(line));
+  }
+  return log;
+}
+
+std::string LogLineText(const HeadlessApp& app, size_t index) {
+  const auto& e = app.log().entries()[index];
+  std::string stamp;
+  if (index < app.logStamps().size()) {
+    const LogStamp& s = app.logStamps()[index];
+    stamp = "[frame " + std::to_string(s.frame) + ", " + Json(Seconds(s.time)).Dump() + " s, real " +
+            Json(Seconds(s.unscaledTime)).Dump() + " s] ";
+  }
+  return stamp + (e.level == LogLevel::warning ? "warning: " : "info: ") + e.text;
+}
 
 Json ObjectJson(const GameObject& object, bool withChildren) {
   Json o = Json::Object();
@@ -31,6 +118,7 @@ Json ObjectJson(const GameObject& object, bool withChildren) {
   Json components = Json::Array();
   for (const auto& c : object.components()) components.Push(c->TypeName());
   o.Set("components", std::move(components));
+  if (Json ui = UiJson(object); !ui.isNull()) o.Set("ui", std::move(ui));
   if (withChildren) {
     Json children = Json::Array();
     for (const Transform* child : object.transform().children()) {
@@ -66,16 +154,9 @@ Json StateJson(HeadlessApp& app, size_t logLines) {
   for (const GameObject* g : engine.AllObjects()) objects.Push(ObjectJson(*g, false));
   s.Set("objects", std::move(objects));
   s.Set("pointer", PointerJson());
+  s.Set("sounds", SoundsJson(app));
   const auto& entries = app.log().entries();
-  Json log = Json::Array();
-  const size_t first = entries.size() > logLines ? entries.size() - logLines : 0;
-  for (size_t i = first; i < entries.size(); ++i) {
-    Json line = Json::Object();
-    line.Set("level", entries[i].level == LogLevel::warning ? "warning" : "info");
-    line.Set("text", entries[i].text);
-    log.Push(std::move(line));
-  }
-  s.Set("log", std::move(log));
+  s.Set("log", LogJson(app, entries.size() > logLines ? entries.size() - logLines : 0));
   return s;
 }
 

@@ -22,9 +22,20 @@ EngineDesc MakeEngineDesc(const HeadlessDesc& desc) {
 }
 }  // namespace
 
+void StampingLogSink::Write(LogLevel level, std::string_view text) {
+  LogStamp stamp;
+  if (Engine::Exists()) {
+    const TimeState& t = Engine::Current().time();
+    stamp = {t.frameCount, t.time, t.unscaledTime};
+  }
+  stamps_.push_back(stamp);
+  next_.Write(level, text);
+}
+
 HeadlessApp::HeadlessApp(const HeadlessDesc& desc)
     : log_(desc.echoLogToStderr ? &stderrSink_ : nullptr),
-      logScope_(log_),
+      stamper_(log_),
+      logScope_(stamper_),
       engine_(MakeEngineDesc(desc)),
       input_(&ScriptedInput::Install()),
       sounds_(&AudioSystem::Install<RecordingAudioBackend>()),
@@ -66,6 +77,14 @@ bool HeadlessApp::LoadScene(std::string_view name) {
 }
 
 void HeadlessApp::Frame() { engine_.Frame(frameTime_); }
+
+void HeadlessApp::FrameOf(double seconds) {
+  TimeState& time = engine_.time();
+  const double longest = time.maximumDeltaTime;
+  if (seconds > longest) time.maximumDeltaTime = seconds;
+  engine_.Frame(seconds);
+  time.maximumDeltaTime = longest;
+}
 
 void HeadlessApp::RunFrames(long long count) {
   for (long long i = 0; i < count; ++i) engine_.Frame(frameTime_);

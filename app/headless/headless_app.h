@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include <string>
 
@@ -18,6 +19,25 @@
 #include "platform/recording/recording_share_sheet.h"
 
 namespace egg::headless {
+
+// When a log line came: the frame it was written in (0 before the first) and the clocks then.
+struct LogStamp {
+  uint64_t frame = 0;
+  double time = 0;          // game time, seconds
+  double unscaledTime = 0;  // real time, seconds
+};
+
+// Stamps each line with the engine's frame and clocks, then hands it on.
+class StampingLogSink final : public LogSink {
+ public:
+  explicit StampingLogSink(LogSink& next) : next_(next) {}
+  void Write(LogLevel level, std::string_view text) override;
+  const std::vector<LogStamp>& stamps() const { return stamps_; }
+
+ private:
+  LogSink& next_;
+  std::vector<LogStamp> stamps_;
+};
 
 struct HeadlessDesc {
   double frameTime = 1.0 / 60.0;  // seconds of simulated time per frame; > 0
@@ -45,6 +65,8 @@ class HeadlessApp {
   // The scripted finger installed at start (valid while no other input backend is installed).
   ScriptedInput& input() { return *input_; }
   const RecordingLogSink& log() const { return log_; }
+  // log().entries()[i] came at logStamps()[i].
+  const std::vector<LogStamp>& logStamps() const { return stamper_.stamps(); }
   // Every sound the game started and every vibration pulse, in order.
   RecordingAudioBackend& sounds() { return *sounds_; }
   RecordingVibrationBackend& vibrations() { return *vibrations_; }
@@ -60,6 +82,8 @@ class HeadlessApp {
 
   // Runs one frame of frameTime() seconds.
   void Frame();
+  // Runs one frame of `seconds` (> 0) of real time, not clamped to the engine's longest step.
+  void FrameOf(double seconds);
   void RunFrames(long long count);
   // Runs as many frames as it takes to cover `seconds` of real time (rounded up to whole
   // frames; 0 runs none) and returns how many ran.
@@ -70,6 +94,7 @@ class HeadlessApp {
  private:
   StderrLogSink stderrSink_;
   RecordingLogSink log_;
+  StampingLogSink stamper_;
   ScopedLogSink logScope_;
   Engine engine_;
   ScriptedInput* input_;

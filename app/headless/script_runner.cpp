@@ -12,6 +12,7 @@
 
 #include "app/headless/dump.h"
 #include "app/headless/object_point.h"
+#include "app/headless/tester_commands.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 
@@ -417,11 +418,9 @@ void ScriptRunner::AddBuiltInCommands() {
   AddCommand(
       "log", "",
       [](CommandContext& c) {
-        for (const auto& e : c.app().log().entries()) {
-          c.out() << (e.level == LogLevel::warning ? "warning: " : "info: ") << e.text << "\n";
-        }
+        for (size_t i = 0; i < c.app().log().entries().size(); ++i) c.out() << LogLineText(c.app(), i) << "\n";
       },
-      "print every log line so far");
+      "print every log line so far, each with its frame and game and real time");
 
   AddCommand("prefs", "", [](CommandContext& c) { c.out() << DumpText(PrefsJson()) << "\n"; },
              "print the stored preferences as JSON");
@@ -472,6 +471,8 @@ void ScriptRunner::AddBuiltInCommands() {
         if (c.app().engine().Find(c.Arg(0)) != nullptr) c.Fail("an active object is named " + Quoted(c.Arg(0)));
       },
       "fail if an active object is named NAME");
+
+  AddTesterCommands(*this);
 }
 
 }  // namespace egg::headless

@@ -274,7 +274,7 @@ TEST_F(RunnerTest, LoadStartsTheSceneAgain) {
 
 TEST_F(RunnerTest, LogAndPrefsPrintWhatHappened) {
   ASSERT_TRUE(Run("wait 1\nlog\n")) << err.str();
-  EXPECT_EQ(out.str(), "info: sandbox: one second passed\n");
+  EXPECT_EQ(out.str(), "[frame 60, 1 s, real 1 s] info: sandbox: one second passed\n");
   out.str("");
   ASSERT_TRUE(Run("prefs\n"));
   const Json prefs = ParseDump(out.str());

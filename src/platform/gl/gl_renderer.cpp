@@ -72,50 +72,77 @@ GlRenderer::GlRenderer()
 
 GlRenderer::~GlRenderer() { Release(); }
 
+bool GlRenderer::BuildProgram(int index) {
+  ProgramSlot& slot = programs_[index];
+  slot.attempted = true;
+  const bool depthFade = index >= kFirstDepthFade;
+  const bool vertexLit = !depthFade && index >= kFirstVertexLit;
+  bool lit, textured, blended, vertexColor;
+  if (depthFade) {
+    const int look = index - kFirstDepthFade;
+    lit = (look & 4) != 0;
+    textured = (look & 2) != 0;
+    blended = true;
+    vertexColor = (look & 1) != 0;
+  } else {
+    lit = vertexLit || (index & 8) != 0;
+    textured = vertexLit ? (index & 2) != 0 : (index & 4) != 0;
+    blended = vertexLit ? (index & 1) != 0 : (index & 2) != 0;
+    vertexColor = !vertexLit && (index & 1) != 0;
+  }
+  const std::string defines =
+      "#version 300 es\n" + gl_shaders::Defines(lit, textured, blended, vertexColor, vertexLit, depthFade);
+  const std::string vertex = defines + gl_shaders::kVertexBody;
+  const std::string fragment = defines + gl_shaders::kFragmentBody;
+  const std::string name = std::string(vertexLit ? "vertex-lit" : lit ? "lit" : "unlit") +
+                           (textured ? " textured" : "") + (blended ? " blended" : "") +
+                           (vertexColor ? " vertex-colour" : "") + (depthFade ? " depth-fade" : "");
+  GlProgram& program = slot.program;
+  if (!program.Build(name, vertex.c_str(), fragment.c_str())) return false;
+  if (textured) {
+    program.Use();
+    glUniform1i(program.Uniform("uMainTex"), 0);
+  }
+  if (depthFade) {
+    program.Use();
+    glUniform1i(program.Uniform("uCameraDepth"), 1);
+  }
+  return true;
+}
+
+GlRenderer::ProgramSlot& GlRenderer::Program(int index) {
+  ProgramSlot& slot = programs_[index];
+  if (!slot.attempted && !BuildProgram(index)) {
+    Debug::LogWarning("GL: a shader program did not build; the surfaces that use it are not drawn");
+  }
+  return slot;
+}
+
+bool GlRenderer::WarmUpNextProgram() {
+  if (!initialized_) return false;
+  for (int index = 0; index < kProgramCount; ++index) {
+    if (programs_[index].attempted) continue;
+    Program(index);
+    program_ = nullptr;  // Build left its program in use
+    return true;
+  }
+  return false;
+}
+
 bool GlRenderer::Initialize() {
   Release();
   // Errors left by whoever used the context before are not ours (bounded: a lost context
   // may keep reporting).
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
   }
-  // Every look a surface can ask for, built up front so that no frame waits for a compile.
-  for (int index = 0; index < kProgramCount; ++index) {
-    const bool depthFade = index >= kFirstDepthFade;
-    const bool vertexLit = !depthFade && index >= kFirstVertexLit;
-    bool lit, textured, blended, vertexColor;
-    if (depthFade) {
-      const int look = index - kFirstDepthFade;
-      lit = (look & 4) != 0;
-      textured = (look & 2) != 0;
-      blended = true;
-      vertexColor = (look & 1) != 0;
-    } else {
-      lit = vertexLit || (index & 8) != 0;
-      textured = vertexLit ? (index & 2) != 0 : (index & 4) != 0;
-      blended = vertexLit ? (index & 1) != 0 : (index & 2) != 0;
-      vertexColor = !vertexLit && (index & 1) != 0;
-    }
-    const std::string defines =
-        "#version 300 es\n" + gl_shaders::Defines(lit, textured, blended, vertexColor, vertexLit, depthFade);
-    const std::string vertex = defines + gl_shaders::kVertexBody;
-    const std::string fragment = defines + gl_shaders::kFragmentBody;
-    const std::string name = std::string(vertexLit ? "vertex-lit" : lit ? "lit" : "unlit") +
-                             (textured ? " textured" : "") + (blended ? " blended" : "") +
-                             (vertexColor ? " vertex-colour" : "") + (depthFade ? " depth-fade" : "");
-    GlProgram& program = programs_[index].program;
-    if (!program.Build(name, vertex.c_str(), fragment.c_str())) {
-      Debug::LogWarning("GL: renderer not initialised: a shader program did not build");
-      Release();
-      return false;
-    }
-    if (textured) {
-      program.Use();
-      glUniform1i(program.Uniform("uMainTex"), 0);
-    }
-    if (depthFade) {
-      program.Use();
-      glUniform1i(program.Uniform("uCameraDepth"), 1);
-    }
+  // The plainest look is built now, so that a driver that cannot build our shaders is found
+  // at once; the others when a surface first asks for them, or ahead of that, one a frame,
+  // through WarmUpNextProgram(). Compiling all of them before the first frame was most of a
+  // cold start on a software driver.
+  if (!BuildProgram(ProgramIndex(false, false, false, false, false))) {
+    Debug::LogWarning("GL: renderer not initialised: a shader program did not build");
+    Release();
+    return false;
   }
 
   if (!upscale_.Build("upscale", gl_shaders::kUpscaleVertex, gl_shaders::kUpscaleFragment)) {
@@ -165,7 +192,10 @@ bool GlRenderer::Initialize() {
 void GlRenderer::Release() {
   initialized_ = false;
   ui_.reset();
-  for (ProgramSlot& slot : programs_) slot.program.Release();
+  for (ProgramSlot& slot : programs_) {
+    slot.program.Release();
+    slot.attempted = false;
+  }
   meshes_.Release();
   textures_.Release();
   if (quadArray_ != 0) glDeleteVertexArrays(1, &quadArray_);
@@ -476,7 +506,8 @@ bool GlRenderer::DrawDepthTexture(const CameraView& view) {
   glDisable(GL_CULL_FACE);
   glClear(GL_DEPTH_BUFFER_BIT);
   // Only depth is written, so the plainest program serves every opaque mesh.
-  const GlProgram& program = programs_[ProgramIndex(false, false, false, false, false)].program;
+  const GlProgram& program = Program(ProgramIndex(false, false, false, false, false)).program;
+  if (!program.valid()) return false;
   program.Use();
   glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection.m[0][0]);
   GLuint boundArray = 0;
@@ -571,15 +602,8 @@ void GlRenderer::BuildQuads(const CameraView& view) {
 }
 
 void GlRenderer::DrawItems(const CameraView& view) {
-  // Camera uniforms once per program and pass.
-  for (ProgramSlot& slot : programs_) {
-    const GlProgram& program = slot.program;
-    program.Use();
-    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection.m[0][0]);
-    glUniform3f(program.Uniform("uCameraPosition"), view.position.x, view.position.y, view.position.z);
-    glUniform3f(program.Uniform("uKeyDirection"), view.keyDirection.x, view.keyDirection.y, view.keyDirection.z);
-    glUniform3f(program.Uniform("uFillDirection"), view.fillDirection.x, view.fillDirection.y, view.fillDirection.z);
-  }
+  // Camera uniforms once per program and pass, when the pass first draws with the program.
+  ++cameraPass_;
   program_ = nullptr;
   bool culling = false, clockwise = true;
   glDisable(GL_CULL_FACE);
@@ -595,12 +619,20 @@ void GlRenderer::DrawItems(const CameraView& view) {
     const bool textured = image != nullptr && *image != nullptr;
     const bool blended = item.blend != Blend::opaque;
     const bool depthFade = blended && depthReady_ && material.depthFadeDistance > 0;
-    ProgramSlot& slot = programs_[ProgramIndex(lit, textured, blended, item.geometry == Geometry::quads,
-                                               material.vertexLighting, depthFade)];
+    ProgramSlot& slot = Program(ProgramIndex(lit, textured, blended, item.geometry == Geometry::quads,
+                                             material.vertexLighting, depthFade));
     const GlProgram& program = slot.program;
+    if (!program.valid()) continue;
     if (program_ != &program) {
       program.Use();
       program_ = &program;
+    }
+    if (slot.cameraPass != cameraPass_) {
+      slot.cameraPass = cameraPass_;
+      glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection.m[0][0]);
+      glUniform3f(program.Uniform("uCameraPosition"), view.position.x, view.position.y, view.position.z);
+      glUniform3f(program.Uniform("uKeyDirection"), view.keyDirection.x, view.keyDirection.y, view.keyDirection.z);
+      glUniform3f(program.Uniform("uFillDirection"), view.fillDirection.x, view.fillDirection.y, view.fillDirection.z);
     }
     SetBlend(item.blend);
     if (textured) {

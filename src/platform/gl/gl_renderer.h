@@ -58,9 +58,14 @@ class GlRenderer final : public EngineSystem {
   float renderScale = 1;
   static constexpr float kMinimumRenderScale = 0.25f;
 
-  // Builds the programs and buffers; a GL ES 3 context must be current. Returns false with
-  // a log line when a program does not build; until it succeeds nothing is drawn.
+  // Builds the buffers and the plainest program; a GL ES 3 context must be current. Returns
+  // false with a log line when that program does not build; until it succeeds nothing is
+  // drawn. Every other program is built when a surface first needs it.
   bool Initialize();
+  // Builds one program that no surface has needed yet, so that a later frame does not wait
+  // for its compile: for the frames after the first. False when none is left (or before
+  // Initialize); each call costs one compile and link.
+  bool WarmUpNextProgram();
   bool initialized() const { return initialized_; }
   // Deletes every GL object (context current); Initialize may be called again afterwards.
   void Release();
@@ -201,7 +206,10 @@ class GlRenderer final : public EngineSystem {
     const Material* material = nullptr;
     bool tiling = true;
     bool premultiply = false;
+    bool attempted = false;  // Build was called (valid() tells whether it worked)
+    uint64_t cameraPass = 0;  // the camera pass whose uniforms it holds
   };
+  uint64_t cameraPass_ = 0;  // counts the camera passes drawn
   static constexpr int kProgramCount = 28;
   static constexpr int kFirstVertexLit = 16;
   static constexpr int kFirstDepthFade = 20;  // blended, lit per pixel or unlit
@@ -212,6 +220,11 @@ class GlRenderer final : public EngineSystem {
     return (lit ? 8 : 0) + (textured ? 4 : 0) + (blended ? 2 : 0) + (vertexColor ? 1 : 0);
   }
   ProgramSlot programs_[kProgramCount];
+  // Compiles and links program `index` (its samplers set); false with the driver's log line.
+  bool BuildProgram(int index);
+  // The slot of program `index`, built first if no one has asked for it; a program that did
+  // not build is tried once and then reads as invalid.
+  ProgramSlot& Program(int index);
   GlTextureCache textures_;
   GlMeshCache meshes_;
   std::unique_ptr<GlUiRenderer> ui_;  // the canvases

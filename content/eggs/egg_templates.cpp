@@ -12,6 +12,7 @@
 //               surface paint particles land on
 //   SprayedLook SparayEffect, off: on once the spray step ends, showing the paint TempEgg took
 //               (SprayedLookPaint), so the cover's pattern stays on the egg
+//   ContactShadow  a soft shadow on the ground under the egg (ContactShadow)
 // Faces (visor, eyes, the avocado's stone) look along +z, towards the game's camera; the
 // crewmate's and the avocado's sit turned by as much as the decoration step turns them back
 // (Euler y −45 and −35), so that they end facing the camera.
@@ -22,6 +23,7 @@
 #include "content/eggs/egg_content.h"
 #include "content/eggs/parts.h"
 #include "content/eggs/sprayed_look.h"
+#include "content/scene/contact_shadow.h"
 #include "game/decorating/egg.h"
 #include "game/decorating/egg_variants.h"
 #include "game/decorating/rotate.h"
@@ -79,6 +81,8 @@ EggFrame BuildFrame(const ContentLibrary& library, const std::string& name, cons
   PaintCanvas& paint = *f.tempEgg->GetComponent<PaintCanvas>();
   f.sprayedLook->AddComponent<SprayedLookPaint>([&](SprayedLookPaint& l) { l.paintSource = paint; });
   f.sprayedLook->SetActive(false);
+  // A soft shadow on the table or the lawn under the egg, wherever it goes.
+  ContactShadow::AddTo(NewTemplate("ContactShadow", f.root), 0.75f, 1.0f).opacity = 1.6f;
   return f;
 }
 

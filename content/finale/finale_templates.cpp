@@ -13,6 +13,7 @@
 #include "content/finale/finale.h"
 #include "content/finale/finale_art.h"
 #include "content/finale/finale_layout.h"
+#include "content/scene/contact_shadow.h"
 #include "game/progress/charcter_model.h"
 #include "platform/anim/animator.h"
 #include "platform/scene/engine.h"
@@ -268,6 +269,8 @@ GameObject& Customer(const CustomerLook& look, const std::shared_ptr<const Anima
   GameObject& armR = NewTemplate("ArmR", &body, {kShoulderX, kShoulderHeight, 0});
   AddMesh(armR, ArmMesh(name + "ArmR"), armPaints);
   GameObject& hand = NewTemplate("Hand", &armR, kHandAnchor);
+  // A soft shadow on the lawn under the customer, following the body as it walks.
+  ContactShadow::AddTo(NewTemplate("ContactShadow", &body), 0.9f, 0);
 
   root.AddComponent<CharcterModel>([&](CharcterModel& m) { m.handHolder = &hand.transform(); });
   root.AddComponent<Animator>([&](Animator& a) { a.controller = controller; });

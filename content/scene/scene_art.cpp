@@ -444,4 +444,18 @@ std::shared_ptr<Material> ParticleMaterial(const char* name, const std::shared_p
   return m;
 }
 
+
+std::shared_ptr<Material> ContactShadowMaterial() { return ShadowLook(); }
+
+std::shared_ptr<Mesh> ShadowCardMesh() {
+  static const std::shared_ptr<Mesh> card = FloorCard("ShadowCard", {1, 1}, {0, 0, 0});
+  return card;
+}
+
+float GroundUnder(float x, float z) {
+  // The table's top: 10 wide and 12 deep around (0, -5), its rounded edge left out.
+  constexpr float kLawn = -0.02f;
+  return std::fabs(x) <= 4.9f && z >= -10.9f && z <= 0.9f ? kTableTop : kLawn;
+}
+
 }  // namespace egg::content::scene_art

@@ -19,6 +19,13 @@ inline constexpr float kTableTop = 0.8f;  // the work table under the pots and t
 // The sky, the hills and clouds, the lawn, the garden wall and the work table, with soft
 // contact shadows under the table's props. Drawn only; nothing here takes a tap or a ray.
 void AuthorBackdrop();
+// The soft dark blob the contact shadows are drawn with (transparent, shared).
+std::shared_ptr<Material> ContactShadowMaterial();
+// A flat unit card facing up, centred on its origin: a contact shadow's shape, scaled.
+std::shared_ptr<Mesh> ShadowCardMesh();
+// The height of the ground under world point (x, z): the table's
+// top over the table, otherwise the lawn.
+float GroundUnder(float x, float z);
 // What the camera clears to behind the sky: its horizon colour.
 Color SkyHorizon();
 

@@ -1,0 +1,63 @@
+// The contact shadow under a moving object: flat on the table's top or the lawn straight
+// under it, fading as the object rises, and gone where the object is below that ground.
+#include <gtest/gtest.h>
+
+#include "content/scene/contact_shadow.h"
+#include "content/scene/scene_art.h"
+#include "platform/render/renderers.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
+
+namespace egg {
+namespace {
+
+TEST(ContactShadowTest, LiesOnTheGroundUnderItsObjectAndFadesAsItRises) {
+  Engine engine;
+  GameObject& object = engine.CreateGameObject("Egg");
+  GameObject& card = engine.CreateGameObject("ContactShadow", &object.transform());
+  content::ContactShadow::AddTo(card, 0.75f, 1.0f);
+  MeshRenderer& renderer = *card.GetComponent<MeshRenderer>();
+  const float tableAlpha = content::scene_art::ContactShadowMaterial()->color.a;
+
+  const struct {
+    const char* where;
+    Vec3 at;
+    bool shown;
+    float ground;  // the card's height when shown
+  } cases[] = {
+      {"resting on the table", {1, content::scene_art::kTableTop + 1, -5}, true, content::scene_art::kTableTop},
+      {"over the lawn, beside the table", {-20, content::scene_art::GroundUnder(-20, -4) + 1, -4}, true,
+       content::scene_art::GroundUnder(-20, -4)},
+      {"sunk into a pot below the table's top", {1, content::scene_art::kTableTop - 0.3f, -2.5f}, false, 0},
+      {"far above the ground", {0, 30, -5}, false, 0},
+      {"under the stage, like a staged copy", {0, -200, 0}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    object.transform().SetPosition(c.at);
+    object.transform().SetRotation(Quat::Euler(0, 70, 20));  // the egg spins; its shadow stays flat
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(renderer.enabled(), c.shown);
+    if (!c.shown) continue;
+    const Vec3 p = card.transform().position();
+    EXPECT_NEAR(p.x, c.at.x, 1e-4f);
+    EXPECT_NEAR(p.z, c.at.z, 1e-4f);
+    EXPECT_NEAR(p.y, c.ground, 0.05f);
+    EXPECT_NEAR(card.transform().up().y, 1, 1e-4f);
+    EXPECT_NEAR(renderer.sharedMaterials()[0]->color.a, tableAlpha, 1e-4f) << "at rest the shadow is at its full";
+  }
+
+  // Rising: fainter and wider.
+  object.transform().SetPosition({1, content::scene_art::kTableTop + 1, -5});
+  engine.Frame(1.0 / 60);
+  const float restWidth = card.transform().lossyScale().x;
+  object.transform().SetPosition({1, content::scene_art::kTableTop + 3.5f, -5});
+  engine.Frame(1.0 / 60);
+  EXPECT_TRUE(renderer.enabled());
+  EXPECT_LT(renderer.sharedMaterials()[0]->color.a, 0.7f * tableAlpha);
+  EXPECT_GT(card.transform().lossyScale().x, restWidth);
+}
+
+}  // namespace
+}  // namespace egg

@@ -7,16 +7,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "app/bot/autoplay.h"
 #include "app/bot/game_commands.h"
+#include "app/bot/session_record.h"
 #include "app/headless/dump.h"
 #include "app/headless/headless_app.h"
 #include "app/headless/script_runner.h"
 #include "content/scenes.h"
+#include "platform/prefs/preferences.h"
 #include "game/hud/ui_manager.h"
 #if EGG_DESKTOP
 #include "app/desktop/desktop_app.h"
@@ -32,9 +36,9 @@ const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_
 #endif
 
 constexpr const char* kUsage =
-    "usage: egg-boutique [--window WIDTHxHEIGHT] [--quit-after SECONDS] [--screenshot FILE.png]\n"
+    "usage: egg-boutique [--window WIDTHxHEIGHT] [--quit-after SECONDS] [--screenshot FILE.png] [--record FILE]\n"
     "                    [--headless] [--script FILE] [--frame-time SECONDS] [--screen WIDTHxHEIGHT]\n"
-    "                    [--autoplay N [--skill match|random] [--reward normal|double]]\n"
+    "                    [--autoplay N [--skill match|random] [--reward normal|double]] [--replay FILE]\n"
     "                    [--scene NAME] [--seed N] [--prefs FILE | --fresh] [--fallback-levels N] [--help] [--version]\n"
     "\n"
     "With no mode option the game opens its window when there is a display; without one it says\n"
@@ -45,6 +49,8 @@ constexpr const char* kUsage =
     "                        closes it, F11 toggles full screen\n"
     "  --quit-after SECONDS  close the window by itself that many real seconds after the first frame\n"
     "  --screenshot FILE     write the last frame drawn as a PNG when the window closes\n"
+    "  --record FILE         record the session (seed, preferences, pointer, frame lengths and\n"
+    "                        the final state) for --replay\n"
     "\n"
     "Headless, on a simulated clock (each of these asks for it):\n"
     "  --headless            run without a window; without a script, run one frame and print the\n"
@@ -56,6 +62,8 @@ constexpr const char* kUsage =
     "                        printing a line per level and a summary\n"
     "  --skill match|random  the bot dips the target colours (default) or any colours\n"
     "  --reward normal|double  the bot takes the plain reward (default) or watches the ad\n"
+    "  --replay FILE         play a session record of the window or the page back and check that\n"
+    "                        it ends in the recorded state\n"
     "\n"
     "Both:\n"
     "  --scene NAME          scene to load first (default: game; 'sandbox' is the engine demo)\n"
@@ -79,6 +87,8 @@ struct Options {
   long windowHeight = 960;
   double quitAfter = 0;  // real seconds; 0: until closed
   std::string screenshot;
+  std::string record;  // the window's session record ("" = none)
+  std::string replay;  // a session record to play back headless
   long fallbackLevels = 3;
   bool headless = false;
   bool help = false;
@@ -133,11 +143,11 @@ bool ParseSize(const std::string& text, long& width, long& height) {
 
 bool IsHeadlessOption(const std::string& arg) {
   return arg == "--headless" || arg == "--script" || arg == "--frame-time" || arg == "--screen" ||
-         arg == "--autoplay" || arg == "--skill" || arg == "--reward";
+         arg == "--autoplay" || arg == "--skill" || arg == "--reward" || arg == "--replay";
 }
 
 bool IsWindowOption(const std::string& arg) {
-  return arg == "--window" || arg == "--quit-after" || arg == "--screenshot";
+  return arg == "--window" || arg == "--quit-after" || arg == "--screenshot" || arg == "--record";
 }
 
 // Returns 0 to go on, or the exit status for a bad argument (2).
@@ -215,6 +225,12 @@ int ParseOptions(int argc, char** argv, Options& o) {
       if (!ParseDouble(value, o.quitAfter) || !(o.quitAfter > 0) || o.quitAfter > 86400) {
         return BadArgument("--quit-after must be a number of seconds above 0 and at most 86400, not '" + value + "'");
       }
+    } else if (arg == "--record") {
+      if (!takeValue() || value.empty()) return BadArgument("--record needs a file name");
+      o.record = value;
+    } else if (arg == "--replay") {
+      if (!takeValue() || value.empty()) return BadArgument("--replay needs a record file");
+      o.replay = value;
     } else if (arg == "--screenshot") {
       if (!takeValue() || value.empty()) return BadArgument("--screenshot needs a file name");
       o.screenshot = value;
@@ -231,6 +247,28 @@ int ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   return 0;
+}
+
+// A session record played back on the simulated clock: 0 when it ends in the recorded state.
+int RunReplay(const Options& options) {
+  std::ifstream file(options.replay, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "egg-boutique: cannot open the record %s\n", options.replay.c_str());
+    return 1;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  egg::headless::SessionRecord record;
+  std::string error;
+  if (!egg::headless::ParseSessionRecord(text.str(), record, error)) {
+    std::fprintf(stderr, "egg-boutique: %s: %s\n", options.replay.c_str(), error.c_str());
+    return 1;
+  }
+  const egg::headless::ReplayResult result =
+      egg::headless::ReplaySession(record, EGG_VERSION, egg::content::RegisterScenes);
+  std::fprintf(result.ok ? stdout : stderr, "egg-boutique: replay of %s: %s\n", options.replay.c_str(),
+               result.message.c_str());
+  return result.ok ? 0 : 1;
 }
 
 // The game on the simulated clock: the bot, a script, or one frame's state. `autoplay` levels
@@ -300,13 +338,43 @@ int RunWindow(const Options& options) {
   desc.screenshotFile = options.screenshot;
   desc.processStart = kProcessStart;
   desc.registerScenes = egg::content::RegisterScenes;
+  egg::headless::SessionRecorder recorder;
+  egg::Engine* engine = nullptr;
+  if (!options.record.empty()) {
+    desc.afterFrame = [&recorder, &engine](double seconds) { recorder.EndFrame(*engine, seconds); };
+  }
   egg::DesktopApp app(desc);
   if (!app.isOpen()) {
     std::fprintf(stderr, "egg-boutique: the window could not open (see the warning above)\n");
     return 1;
   }
+  engine = &app.engine();
+  if (!options.record.empty()) {
+    // Before the scene loads: the preferences it starts from are the ones recorded.
+    egg::headless::SessionHeader header;
+    header.version = EGG_VERSION;
+    header.seed = static_cast<uint32_t>(options.seed);
+    header.screenWidth = engine->screenWidth();
+    header.screenHeight = engine->screenHeight();
+    header.scene = options.scene;
+    header.preferences = egg::PlayerPrefs::Entries();
+    std::string error;
+    if (!recorder.OpenFile(options.record, header, error)) {
+      std::fprintf(stderr, "egg-boutique: %s\n", error.c_str());
+      return 1;
+    }
+    recorder.Attach(*engine);
+  }
   if (!app.LoadScene(options.scene)) return BadArgument("no scene named '" + options.scene + "'");
-  return app.Run();
+  int status = app.Run();
+  if (recorder.isOpen()) {
+    std::string error;
+    if (!recorder.Close(error)) {
+      std::fprintf(stderr, "egg-boutique: %s: %s\n", options.record.c_str(), error.c_str());
+      status = 1;
+    }
+  }
+  return status;
 }
 #endif
 
@@ -330,6 +398,10 @@ int main(int argc, char** argv) {
                        " is for the window; they exclude each other");
   }
 
+  if (!options.replay.empty()) {
+    if (!options.script.empty() || options.autoplay > 0) return BadArgument("--replay excludes --script and --autoplay");
+    return RunReplay(options);
+  }
   if (!options.headlessOption.empty()) return RunHeadless(options, options.autoplay);
 
   if (!options.windowOption.empty()) {

@@ -136,6 +136,7 @@ int DesktopApp::Run() {
     const bool visible = pixels.width > 0 && pixels.height > 0;
     renderer_->autoRender = visible;
     engine_->Frame(elapsed);
+    if (desc_.afterFrame) desc_.afterFrame(elapsed);
 #if EGG_DESKTOP_OPENAL
     if (sound_ != nullptr) sound_->Update();
 #endif

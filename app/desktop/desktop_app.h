@@ -44,6 +44,8 @@ struct DesktopDesc {
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
   // Registers the scenes LoadScene may name (content's RegisterScenes for the game).
   std::function<void(Engine&)> registerScenes;
+  // Called after each Engine::Frame with the real step it was given (a session recorder).
+  std::function<void(double realSeconds)> afterFrame;
 };
 
 class DesktopApp {

@@ -53,6 +53,8 @@ class InputSystem final : public EngineSystem {
   // Samples still queued from the previous backend are dropped.
   void SetBackend(std::unique_ptr<InputBackend> backend);
   InputBackend* backend() const { return backend_.get(); }
+  // Hands the backend over (to wrap it, say) and leaves none; samples not yet applied stay.
+  std::unique_ptr<InputBackend> TakeBackend() { return std::move(backend_); }
 
   void RunPhase(FramePhase phase) override;
 

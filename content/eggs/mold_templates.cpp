@@ -49,6 +49,10 @@ class CoverTapTarget : public Component {
 
 constexpr float kMoldGrowth = 1.08f;   // molds sit just outside the egg
 constexpr float kCoverGrowth = 1.18f;  // cover halves close around molds and egg alike
+// The halves wait this far along x from the group's root (which stops 1.25 beside the egg),
+// so that they stand clear of the egg instead of cutting into it, the root still within
+// their outline where the hint hand points.
+constexpr float kCoverAside = -0.7f;
 constexpr float kTop = 10, kBottom = -10;  // heights beyond any egg, for slicing
 
 // A colouring-step mold: the half shell with a rolled lip round its open edge, like a
@@ -101,7 +105,7 @@ void MoldSet(ContentLibrary& library, const char* name, bool withUpper, bool wit
 
 GameObject& CoverHalf(const ContentLibrary& library, GameObject& group, const char* name, bool upper, CoverCut cut) {
   auto shell = CoverShell(std::string(name) + "Shell", upper, kCoverGrowth, cut);
-  GameObject& g = MeshPart(group, name, shell, {Mat(library, "CoverPlastic")}, {0, upper ? 0.3f : -0.3f, 0});
+  GameObject& g = MeshPart(group, name, shell, {Mat(library, "CoverPlastic")}, {kCoverAside, upper ? 0.3f : -0.3f, 0});
   g.tag = "mold";
   g.layer = kPickLayer;
   // The shell itself takes the taps and the paint, so paint goes through the cut-outs.

@@ -15,6 +15,7 @@
 #include "content/eggs/egg_content.h"
 #include "content/eggs/sprayed_look.h"
 #include "content/finale/finale.h"
+#include "content/scene/hide_when_away.h"
 #include "content/scene/layout.h"
 #include "content/scene/level_panel.h"
 #include "content/scene/screen_fit.h"
@@ -649,6 +650,8 @@ void AuthorGameScene() {
   GameObject& waitPos = Create("EggWaitPos", nullptr, layout::kWaitPos);
   GameObject& containerHolder = Create("ColorContainers", nullptr, layout::kPotRow);
   std::vector<Ref<ColorContainer>> containers = AuthorContainers(containerHolder);
+  // Once slid away (to x -15) the pots are not drawn: the finale pans past that spot.
+  containerHolder.AddComponent<content::HideWhenAway>([](content::HideWhenAway& h) { h.awayX = -12; });
   Steps steps = AuthorSteps(camera, stand, waitPos, containerHolder);
   // The gun comes after the step, so that a stroke's first frame already follows the finger.
   AirPrush& gun = AuthorGun();

@@ -1,8 +1,10 @@
-// The contact shadow under a moving object: flat on the table's top or the lawn straight
-// under it, fading as the object rises, and gone where the object is below that ground.
+// Small look components of the scene: the contact shadow under a moving object (flat on the
+// table's top or the lawn straight under it, fading as the object rises, gone where the
+// object is below that ground), and the pots' renderers going off while they are parked.
 #include <gtest/gtest.h>
 
 #include "content/scene/contact_shadow.h"
+#include "content/scene/hide_when_away.h"
 #include "content/scene/scene_art.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/engine.h"
@@ -57,6 +59,27 @@ TEST(ContactShadowTest, LiesOnTheGroundUnderItsObjectAndFadesAsItRises) {
   EXPECT_TRUE(renderer.enabled());
   EXPECT_LT(renderer.sharedMaterials()[0]->color.a, 0.7f * tableAlpha);
   EXPECT_GT(card.transform().lossyScale().x, restWidth);
+}
+
+TEST(HideWhenAwayTest, ParkedObjectsAreNotDrawnAndComeBackAsTheyWere) {
+  Engine engine;
+  GameObject& holder = engine.CreateGameObject("Pots");
+  holder.AddComponent<content::HideWhenAway>([](content::HideWhenAway& h) { h.awayX = -12; });
+  GameObject& pot = engine.CreateGameObject("Pot", &holder.transform());
+  MeshRenderer& shown = pot.AddComponent<MeshRenderer>();
+  GameObject& other = engine.CreateGameObject("Unlit", &holder.transform());
+  MeshRenderer& off = other.AddComponent<MeshRenderer>();
+  off.SetEnabled(false);  // off for its own reasons: it stays off
+
+  engine.Frame(1.0 / 60);
+  EXPECT_TRUE(shown.enabled());
+  holder.transform().SetPosition({-15, 0, 0});
+  engine.Frame(1.0 / 60);
+  EXPECT_FALSE(shown.enabled());
+  holder.transform().SetPosition({0, 0, 0});
+  engine.Frame(1.0 / 60);
+  EXPECT_TRUE(shown.enabled());
+  EXPECT_FALSE(off.enabled());
 }
 
 }  // namespace

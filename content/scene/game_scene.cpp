@@ -22,6 +22,7 @@
 #include "content/scene/scene_art.h"
 #include "content/scene/scene_effects.h"
 #include "content/scene/share_stage.h"
+#include "content/scene/spray_stand.h"
 #include "content/scene/ui_builder.h"
 #include "game/decorating/air_prush.h"
 #include "game/decorating/color_container.h"
@@ -656,6 +657,17 @@ void AuthorGameScene() {
   // The gun comes after the step, so that a stroke's first frame already follows the finger.
   AirPrush& gun = AuthorGun();
   steps.spray->sprayHolder = gun;
+  // The stand the covered egg sits on while it is sprayed, down inside the table until then.
+  {
+    constexpr float kCupTop = 6.1f;  // under the bottom cover half of the egg at the spray place
+    GameObject& sprayStand = Create("SprayStand", nullptr, {0, scene_art::kTableTop - 0.6f, -7.5f});
+    AddMesh(sprayStand, scene_art::StandMesh(kCupTop), nullptr).SetSharedMaterials(scene_art::StandMaterials());
+    sprayStand.AddComponent<content::SprayStand>([&](content::SprayStand& s) {
+      s.step = steps.spray;
+      s.raisedY = kCupTop;
+      s.loweredY = scene_art::kTableTop - 0.6f;
+    });
+  }
   steps.spray->xyRanges = {2, -2, 0, 0};  // world +x is the screen's left: turn inward on both sides
 
   const finale::FinaleObjects finaleObjects = finale::BuildFinale(camera);

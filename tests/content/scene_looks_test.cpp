@@ -1,10 +1,14 @@
 // Small look components of the scene: the contact shadow under a moving object (flat on the
 // table's top or the lawn straight under it, fading as the object rises, gone where the
-// object is below that ground), and the pots' renderers going off while they are parked.
+// object is below that ground), the pots' renderers going off while they are parked, and the
+// spray stand rising under the covered egg.
 #include <gtest/gtest.h>
 
 #include "content/scene/contact_shadow.h"
 #include "content/scene/hide_when_away.h"
+#include "content/scene/spray_stand.h"
+#include "game/decorating/egg.h"
+#include "game/decorating/spray_second_step.h"
 #include "content/scene/scene_art.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/engine.h"
@@ -80,6 +84,42 @@ TEST(HideWhenAwayTest, ParkedObjectsAreNotDrawnAndComeBackAsTheyWere) {
   engine.Frame(1.0 / 60);
   EXPECT_TRUE(shown.enabled());
   EXPECT_FALSE(off.enabled());
+}
+
+TEST(SprayStandTest, RisesUnderTheCoveredEggAtTheSprayPlaceAndSinksAsItLeaves) {
+  Engine engine;
+  SpraySecondStep& step = engine.CreateGameObject("Steps").AddComponent<SpraySecondStep>();
+  GameObject& egg = engine.CreateGameObject("Egg");
+  step.currentEgg = egg.AddComponent<Egg>();
+  GameObject& stand = engine.CreateGameObject("SprayStand");
+  MeshRenderer& look = stand.AddComponent<MeshRenderer>();
+  stand.transform().SetPosition({0, 0.2f, -7.5f});
+  stand.AddComponent<content::SprayStand>([&](content::SprayStand& s) {
+    s.step = step;
+    s.raisedY = 6.1f;
+    s.loweredY = 0.2f;
+  });
+  auto run = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Frame(1.0 / 60);
+  };
+
+  egg.transform().SetPosition({0, 4, -10});  // waiting for its cover
+  run(1);
+  EXPECT_NEAR(stand.transform().position().y, 0.2f, 1e-4f);
+  EXPECT_FALSE(look.enabled()) << "down in the table it is not drawn";
+
+  step.moldCovered = true;
+  run(1);
+  EXPECT_NEAR(stand.transform().position().y, 0.2f, 1e-4f) << "the covered egg has not risen yet";
+  egg.transform().SetPosition({0, 7.5f, -7.5f});
+  run(1);
+  EXPECT_NEAR(stand.transform().position().y, 6.1f, 1e-4f);
+  EXPECT_TRUE(look.enabled());
+
+  egg.transform().SetPosition({0, 5, -7.5f});  // sunk for the decoration
+  run(1);
+  EXPECT_NEAR(stand.transform().position().y, 0.2f, 1e-4f);
+  EXPECT_FALSE(look.enabled());
 }
 
 }  // namespace

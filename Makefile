@@ -145,4 +145,4 @@ serve: web
 test-browser: web deps-browser
 	$(call heading,Browser test: the web build in headless Chromium with a phone's touch)
 	$(call run,npm ci --prefix tests/web --no-audit --no-fund)
-	$(call run,env EGG_WEB_SITE=$(WEB_SITE) EGG_WEB_SCREENSHOTS=$(WEB_BUILD_DIR)/screenshots node --test --test-concurrency=1 tests/web/play.test.mjs)
+	$(call run,env EGG_WEB_SITE=$(WEB_SITE) EGG_WEB_SCREENSHOTS=$(WEB_BUILD_DIR)/screenshots EGG_NATIVE_APP=$(APP) node --test --test-concurrency=1 tests/web/play.test.mjs tests/web/record.test.mjs)

@@ -145,10 +145,14 @@ void SessionRecorder::EndFrame(const Engine& engine, double realSeconds) {
   pending_->clear();
 }
 
+std::string SessionRecorder::EndLine() {
+  const std::string state = GameStateText();
+  return "end " + StateHash(state) + " " + state + "\n";
+}
+
 bool SessionRecorder::Close(std::string& error) {
   if (out_ == nullptr) return true;
-  const std::string state = GameStateText();
-  *out_ << "end " << StateHash(state) << " " << state << "\n";
+  *out_ << EndLine();
   out_->flush();
   const bool ok = static_cast<bool>(*out_);
   out_ = nullptr;

@@ -70,6 +70,8 @@ class SessionRecorder {
   // could not be written whole.
   bool Close(std::string& error);
   bool isOpen() const { return out_ != nullptr; }
+  // The closing line for the state as it is now: "end HASH STATE\n".
+  static std::string EndLine();
 
   struct Tee;  // the input backend wrapper
 

@@ -86,6 +86,7 @@ WebApp::WebApp(const WebAppDesc& desc) : desc_(desc), logScope_(log_) {
   pictures_ = std::make_unique<content::ReferencePictureQueue>();
   // A person plays: the test network draws its banner and full-screen ads for them to close.
   if (auto* network = dynamic_cast<LocalTestAdNetwork*>(&Ads::Sdk())) network->SetScreensEnabled(true);
+  if (desc_.record) StartRecord();
   const double contentMs = emscripten_get_now();
   engine_->LoadSceneImmediate(desc_.scene);
   if (engine_->activeSceneName() != desc_.scene) {
@@ -96,6 +97,26 @@ WebApp::WebApp(const WebAppDesc& desc) : desc_(desc), logScope_(log_) {
              std::to_string(static_cast<int>(contentMs - bootStartMs_)) + " ms, scene " +
              std::to_string(static_cast<int>(bootEndMs_ - contentMs)) + " ms), from " +
              std::to_string(static_cast<int>(bootStartMs_)) + " ms after navigation");
+}
+
+// Before the scene loads, so that the record starts from the preferences the game reads.
+void WebApp::StartRecord() {
+  headless::SessionHeader header;
+  header.version = desc_.version;
+  header.seed = desc_.seed;
+  header.screenWidth = engine_->screenWidth();
+  header.screenHeight = engine_->screenHeight();
+  header.scene = desc_.scene;
+  header.preferences = PlayerPrefs::Entries();
+  recorder_ = std::make_unique<headless::SessionRecorder>();
+  recorder_->Open(recordText_, header);
+  recorder_->Attach(*engine_);
+  Debug::Log("web: recording the session (window.eggRecord(), or the page's Save record button)");
+}
+
+std::string WebApp::RecordText() const {
+  if (!recorder_) return {};
+  return recordText_.str() + headless::SessionRecorder::EndLine();
 }
 
 void WebApp::SetContextLost(bool lost) {
@@ -156,6 +177,7 @@ void WebApp::Frame(double nowMilliseconds) {
     soundsWarm_ = !content::WarmUpNextGameSound();
   }
   engine_->Frame(step);
+  if (recorder_) recorder_->EndFrame(*engine_, step);
   ++framesShown_;
   if (framesShown_ == 1) {
     firstFrameMs_ = egg_web_first_frame();

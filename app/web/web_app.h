@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+
+#include "app/bot/session_record.h"
 
 #include "platform/core/json.h"
 #include "platform/scene/engine.h"
@@ -31,6 +34,9 @@ struct WebAppDesc {
   double maximumStepSeconds = 0.25;
   // Registers the scenes LoadScene may name (content's RegisterScenes for the game).
   std::function<void(Engine&)> registerScenes;
+  // Keep a session record (the page's ?record): RecordText() gives it for a download.
+  bool record = false;
+  std::string version;  // the build's version, for the record
 };
 
 class WebApp {
@@ -58,12 +64,16 @@ class WebApp {
 
   // The state the browser test reads (window.eggState): see docs/web.md.
   Json StateJson() const;
+  // The session record so far, closed with the state as it is now ("" when not recording).
+  std::string RecordText() const;
 
   uint64_t framesShown() const { return framesShown_; }
   // performance.now() when the first frame had been drawn, milliseconds; 0 before.
   double firstFrameMilliseconds() const { return firstFrameMs_; }
 
  private:
+  void StartRecord();
+
   WebAppDesc desc_;
   ConsoleLogSink log_;
   ScopedLogSink logScope_;
@@ -83,6 +93,8 @@ class WebApp {
   std::unique_ptr<content::ReferencePictureQueue> pictures_;
   double slowestPictureMs_ = 0;  // the longest a picture held a frame back, milliseconds
   bool soundsWarm_ = false;      // every clip of the game's sounds has its samples
+  std::unique_ptr<headless::SessionRecorder> recorder_;  // with desc.record
+  std::ostringstream recordText_;
 };
 
 }  // namespace egg

@@ -24,6 +24,13 @@ EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event,
 
 }  // namespace
 
+std::string recordText;  // the last eggRecord() answer
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* egg_web_record() {
+  recordText = app ? app->RecordText() : std::string();
+  return recordText.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* egg_web_state() {
   stateText = app ? app->StateJson().Dump() : std::string("{\"game\":false}");
   return stateText.c_str();
@@ -32,6 +39,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* egg_web_state() {
 int main() {
   egg::WebAppDesc desc;
   desc.registerScenes = egg::content::RegisterScenes;
+  desc.version = EGG_VERSION;
+  // index.html?record keeps a session record, saved by the page's Save record button.
+  desc.record = EM_ASM_INT({ return new URLSearchParams(window.location.search).has('record') ? 1 : 0; }) != 0;
   app = std::make_unique<egg::WebApp>(desc);
   if (!app->isRunning()) {
     EM_ASM({
@@ -40,6 +50,26 @@ int main() {
     return 1;
   }
   EM_ASM({ window.eggState = function() { return UTF8ToString(_egg_web_state()); }; });
+  if (desc.record) {
+    // The record, and a small button in the corner that saves it as a download.
+    EM_ASM({
+      window.eggRecord = function() { return UTF8ToString(_egg_web_record()); };
+      var button = document.createElement('button');
+      button.id = 'save-record';
+      button.textContent = 'Save record';
+      button.style.cssText = 'position:fixed;left:6px;top:20vh;z-index:10;font:13px sans-serif;' +
+                             'padding:6px 10px;border:0;border-radius:6px;background:#0009;color:#fff;';
+      button.addEventListener('click', function() {
+        var link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([window.eggRecord()], {type: 'text/plain'}));
+        link.download = 'egg-boutique-session.txt';
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+      });
+      document.body.appendChild(button);
+    });
+  }
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   EmscriptenVisibilityChangeEvent visibility;
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS && visibility.hidden) {

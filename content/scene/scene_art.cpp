@@ -356,11 +356,18 @@ std::vector<std::shared_ptr<Material>> PotMaterials() {
   return {Look("PotCeramic", {0.98f, 0.96f, 0.93f}), Look("PotBand", {0.72f, 0.62f, 0.95f}), ShadowLook()};
 }
 
+// Where the paint surface's shading leans (added to its upward normals).
+constexpr Vec3 kPaintFacing{0, 0, 1.6f};
+
 std::shared_ptr<Mesh> PaintMesh() {
   auto paint = std::make_shared<Mesh>();
   paint->name = "PaintSurface";
   // A slightly domed surface filling the pot's mouth.
   art::Append(*paint, *Revolved("PaintTop", {{0, 0.03f}, {0.3f, 0.02f}, {0.5f, 0.0f}, {0.55f, -0.03f}}), Mat4::Identity());
+  // Its light is the light of a surface turned towards the player, like the egg's front: a
+  // surface facing straight up takes the key light full on and would show the paint
+  // brighter than the egg that comes out of it.
+  for (Vec3& n : paint->normals) n = (n + kPaintFacing).Normalized();
   // The paint has brimmed over: a bead of it along the rim, and three drips running down the
   // side that faces the player (+z), each a tapering run ending in a round drop.
   art::RevolveDesc bead;

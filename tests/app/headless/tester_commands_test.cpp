@@ -71,6 +71,27 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SetPositionOfNothing", "set-position Nobody 1 2 3\n", "no active object named 'Nobody'"}),
     [](const ::testing::TestParamInfo<CommandCase>& p) { return std::string(p.param.name); });
 
+// The frame loop's timing as a tester sees it: the mold set's 1.25 s slide, started when the
+// stand's 0.5 s wait after the first pot tap resumes, reaches x = 0 on the frame 1.75 s after
+// the tap's frame (105 at 60 Hz), together with the wait that follows it, and not a frame before.
+TEST_F(TesterCommandsTest, TheMoldSetArrivesOneAndThreeQuarterSecondsAfterTheFirstTap) {
+  ASSERT_TRUE(runner.Run("wait 0.5\ntap-object ColorContainer1\n")) << runner.error();
+  const uint64_t tapFrame = app.engine().time().frameCount - 1;
+  ASSERT_TRUE(runner.Run("frames 103\n")) << runner.error();
+  ASSERT_EQ(app.engine().time().frameCount, tapFrame + 104);
+  GameObject* set = app.engine().Find("MoldSet_UpperBottom");
+  ASSERT_NE(set, nullptr);
+  EXPECT_GT(set->transform().position().x, 1e-4f) << "still sliding at 1.733 s";
+  GameObject* stand = app.engine().Find("EggStand");
+  ASSERT_NE(stand, nullptr);
+  EXPECT_GT(stand->transform().position().x, -7.0f + 1e-4f) << "and so is the stand";
+  EXPECT_TRUE(stand->activeSelf());
+  ASSERT_TRUE(runner.Run("frames 1\n")) << runner.error();
+  EXPECT_EQ(set->transform().position().x, 0.0f) << "in place at 1.75 s";
+  EXPECT_EQ(stand->transform().position().x, -7.0f) << "the stand gone to x = -7 with it";
+  EXPECT_FALSE(stand->activeSelf()) << "and switched off in the same frame, by the wait that ends then";
+}
+
 TEST_F(TesterCommandsTest, WaitTextEndsOnTheFrameTheLabelShows) {
   // The Next button shows at the end of the first dip, 1.3 s (78 frames) after the tap's frame.
   ASSERT_TRUE(runner.Run("wait 0.5\ntap-object ColorContainer1\n")) << runner.error();

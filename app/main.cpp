@@ -19,6 +19,7 @@
 #include "app/headless/dump.h"
 #include "app/headless/headless_app.h"
 #include "app/headless/script_runner.h"
+#include "content/content_folder.h"
 #include "content/scenes.h"
 #include "platform/prefs/preferences.h"
 #include "game/hud/ui_manager.h"
@@ -39,7 +40,8 @@ constexpr const char* kUsage =
     "usage: egg-boutique [--window WIDTHxHEIGHT] [--quit-after SECONDS] [--screenshot FILE.png] [--record FILE]\n"
     "                    [--headless] [--script FILE] [--frame-time SECONDS] [--screen WIDTHxHEIGHT]\n"
     "                    [--autoplay N [--skill match|random] [--reward normal|double]] [--replay FILE]\n"
-    "                    [--scene NAME] [--seed N] [--prefs FILE | --fresh] [--fallback-levels N] [--help] [--version]\n"
+    "                    [--scene NAME] [--seed N] [--prefs FILE | --fresh] [--fallback-levels N]\n"
+    "                    [--content DIR] [--help] [--version]\n"
     "\n"
     "With no mode option the game opens its window when there is a display; without one it says\n"
     "so in one line and the bot plays headless instead (--fallback-levels, default 3).\n"
@@ -73,6 +75,9 @@ constexpr const char* kUsage =
     "  --fresh               start from empty preferences kept in memory only (and, in the\n"
     "                        window, write no analytics file)\n"
     "  --fallback-levels N   levels the bot plays when no window can open (default: 3)\n"
+    "  --content DIR         read the level catalogue and ad settings (levels.json, ads.json)\n"
+    "                        from DIR (default: $EGG_BOUTIQUE_CONTENT, else content/ beside the\n"
+    "                        executable, else ../share/egg-boutique/ from it)\n"
     "  --help                print this and exit\n"
     "  --version             print the game's version and exit\n"
     "\n"
@@ -96,6 +101,7 @@ struct Options {
   std::string script;
   std::string scene = "game";
   std::string prefsFile;
+  std::string contentFolder;
   bool fresh = false;
   long autoplay = 0;  // levels for the bot; 0: no bot
   egg::headless::AutoplayOptions::Skill skill = egg::headless::AutoplayOptions::Skill::match;
@@ -183,6 +189,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
     } else if (arg == "--prefs") {
       if (!takeValue() || value.empty()) return BadArgument("--prefs needs a file name");
       o.prefsFile = value;
+    } else if (arg == "--content") {
+      if (!takeValue() || value.empty()) return BadArgument("--content needs a folder");
+      o.contentFolder = value;
     } else if (arg == "--autoplay") {
       unsigned long n = 0;
       if (!takeValue() || !ParseUnsigned(value, 100000, n) || n == 0) {
@@ -398,10 +407,19 @@ int main(int argc, char** argv) {
                        " is for the window; they exclude each other");
   }
 
+  // The game's data files, before anything opens: one message when they cannot be read.
+  egg::content::SetContentFolder(options.contentFolder);
+  if (const std::string problem = egg::content::CheckContentFiles(egg::content::ProcessContentSearch());
+      !problem.empty()) {
+    std::fprintf(stderr, "egg-boutique: %s\n", problem.c_str());
+    return 1;
+  }
+
   if (!options.replay.empty()) {
     if (!options.script.empty() || options.autoplay > 0) return BadArgument("--replay excludes --script and --autoplay");
     return RunReplay(options);
   }
+
   if (!options.headlessOption.empty()) return RunHeadless(options, options.autoplay);
 
   if (!options.windowOption.empty()) {

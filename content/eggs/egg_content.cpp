@@ -38,16 +38,6 @@ ContentLibrary& EggContent() {
   return library;
 }
 
-std::string SourceTreeCataloguePath() {
-  // This file is content/eggs/egg_content.cpp; the catalogue sits two folders up from it.
-  std::string path = __FILE__;
-  for (int up = 0; up < 2; ++up) {
-    const size_t slash = path.find_last_of("/\\");
-    path = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  }
-  return path + "/levels.json";
-}
-
 LevelCatalogueResult LoadGameCatalogue(const ContentLibrary& library, int containerCount, const std::string& path) {
   LevelCatalogueResult result = LoadLevelCatalogue(path, library, containerCount);
   for (EggVariationData& level : result.variations) {

@@ -1,10 +1,11 @@
 // The design-time content the level catalogue names: colour materials, the egg templates and
 // their four variants, mold sets, cover mold groups and top decorations, all registered by
-// name in the engine's ContentLibrary; and the loading of content/levels.json against it.
+// name in the engine's ContentLibrary; and the loading of the level catalogue against it.
 #pragma once
 
 #include <string>
 
+#include "content/content_folder.h"
 #include "game/progress/content_library.h"
 #include "game/progress/egg_variation_data.h"
 
@@ -22,14 +23,10 @@ void RegisterEggContent(ContentLibrary& library);
 // The engine's content library, with the egg content registered on first use.
 ContentLibrary& EggContent();
 
-// content/levels.json in the source tree (found from this file's own path); a shipped build
-// passes its own path to LoadGameCatalogue instead.
-std::string SourceTreeCataloguePath();
-
 // Loads the catalogue at `path` against `library` (see docs/catalogue.md) and gives every
 // level that names no itemSprite a drawn two-tone picture of its target colours. On a fault
 // the result holds no variations and the error, which has been logged.
 LevelCatalogueResult LoadGameCatalogue(const ContentLibrary& library, int containerCount,
-                                       const std::string& path = SourceTreeCataloguePath());
+                                       const std::string& path = ContentFilePath("levels.json"));
 
 }  // namespace egg::content

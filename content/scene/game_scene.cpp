@@ -12,6 +12,7 @@
 #include "content/art/meshes.h"
 #include "content/art/sprites.h"
 #include "content/audio/sound_bank.h"
+#include "content/content_folder.h"
 #include "content/eggs/egg_content.h"
 #include "content/eggs/sprayed_look.h"
 #include "content/finale/finale.h"
@@ -107,13 +108,6 @@ struct SceneAssets {
   AdSettings adSettings;
   std::unique_ptr<HudSprites> sprites;
 };
-
-// A file of the content folder, found from this source file's place in the tree.
-std::string ContentFile(const std::string& name) {
-  std::string here = __FILE__;
-  size_t at = here.rfind("/scene/");
-  return (at == std::string::npos ? std::string("content") : here.substr(0, at)) + "/" + name;
-}
 
 SceneAssets& Assets() {
   static SceneAssets assets;
@@ -720,7 +714,7 @@ void RegisterGameScene(Engine& engine) {
   assets.catalogue = catalogue.ok ? std::move(catalogue.variations) : std::vector<EggVariationData>{};
   // The ad settings (SDK key, ad units, the local test network's behaviour); a bad file is
   // reported and the built-in test settings are used.
-  AdConfigResult ads = LoadAdConfig(ContentFile("ads.json"));
+  AdConfigResult ads = LoadAdConfig(ContentFilePath("ads.json"));
   assets.adSettings = ads.settings;
   Ads::Install<LocalTestAdNetwork>(ads.settings.testNetwork);
   if (!assets.sprites) assets.sprites = std::make_unique<HudSprites>();

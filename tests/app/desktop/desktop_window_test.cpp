@@ -159,11 +159,13 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the app with `args`; `env` sets (value) or removes (nullptr) variables for it alone.
+// Runs the app (or the copy at `program`) with `args`; `env` sets (value) or removes (nullptr)
+// variables for it alone.
 AppRun RunApp(const std::vector<std::string>& args,
-           std::initializer_list<std::pair<const char*, const char*>> env, const std::filesystem::path& folder) {
+           std::initializer_list<std::pair<const char*, const char*>> env, const std::filesystem::path& folder,
+           const std::string& program = AppPath()) {
   AppRun run;
-  const std::string app = AppPath();
+  const std::string& app = program;
   const std::string outPath = (folder / "stdout.txt").string();
   const std::string errPath = (folder / "stderr.txt").string();
   std::vector<std::pair<std::string, std::string>> setVars;
@@ -273,6 +275,49 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptionCase{"BotAndScreenshot", {"--autoplay", "1", "--screenshot", "a.png"},
                       "--autoplay runs headless and --screenshot is for the window"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The executable copied alone into an empty folder: it plays from the content folder beside
+// it, from the one --content or EGG_BOUTIQUE_CONTENT names, and without one says so once.
+TEST_F(AppProcessTest, ACopyAloneFindsItsContentAtRunTimeOrSaysWhereItLooked) {
+  namespace fs = std::filesystem;
+  const fs::path alone = folder / "alone";
+  const fs::path program = alone / "egg-boutique";
+  const fs::path elsewhere = folder / "elsewhere";
+  fs::create_directories(alone);
+  fs::copy_file(AppPath(), program);
+  fs::copy(fs::path(AppPath()).parent_path() / "content", alone / "content");
+  const std::initializer_list<std::pair<const char*, const char*>> noNamedContent{{"EGG_BOUTIQUE_CONTENT", nullptr}};
+
+  const AppRun beside = RunApp({"--headless", "--fresh", "--autoplay", "3"}, noNamedContent, folder, program.string());
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_NE(beside.out.find("autoplay: 3 levels"), std::string::npos) << beside.out;
+
+  fs::rename(alone / "content", elsewhere);
+  const std::string what =
+      ": put the game's content folder (levels.json, ads.json) beside the executable as content/ or install it in "
+      "share/egg-boutique/, or name the folder with --content DIR or EGG_BOUTIQUE_CONTENT\n";
+  const AppRun none = RunApp({"--headless", "--fresh", "--autoplay", "3"}, noNamedContent, folder, program.string());
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "egg-boutique: no level catalogue at " + (alone / "content/levels.json").string() + " or " +
+                          (folder / "share/egg-boutique/levels.json").string() + what);
+  EXPECT_EQ(none.out, "");
+
+  const AppRun option = RunApp({"--headless", "--fresh", "--autoplay", "1", "--content", elsewhere.string()},
+                               noNamedContent, folder, program.string());
+  EXPECT_EQ(option.status, 0) << option.err;
+  EXPECT_NE(option.out.find("autoplay: 1 levels"), std::string::npos) << option.out;
+  const AppRun environment = RunApp({"--headless", "--fresh", "--autoplay", "1"},
+                                    {{"EGG_BOUTIQUE_CONTENT", elsewhere.c_str()}}, folder, program.string());
+  EXPECT_EQ(environment.status, 0) << environment.err;
+
+  // A named folder is the one place looked at, also when a good one is beside the program.
+  fs::copy(elsewhere, alone / "content");
+  fs::remove(elsewhere / "ads.json");
+  const AppRun noAds = RunApp({"--headless", "--fresh", "--autoplay", "1", "--content", elsewhere.string()},
+                              noNamedContent, folder, program.string());
+  EXPECT_EQ(noAds.status, 1);
+  EXPECT_EQ(noAds.err, "egg-boutique: no ad settings at " + (elsewhere / "ads.json").string() + what);
+}
 
 #if EGG_DESKTOP
 

@@ -328,7 +328,6 @@ TEST_F(ShippedCatalogue, LoadsWithAtLeastEightLevelsUsingEveryEggKind) {
     EXPECT_NE(level.itemSprite, nullptr) << level.name << " has a reference picture";
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"Egg", "AmongUs_Egg", "Avocado_Egg", "Burger_Egg", "Spider_egg"}));
-  EXPECT_EQ(content::SourceTreeCataloguePath(), ShippedCataloguePath());
 }
 
 // Builds each level as the level builder does and plays the two-colour recipe with the

@@ -74,6 +74,38 @@ const Rule kForbidden[] = {
     {Layer::content, Layer::app, "content must not include the apps"},
 };
 
+// The game's folders include one way, from the top down:
+//   progress -> decorating -> hud -> services, sound -> pool, effects
+// A folder includes its own headers and those of folders further down, never up nor across.
+struct GameFolder {
+  const char* name;
+  int rank;
+};
+const GameFolder kGameFolders[] = {{"progress", 5}, {"decorating", 4}, {"hud", 3}, {"services", 2},
+                                   {"sound", 2},    {"pool", 1},       {"effects", 1}};
+constexpr const char* kGameOrder = "progress -> decorating -> hud -> services, sound -> pool, effects";
+
+// The game folder `rest` ("hud/ui_manager.h") starts with; "" when it names none of them.
+std::string GameFolderOf(const std::string& rest) { return rest.substr(0, rest.find('/')); }
+int GameRank(const std::string& folder) {
+  for (const GameFolder& f : kGameFolders) {
+    if (folder == f.name) return f.rank;
+  }
+  return 0;
+}
+
+// "" when a file of game folder `from` may include game folder `to`; otherwise why not.
+std::string GameOrderProblem(const std::string& from, const std::string& to) {
+  if (from == to) return "";
+  const int fromRank = GameRank(from);
+  const int toRank = GameRank(to);
+  if (fromRank == 0) return "src/game/" + from + " is not among the game's folders (" + kGameOrder + ")";
+  if (toRank == 0) return "game/" + to + " is not among the game's folders (" + kGameOrder + ")";
+  if (toRank < fromRank) return "";
+  return "game/" + from + " must not include game/" + to + ": the game's folders include one way, " + kGameOrder +
+         " (reach a folder above through an interface it implements)";
+}
+
 // Every forbidden include under `root`, as "FILE:LINE: #include ...: why", sorted.
 std::vector<std::string> ForbiddenIncludes(const fs::path& root) {
   static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
@@ -92,11 +124,14 @@ std::vector<std::string> ForbiddenIncludes(const fs::path& root) {
         std::smatch match;
         if (!std::regex_search(text, match, include)) continue;
         const Layer to = LayerOfInclude(match[2], match[1] == "<");
+        const std::string where = path + ":" + std::to_string(line) + ": #include " + match[1].str() +
+                                  match[2].str() + (match[1] == "<" ? ">" : "\"") + ": ";
         for (const Rule& rule : kForbidden) {
-          if (rule.from == from && rule.to == to) {
-            found.push_back(path + ":" + std::to_string(line) + ": #include " + match[1].str() + match[2].str() +
-                            (match[1] == "<" ? ">" : "\"") + ": " + rule.why);
-          }
+          if (rule.from == from && rule.to == to) found.push_back(where + rule.why);
+        }
+        if (from == Layer::game && to == Layer::game) {
+          const std::string problem = GameOrderProblem(GameFolderOf(path.substr(9)), GameFolderOf(match[2].str().substr(5)));
+          if (!problem.empty()) found.push_back(where + problem);
         }
       }
     }
@@ -163,6 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "content must not include the apps"},
         PlantedCase{"GameToApp", "src/game/services/max_manager.cpp", "#include \"app/bot/autoplay.h\"", true,
                     "the game must not include the apps"},
+        PlantedCase{"HudToProgress", "src/game/hud/win_panel.cpp", "#include \"game/progress/game_manager.h\"", true,
+                    "game/hud must not include game/progress: the game's folders include one way"},
+        PlantedCase{"ServicesToHud", "src/game/services/max_manager.cpp", "#include \"game/hud/win_panel.h\"", true,
+                    "game/services must not include game/hud"},
+        PlantedCase{"SoundToServicesAcross", "src/game/sound/audio_manager_main.cpp",
+                    "#include \"game/services/max_manager.h\"", true, "game/sound must not include game/services"},
+        PlantedCase{"PoolToEffectsAcross", "src/game/pool/my_object_pool.cpp",
+                    "#include \"game/effects/text_effect.h\"", true, "game/pool must not include game/effects"},
+        PlantedCase{"UnknownGameFolder", "src/game/extras/thing.cpp", "#include \"game/hud/ui_manager.h\"", true,
+                    "src/game/extras is not among the game's folders"},
+        PlantedCase{"ProgressToDecoratingDown", "src/game/progress/level_manager.cpp",
+                    "#include \"game/decorating/egg.h\"", false, ""},
+        PlantedCase{"HudToSoundDown", "src/game/hud/ui_manager.cpp", "#include \"game/sound/audio_manager_main.h\"",
+                    false, ""},
         PlantedCase{"GameToEngine", "src/game/hud/ui_manager.cpp", "#include \"platform/scene/engine.h\"", false, ""},
         PlantedCase{"ContentToGame", "content/scene/game_scene.cpp", "#include \"game/hud/ui_manager.h\"", false, ""},
         PlantedCase{"BackendToEngine", "src/platform/gl/gl_renderer.cpp", "#include \"platform/render/mesh.h\"", false,

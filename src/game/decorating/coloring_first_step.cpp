@@ -11,7 +11,7 @@
 #include "game/decorating/color_container.h"
 #include "game/decorating/egg.h"
 #include "game/decorating/splash_particle_effect.h"
-#include "game/progress/game_manager.h"
+#include "game/hud/game_progress.h"
 #include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
 #include "platform/input/input.h"
@@ -95,7 +95,7 @@ void ColoringFirstStep::StartStepPlaying(Egg& egg, bool hint) {
   showHint = hint;
   stepStopped = false;
   if (hint) {
-    GameManager* game = GameManager::instance.get();
+    GameProgress* game = GameProgress::Current();
     if (game == nullptr) {
       LogStep("there is no GameManager, so the hand cannot find colour container 1");
     } else if (GameObject* container = game->GetColorContainerPos(kHintContainer)) {

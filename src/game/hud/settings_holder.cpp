@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/sound/audio_manager_main.h"
-#include "game/progress/game_manager.h"
+#include "game/hud/game_progress.h"
 #include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
 #include "platform/prefs/preferences.h"
@@ -144,7 +144,7 @@ void SettingsHolder::OnMusicButtonPressed() { Press(Choice::music); }
 void SettingsHolder::OnVibrateButtonPressed() { Press(Choice::vibration); }
 
 void SettingsHolder::OnReloadButtonPressed() {
-  if (GameManager* game = GameManager::instance.get()) {
+  if (GameProgress* game = GameProgress::Current()) {
     game->OnRestartLevel();
   } else {
     Debug::Log("SettingsHolder: no GameManager is registered, so the level is not reloaded");

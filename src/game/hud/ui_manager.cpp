@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "game/sound/audio_manager_main.h"
-#include "game/progress/game_manager.h"
+#include "game/hud/game_progress.h"
 #include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
 #include "platform/scene/engine.h"
@@ -122,7 +122,7 @@ void UIManager::SetStateImage(size_t index, const std::shared_ptr<Sprite>& sprit
 
 void UIManager::LevelCompleted(float progressValue) {
   ChangeProgressState(3);
-  if (GameManager* game = GameManager::instance.get()) {
+  if (GameProgress* game = GameProgress::Current()) {
     game->LevelCompleted();
   } else {
     Debug::Log("UIManager: no GameManager is registered, so the level is not stored as completed");
@@ -176,7 +176,7 @@ void UIManager::LoadNextLevel() { StartCoroutine(LoadNextLevelRotine()); }
 
 Sequence UIManager::LoadNextLevelRotine() {
   co_await FadeIN();
-  if (GameManager* game = GameManager::instance.get()) {
+  if (GameProgress* game = GameProgress::Current()) {
     game->OnRestartLevel();
   } else {
     Debug::Log("UIManager: no GameManager is registered, so the next level is not loaded");
@@ -215,7 +215,7 @@ Sequence UIManager::FadeOut() {
 void UIManager::OnLevelSelectionButtonPressed() { SetActive(levelSelectionHolder, true, "levelSelectionHolder"); }
 
 void UIManager::OnSkipButtonPressed() {
-  if (GameManager* game = GameManager::instance.get()) {
+  if (GameProgress* game = GameProgress::Current()) {
     game->LoadNextLevel();
   } else {
     Debug::Log("UIManager: no GameManager is registered, so the level is not skipped");

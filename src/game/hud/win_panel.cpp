@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/sound/audio_manager_main.h"
-#include "game/progress/game_manager.h"
+#include "game/hud/game_progress.h"
 #include "platform/core/log.h"
 #include "platform/math/vec.h"
 #include "platform/scene/game_object.h"
@@ -18,6 +18,7 @@
 namespace egg {
 
 Ref<WinPanel> WinPanel::ins;
+DoubleCoinsReceiver* DoubleCoinsReceiver::Current() { return WinPanel::ins.get(); }
 
 namespace {
 
@@ -138,7 +139,7 @@ Sequence WinPanel::LoadNextLevelWaitDoubleCoins() {
 }
 
 void WinPanel::CreditAndLoadNextLevel(int coins) {
-  if (GameManager* game = GameManager::instance.get()) {
+  if (GameProgress* game = GameProgress::Current()) {
     game->AddCoinsAmount(coins);
   } else {
     Debug::Log("WinPanel: no GameManager is registered, so " + std::to_string(coins) + " coins are not credited");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "game/services/max_manager.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include "platform/sequence/sequence.h"
@@ -19,7 +20,7 @@ class GameObject;
 // The HUD shows the panel by activating its object and hands it the rating one frame later.
 // The panel's own buttons are bound to OnNextLevelButtonPressed and OnDoubleCoinsButtonPressed;
 // the ad manager calls OnNOnNextLevelButtonCall when the double-coins ad grants its reward.
-class WinPanel : public Component {
+class WinPanel : public Component, public DoubleCoinsReceiver {
   EGG_COMPONENT(WinPanel)
 
   static Ref<WinPanel> ins;                // the registered panel; a second live one stays unregistered
@@ -48,7 +49,7 @@ class WinPanel : public Component {
   void OnDoubleCoinsButtonPressed();
   // The double-coins ad granted its reward: as OnNextLevelButtonPressed, crediting
   // 2 × earnedValue.
-  void OnNOnNextLevelButtonCall();
+  void OnNOnNextLevelButtonCall() override;
 
   // The percentage last handed to SetProgreesVale, as handed; none before the first. The
   // panel never reads it: it lets a check see what the HUD passed before rounding.

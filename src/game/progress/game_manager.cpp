@@ -16,6 +16,7 @@
 namespace egg {
 
 Ref<GameManager> GameManager::instance;
+GameProgress* GameProgress::Current() { return GameManager::instance.get(); }
 int GameManager::AdsCount = 0;
 
 void GameManager::Awake() {

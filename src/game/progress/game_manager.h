@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/hud/game_progress.h"
 #include "game/progress/egg_variation_data.h"
 #include "platform/scene/engine.h"
 
@@ -13,7 +14,7 @@ namespace egg {
 
 class ColorContainer;
 
-class GameManager : public Component {
+class GameManager : public Component, public GameProgress {
   EGG_COMPONENT(GameManager)
   static Ref<GameManager> instance;  // the registered instance of this scene
 
@@ -33,15 +34,15 @@ class GameManager : public Component {
   void Start() override;
 
   // The scene object of colour container `index`.
-  GameObject* GetColorContainerPos(int index) const;
-  void AddCoinsAmount(int value);
+  GameObject* GetColorContainerPos(int index) const override;
+  void AddCoinsAmount(int value) override;
   int GetCoinsAmount() const { return currentCoinAmount; }
   // Advances and stores the level; asks for an interstitial every third completed level.
-  void LevelCompleted();
+  void LevelCompleted() override;
   // Reloads the game scene.
-  void OnRestartLevel();
+  void OnRestartLevel() override;
   // Skips ahead one level and reloads at once.
-  void LoadNextLevel();
+  void LoadNextLevel() override;
 
   // The name of the scene this manager reloads.
   static constexpr const char* kGameScene = "game";

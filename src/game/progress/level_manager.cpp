@@ -20,6 +20,7 @@
 namespace egg {
 
 Ref<LevelManager> LevelManager::instance;
+ShareSubject* ShareSubject::Current() { return LevelManager::instance.get(); }
 
 namespace {
 
@@ -104,6 +105,16 @@ float LevelManager::CalculateRating() {
 }
 
 Egg* LevelManager::ReturnCurrentEgg() const { return currentEgg.get(); }
+
+GameObject* LevelManager::ShareEgg() const {
+  Egg* egg = ReturnCurrentEgg();
+  return egg != nullptr ? &egg->gameObject() : nullptr;
+}
+
+GameObject* LevelManager::ShareHud() const {
+  UIManager* ui = UIManager::instance.get();
+  return ui != nullptr ? &ui->gameObject() : nullptr;
+}
 
 Sequence LevelManager::EndWait() {
   // Times are counted from the Next press, positions are world positions. A missing scene

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/progress/egg_variation_data.h"
+#include "game/services/screen_capture_util.h"
 #include "platform/camera/camera.h"
 #include "platform/particles/particles.h"
 #include "platform/scene/engine.h"
@@ -18,7 +19,7 @@ class DecorationStep_Manager;
 
 enum class GameStages : int32_t { coloringEgg = 0, spray = 1, decorations4 = 2 };
 
-class LevelManager : public Component {
+class LevelManager : public Component, public ShareSubject {
   EGG_COMPONENT(LevelManager)
   static Ref<LevelManager> instance;  // the registered stage machine of this scene
 
@@ -46,6 +47,9 @@ class LevelManager : public Component {
   // In [0.4, 1]: 1 when both halves match the variation's targets.
   float CalculateRating();
   Egg* ReturnCurrentEgg() const;
+  // The screenshot share's view: the current egg's object and the HUD's.
+  GameObject* ShareEgg() const override;
+  GameObject* ShareHud() const override;
   // The finale of the level.
   Sequence EndWait();
   void ShowHintInGame() { showHint = true; }

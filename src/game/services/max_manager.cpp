@@ -10,7 +10,6 @@
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
-#include "game/hud/win_panel.h"
 
 namespace egg {
 
@@ -273,7 +272,7 @@ void MaxManager::OnRewardedAdReceivedRewardEvent(const std::string& /*adUnit*/, 
   Debug::Log("Rewarded ad received reward");
   switch (rewardType) {
     case RewardType::doubleCoins:
-      if (WinPanel* panel = WinPanel::ins.get()) {
+      if (DoubleCoinsReceiver* panel = DoubleCoinsReceiver::Current()) {
         panel->OnNOnNextLevelButtonCall();
       } else {
         Debug::Log("MaxManager: no win panel is registered; the double-coins reward goes nowhere");

@@ -18,6 +18,16 @@ namespace egg {
 // The purpose of the rewarded ad being shown; the win panel asks only for doubleCoins.
 enum class RewardType : int32_t { addCoins = 0, doubleCoins = 1 };
 
+// Who takes the double-coins reward once its ad was watched: the win panel, above the
+// services (game/hud), implements it; Current() is its registered panel, null when none
+// (DoubleCoinsReceiver::Current is defined with WinPanel).
+class DoubleCoinsReceiver {
+ public:
+  virtual ~DoubleCoinsReceiver() = default;
+  static DoubleCoinsReceiver* Current();
+  virtual void OnNOnNextLevelButtonCall() = 0;
+};
+
 class MaxManager : public Component {
   EGG_COMPONENT(MaxManager)
 

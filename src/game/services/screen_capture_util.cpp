@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/decorating/egg.h"
-#include "game/progress/level_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/png.h"
 #include "platform/render/screen_capture.h"
@@ -17,7 +15,6 @@
 #include "platform/share/share_sheet.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/canvas.h"
-#include "game/hud/ui_manager.h"
 
 namespace egg {
 namespace {
@@ -66,10 +63,10 @@ void ScreenCaptureUtil::Update() {
 
 bool ScreenCaptureUtil::CanCapture(std::string* why) const {
   const char* missing = nullptr;
-  const LevelManager* level = LevelManager::instance.get();
-  if (level == nullptr || level->ReturnCurrentEgg() == nullptr) {
+  const ShareSubject* subject = ShareSubject::Current();
+  if (subject == nullptr || subject->ShareEgg() == nullptr) {
     missing = "no LevelManager with a current egg";
-  } else if (!UIManager::instance) {
+  } else if (subject->ShareHud() == nullptr) {
     missing = "no UIManager";
   } else if (!screenShotHolder || !spawnPoint) {
     missing = "the staging set (screenShotHolder, spawnPoint) is not set";
@@ -90,16 +87,17 @@ void ScreenCaptureUtil::CaptureScreen() {
 Sequence ScreenCaptureUtil::TakeScreenshotAndShare() {
   // 1. The HUD, as it is now.
   Ref<GameObject> hud;
-  if (UIManager* ui = UIManager::instance.get()) hud = ui->gameObject();
+  const ShareSubject* subject = ShareSubject::Current();
+  if (subject != nullptr) hud = subject->ShareHud();
 
   // 2. A copy of the egg under the spawn point. CaptureScreen checked both exist.
-  Egg* egg = LevelManager::instance ? LevelManager::instance->ReturnCurrentEgg() : nullptr;
+  GameObject* egg = subject != nullptr ? subject->ShareEgg() : nullptr;
   GameObject* spawn = spawnPoint.get();
   if (egg == nullptr || spawn == nullptr) {
     Debug::Log("ScreenCaptureUtil: nothing to capture: the egg or the spawn point is gone");
     co_return;
   }
-  GameObject& eggCopy = Instantiate(egg->gameObject(), &spawn->transform());
+  GameObject& eggCopy = Instantiate(*egg, &spawn->transform());
   const Ref<GameObject> copy = eggCopy;
 
   // 3. The copy's authored animation ends at once, so the picture shows it finished.

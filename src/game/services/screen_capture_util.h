@@ -17,6 +17,18 @@
 
 namespace egg {
 
+// What the share stages, from the game above the services: the level's egg, of which a copy
+// is staged, and the HUD, put away during the capture. The level's stage machine
+// (LevelManager, game/progress) implements it; Current() is its registered instance, null when
+// the scene has none (ShareSubject::Current is defined with LevelManager).
+class ShareSubject {
+ public:
+  virtual ~ShareSubject() = default;
+  static ShareSubject* Current();
+  virtual GameObject* ShareEgg() const = 0;  // the level's egg; null when there is none
+  virtual GameObject* ShareHud() const = 0;  // the HUD (UIManager's object); null when there is none
+};
+
 class ScreenCaptureUtil : public Component {
   EGG_COMPONENT(ScreenCaptureUtil)
 

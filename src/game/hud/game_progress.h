@@ -1,0 +1,27 @@
+// What the HUD and the decorating steps ask of the game's progress, which sits above them
+// (game/progress): the game's folders include one way, so they reach it through this
+// interface. GameManager implements it; Current() is its registered instance, null when the
+// scene has none (GameProgress::Current is defined with GameManager).
+#pragma once
+
+namespace egg {
+
+class GameObject;
+
+class GameProgress {
+ public:
+  virtual ~GameProgress() = default;
+  static GameProgress* Current();
+
+  // The scene object of colour container `index`.
+  virtual GameObject* GetColorContainerPos(int index) const = 0;
+  virtual void AddCoinsAmount(int value) = 0;
+  // Advances and stores the level; asks for an interstitial every third completed level.
+  virtual void LevelCompleted() = 0;
+  // Reloads the game scene.
+  virtual void OnRestartLevel() = 0;
+  // Skips ahead one level and reloads at once.
+  virtual void LoadNextLevel() = 0;
+};
+
+}  // namespace egg

@@ -12,7 +12,6 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 #include "game/effects/effect_random.h"
-#include "game/hud/coins_collect_spawner.h"
 
 namespace egg {
 
@@ -133,12 +132,12 @@ void ScreenEdgeColliders::Awake() {
 // DestroyMeAfter
 
 void DestroyMeAfter::Start() {
-  const CoinsCollectSpawner* spawner = CoinsCollectSpawner::instance.get();
+  const CoinFlightTiming* spawner = CoinFlightTiming::Current();
   if (spawner == nullptr) {
     Debug::Log("DestroyMeAfter on '" + name() + "': no CoinsCollectSpawner is registered, so it stays");
     return;
   }
-  Engine::Current().Destroy(gameObject(), spawner->TimeFlying + spawner->TimeSpwaning + extraDelay);
+  Engine::Current().Destroy(gameObject(), spawner->FlightSeconds() + extraDelay);
 }
 
 }  // namespace egg

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/effects/coin_flight_timing.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/math/vec.h"

@@ -12,6 +12,8 @@
 namespace egg {
 
 Ref<CoinsCollectSpawner> CoinsCollectSpawner::instance;
+const CoinFlightTiming* CoinFlightTiming::Current() { return CoinsCollectSpawner::instance.get(); }
+float CoinsCollectSpawner::FlightSeconds() const { return TimeFlying + TimeSpwaning; }
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/effects/coin_flight_timing.h"
 #include "platform/math/vec.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -18,7 +19,7 @@ class GameObject;
 
 // Authored inactive (enabling starts a flight). pointStart should be a child of `parent`:
 // its local position becomes each coin's local position under `parent`.
-class CoinsCollectSpawner : public Component {
+class CoinsCollectSpawner : public Component, public CoinFlightTiming {
   EGG_COMPONENT(CoinsCollectSpawner)
 
   static Ref<CoinsCollectSpawner> instance;  // the registered spawner; the coins read their settings here
@@ -35,6 +36,8 @@ class CoinsCollectSpawner : public Component {
   float JumpPower = 0.1f;                    // height of the jump arc, world units
   int32_t numberOfJumps = 1;                 // arcs per jump
   Ref<GameObject> coin;                      // the coin template; carries a Spawner
+
+  float FlightSeconds() const override;
 
  private:
   Vec3 posStart;            // local position of pointStart, taken when a flight starts

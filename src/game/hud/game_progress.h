@@ -4,6 +4,10 @@
 // scene has none (GameProgress::Current is defined with GameManager).
 #pragma once
 
+#include <memory>
+
+#include "platform/render/sprite.h"
+
 namespace egg {
 
 class GameObject;
@@ -22,6 +26,11 @@ class GameProgress {
   virtual void OnRestartLevel() = 0;
   // Skips ahead one level and reloads at once.
   virtual void LoadNextLevel() = 0;
+  // The level number being played, from 1.
+  virtual int CurrentLevel() const = 0;
+  // The reference picture of level `level`'s egg, as the level is picked (the level number
+  // modulo the catalogue's size); null when the catalogue is empty.
+  virtual std::shared_ptr<Sprite> LevelPicture(int level) const = 0;
 };
 
 }  // namespace egg

@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "game/progress/game_manager.h"
+#include "game/hud/game_progress.h"
 #include "platform/core/log.h"
+#include "platform/scene/game_object.h"
 
 namespace egg {
 
@@ -21,10 +22,9 @@ LevelSelectionPanel::CellState LevelSelectionPanel::StateOf(int level, int curre
 void LevelSelectionPanel::OnEnable() { Refresh(); }
 
 void LevelSelectionPanel::Refresh() {
-  const GameManager* game = GameManager::instance.get();
-  currentLevel_ = game != nullptr ? game->currentLevel : 1;
+  const GameProgress* game = GameProgress::Current();
+  currentLevel_ = game != nullptr ? game->CurrentLevel() : 1;
   firstLevel_ = FirstLevelOfPage(currentLevel_, static_cast<int>(cells.size()));
-  const size_t catalogueSize = game != nullptr ? game->eggVariationDatas.size() : 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     Cell& cell = cells[i];
     const int level = firstLevel_ + static_cast<int>(i);
@@ -36,11 +36,8 @@ void LevelSelectionPanel::Refresh() {
     if (GameObject* lock = cell.lock.get()) lock->SetActive(state == CellState::locked);
     if (Image* picture = cell.picture.get()) {
       std::shared_ptr<Sprite> sprite;
-      if (state != CellState::locked && catalogueSize > 0) {
-        // The level's egg, as the progress manager picks it (level number modulo the catalogue).
-        const EggVariationData& variation = game->eggVariationDatas[static_cast<size_t>(level) % catalogueSize];
-        sprite = variation.itemSprite;
-      }
+      // The level's egg, as the progress manager picks it (level number modulo the catalogue).
+      if (state != CellState::locked && game != nullptr) sprite = game->LevelPicture(level);
       picture->sprite = sprite;
       picture->gameObject().SetActive(sprite != nullptr);
     }

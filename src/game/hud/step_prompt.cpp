@@ -1,14 +1,10 @@
-// StepPrompt: reads the stage machine and its steps every frame; writes only its own labels.
+// StepPrompt: reads the play step (PlayStepSource) every frame; writes only its own labels.
 #include "game/hud/step_prompt.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/decorating/air_prush.h"
-#include "game/decorating/coloring_first_step.h"
-#include "game/decorating/decoration_step_manager.h"
-#include "game/decorating/spray_second_step.h"
-#include "game/progress/level_manager.h"
+#include "platform/scene/game_object.h"
 
 namespace egg {
 
@@ -18,32 +14,30 @@ float StepPrompt::MeterFill(float painted, float needed) {
 }
 
 void StepPrompt::LateUpdate() {
-  const LevelManager* level = LevelManager::instance.get();
+  const PlayStepSource* level = PlayStepSource::Current();
   const std::string* text = nullptr;
   bool meter = false;
   float fill = 0;
   if (level != nullptr) {
-    switch (level->currentStage) {
-      case GameStages::coloringEgg:
+    const PlayStepSource::Step step = level->CurrentPlayStep();
+    switch (step.stage) {
+      case PlayStepSource::Step::Stage::colouring:
         // The first dip shows Next, but a two-colour egg still needs the picture.
-        if (level->coloringFirstStep) text = &colouringText;
+        if (step.present) text = &colouringText;
         break;
-      case GameStages::spray:
-        if (const SpraySecondStep* spray = level->spraySecondStep.get()) {
-          const AirPrush* gun = spray->sprayHolder.get();
-          fill = gun != nullptr ? MeterFill(gun->currentPainttime, gun->paintTime) : 0;
-          if (!spray->moldCovered) {
-            if (spray->isPlaying) text = &coverText;
+      case PlayStepSource::Step::Stage::spray:
+        if (step.present) {
+          fill = step.hasGun ? MeterFill(step.painted, step.needed) : 0;
+          if (!step.moldCovered) {
+            if (step.isPlaying) text = &coverText;
           } else if (fill < 1) {
             text = &sprayText;
           }
-          meter = spray->moldCovered && spray->isPlaying;
+          meter = step.moldCovered && step.isPlaying;
         }
         break;
-      case GameStages::decorations4:
-        if (const DecorationStep_Manager* decoration = level->decorationStep.get()) {
-          if (decoration->isPlaying) text = &decorationText;
-        }
+      case PlayStepSource::Step::Stage::decoration:
+        if (step.present && step.isPlaying) text = &decorationText;
         break;
     }
   }

@@ -13,6 +13,25 @@
 
 namespace egg {
 
+// The play step under way, as the prompt reads it from the stage machine above the HUD:
+// LevelManager (game/progress) implements it; Current() is its registered instance, null when
+// the scene has none (PlayStepSource::Current is defined with LevelManager).
+class PlayStepSource {
+ public:
+  struct Step {
+    enum class Stage { colouring, spray, decoration } stage = Stage::colouring;
+    bool present = false;      // the stage's step is in the scene
+    bool isPlaying = false;    // the spray or decoration step waits for the player
+    bool moldCovered = false;  // the spray step's cover has closed
+    bool hasGun = false;       // the spray step has its gun, whose paint seconds follow
+    float painted = 0;
+    float needed = 0;
+  };
+  virtual ~PlayStepSource() = default;
+  static const PlayStepSource* Current();
+  virtual Step CurrentPlayStep() const = 0;
+};
+
 class StepPrompt : public Component {
   EGG_COMPONENT(StepPrompt)
 

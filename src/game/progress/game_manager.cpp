@@ -17,6 +17,11 @@ namespace egg {
 
 Ref<GameManager> GameManager::instance;
 GameProgress* GameProgress::Current() { return GameManager::instance.get(); }
+
+std::shared_ptr<Sprite> GameManager::LevelPicture(int level) const {
+  if (eggVariationDatas.empty()) return nullptr;
+  return eggVariationDatas[static_cast<size_t>(level) % eggVariationDatas.size()].itemSprite;
+}
 int GameManager::AdsCount = 0;
 
 void GameManager::Awake() {

@@ -43,6 +43,8 @@ class GameManager : public Component, public GameProgress {
   void OnRestartLevel() override;
   // Skips ahead one level and reloads at once.
   void LoadNextLevel() override;
+  int CurrentLevel() const override { return currentLevel; }
+  std::shared_ptr<Sprite> LevelPicture(int level) const override;
 
   // The name of the scene this manager reloads.
   static constexpr const char* kGameScene = "game";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/sound/audio_manager_main.h"
+#include "game/decorating/air_prush.h"
 #include "game/decorating/coloring_first_step.h"
 #include "game/decorating/decoration_step_manager.h"
 #include "game/decorating/egg.h"
@@ -21,6 +22,7 @@ namespace egg {
 
 Ref<LevelManager> LevelManager::instance;
 ShareSubject* ShareSubject::Current() { return LevelManager::instance.get(); }
+const PlayStepSource* PlayStepSource::Current() { return LevelManager::instance.get(); }
 
 namespace {
 
@@ -109,6 +111,37 @@ Egg* LevelManager::ReturnCurrentEgg() const { return currentEgg.get(); }
 GameObject* LevelManager::ShareEgg() const {
   Egg* egg = ReturnCurrentEgg();
   return egg != nullptr ? &egg->gameObject() : nullptr;
+}
+
+PlayStepSource::Step LevelManager::CurrentPlayStep() const {
+  Step step;
+  switch (currentStage) {
+    case GameStages::coloringEgg:
+      step.stage = Step::Stage::colouring;
+      step.present = static_cast<bool>(coloringFirstStep);
+      break;
+    case GameStages::spray:
+      step.stage = Step::Stage::spray;
+      if (const SpraySecondStep* spray = spraySecondStep.get()) {
+        step.present = true;
+        step.isPlaying = spray->isPlaying;
+        step.moldCovered = spray->moldCovered;
+        if (const AirPrush* gun = spray->sprayHolder.get()) {
+          step.hasGun = true;
+          step.painted = gun->currentPainttime;
+          step.needed = gun->paintTime;
+        }
+      }
+      break;
+    case GameStages::decorations4:
+      step.stage = Step::Stage::decoration;
+      if (const DecorationStep_Manager* decoration = decorationStep.get()) {
+        step.present = true;
+        step.isPlaying = decoration->isPlaying;
+      }
+      break;
+  }
+  return step;
 }
 
 GameObject* LevelManager::ShareHud() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/progress/egg_variation_data.h"
+#include "game/hud/step_prompt.h"
 #include "game/services/screen_capture_util.h"
 #include "platform/camera/camera.h"
 #include "platform/particles/particles.h"
@@ -19,7 +20,7 @@ class DecorationStep_Manager;
 
 enum class GameStages : int32_t { coloringEgg = 0, spray = 1, decorations4 = 2 };
 
-class LevelManager : public Component, public ShareSubject {
+class LevelManager : public Component, public ShareSubject, public PlayStepSource {
   EGG_COMPONENT(LevelManager)
   static Ref<LevelManager> instance;  // the registered stage machine of this scene
 
@@ -50,6 +51,8 @@ class LevelManager : public Component, public ShareSubject {
   // The screenshot share's view: the current egg's object and the HUD's.
   GameObject* ShareEgg() const override;
   GameObject* ShareHud() const override;
+  // The step prompt's view of the stage under way.
+  Step CurrentPlayStep() const override;
   // The finale of the level.
   Sequence EndWait();
   void ShowHintInGame() { showHint = true; }

@@ -6,13 +6,12 @@
 #include <string>
 #include <utility>
 
-#include "game/sound/audio_manager_main.h"
+#include "game/decorating/step_support.h"
 #include "game/decorating/attachable_mold.h"
 #include "game/decorating/color_container.h"
 #include "game/decorating/egg.h"
 #include "game/decorating/splash_particle_effect.h"
 #include "game/hud/game_progress.h"
-#include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
@@ -64,25 +63,7 @@ constexpr float kCloseWaitSeconds = 1;
 
 constexpr Vec3 kUp{0, 1, 0};
 
-void LogStep(const std::string& what) { Debug::Log("ColoringFirstStep: " + what); }
-
-void PlaySound(const char* name) {
-  if (AudioManagerMain* audio = AudioManagerMain::instance.get()) {
-    audio->Play(name);
-  } else {
-    LogStep(std::string("there is no audio manager, so \"") + name + "\" is not played");
-  }
-}
-
-SwipeHintImage* Hand() {
-  SwipeHintImage* hand = SwipeHintImage::instance.get();
-  if (hand == nullptr) LogStep("there is no tutorial hand, so no hint is shown");
-  return hand;
-}
-
-void StopHand() {
-  if (SwipeHintImage* hand = Hand()) hand->StopHand();
-}
+constexpr StepSupport kStep{"ColoringFirstStep"};
 
 }  // namespace
 
@@ -97,9 +78,9 @@ void ColoringFirstStep::StartStepPlaying(Egg& egg, bool hint) {
   if (hint) {
     GameProgress* game = GameProgress::Current();
     if (game == nullptr) {
-      LogStep("there is no GameManager, so the hand cannot find colour container 1");
+      kStep.Log("there is no GameManager, so the hand cannot find colour container 1");
     } else if (GameObject* container = game->GetColorContainerPos(kHintContainer)) {
-      if (SwipeHintImage* hand = Hand()) hand->ChangeHandPos(container->transform().position(), kHintFlashes);
+      if (SwipeHintImage* hand = kStep.Hand()) hand->ChangeHandPos(container->transform().position(), kHintFlashes);
     }
   }
   isPlaying = true;
@@ -117,7 +98,7 @@ void ColoringFirstStep::Update() {
   if (!isPlaying || stepStopped || !Input::GetMouseButtonDown(0)) return;
   Camera* camera = mainCamera.get();
   if (camera == nullptr) {
-    LogStep("there is no camera for the tap ray, so the tap is ignored");
+    kStep.Log("there is no camera for the tap ray, so the tap is ignored");
     return;
   }
   if (!Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit, kTapRayLength, containerLayer)) {
@@ -134,23 +115,23 @@ void ColoringFirstStep::Update() {
 void ColoringFirstStep::TapContainer(GameObject& tapped) {
   ColorContainer* container = tapped.GetComponent<ColorContainer>();
   if (container == nullptr) {
-    LogStep("'" + tapped.name + "' is tagged \"container\" but has no ColorContainer, so the tap is ignored");
+    kStep.Log("'" + tapped.name + "' is tagged \"container\" but has no ColorContainer, so the tap is ignored");
     return;
   }
   if (!container->returnMat) {
-    LogStep("colour container '" + tapped.name + "' gives no material, so the tap is ignored");
+    kStep.Log("colour container '" + tapped.name + "' gives no material, so the tap is ignored");
     return;
   }
   Egg* egg = currentEgg.get();
   if (egg == nullptr) {
-    LogStep("there is no egg to dip, so the tap is ignored");
+    kStep.Log("there is no egg to dip, so the tap is ignored");
     return;
   }
 
   Vibration::Vibrate(kTapPulseMilliseconds);
   if (inContaner) {
     inContaner = false;
-    if (showHint) StopHand();
+    if (showHint) kStep.StopHand();
     StartCoroutine(MoveEggholder());
   }
   isPlaying = false;
@@ -161,14 +142,14 @@ void ColoringFirstStep::TapContainer(GameObject& tapped) {
 void ColoringFirstStep::TapMold(GameObject& tapped) {
   AttachableMold* mold = tapped.GetComponent<AttachableMold>();
   if (mold == nullptr) {
-    LogStep("'" + tapped.name + "' is tagged \"mold\" but has no AttachableMold, so the tap is ignored");
+    kStep.Log("'" + tapped.name + "' is tagged \"mold\" but has no AttachableMold, so the tap is ignored");
     return;
   }
   if (!currentEgg) {
-    LogStep("there is no egg to put the mold on, so the tap is ignored");
+    kStep.Log("there is no egg to put the mold on, so the tap is ignored");
     return;
   }
-  PlaySound("pop");
+  kStep.PlaySound("pop");
   Vibration::Vibrate(kTapPulseMilliseconds);
   StartCoroutine(MoveMoldToEgg(*mold));
   isPlaying = false;
@@ -184,16 +165,16 @@ Sequence ColoringFirstStep::GotoColorContaner(std::shared_ptr<Material> value, R
     MyObjectPool* pool = MyObjectPool::instance.get();
     GameObject* splash = pool != nullptr ? pool->SpawnFromPoolAndReturn(kSplashPool, at->position()) : nullptr;
     if (pool == nullptr) {
-      LogStep("there is no object pool, so the dip makes no splash");
+      kStep.Log("there is no object pool, so the dip makes no splash");
     } else if (splash != nullptr) {
       if (SplashParticleEffect* effect = splash->GetComponent<SplashParticleEffect>()) {
         effect->ChangeColorAndPlay(value->color);
       } else {
-        LogStep("the pooled splash '" + splash->name + "' has no SplashParticleEffect, so it is not played");
+        kStep.Log("the pooled splash '" + splash->name + "' has no SplashParticleEffect, so it is not played");
       }
     }
   } else {
-    LogStep("the colour container has no particlePlayPos, so the dip makes no splash");
+    kStep.Log("the colour container has no particlePlayPos, so the dip makes no splash");
   }
   // A dip still running after Next colours the egg but no longer moves it: the close is
   // taking the egg to the spray place.
@@ -201,7 +182,7 @@ Sequence ColoringFirstStep::GotoColorContaner(std::shared_ptr<Material> value, R
     Transform& t = egg->transform();
     DOMove(t, t.position() - kUp * kSinkDepth, kSinkSeconds);
   }
-  PlaySound("splash");
+  kStep.PlaySound("splash");
   co_await Wait(kSinkSeconds);
 
   if (Egg* egg = currentEgg.get()) {
@@ -209,7 +190,7 @@ Sequence ColoringFirstStep::GotoColorContaner(std::shared_ptr<Material> value, R
     Transform& t = egg->transform();
     if (!stepStopped) DOMove(t, t.position() + kUp * kRiseHeight, kRiseSeconds);
   } else {
-    LogStep("the egg is gone, so the dip colours nothing");
+    kStep.Log("the egg is gone, so the dip colours nothing");
   }
   co_await Wait(kRiseSeconds);
 
@@ -220,7 +201,7 @@ Sequence ColoringFirstStep::GotoColorContaner(std::shared_ptr<Material> value, R
   } else if (egg != nullptr && waitPos1) {
     DOMove(egg->transform(), waitPos1->position(), kToWaitSeconds);
   } else if (!waitPos1) {
-    LogStep("waitPos1 is not set, so the egg stays over the container");
+    kStep.Log("waitPos1 is not set, so the egg stays over the container");
   }
   co_await Wait(kToWaitSeconds);
 
@@ -231,7 +212,7 @@ Sequence ColoringFirstStep::GotoColorContaner(std::shared_ptr<Material> value, R
     if (UIManager* ui = UIManager::instance.get()) {
       ui->ActivateNextButton();
     } else {
-      LogStep("there is no UIManager, so the Next button is not shown");
+      kStep.Log("there is no UIManager, so the Next button is not shown");
     }
   }
 }
@@ -242,18 +223,18 @@ Sequence ColoringFirstStep::MoveEggholder() {
   if (Transform* stand = eggHolder.get()) {
     DOMoveX(*stand, kStandAwayX, kStandMoveSeconds);
   } else {
-    LogStep("eggHolder is not set, so no stand leaves");
+    kStep.Log("eggHolder is not set, so no stand leaves");
   }
   if (GameObject* molds = moldHolder.get()) {
     DOMoveX(molds->transform(), kMoldSetInX, kStandMoveSeconds);
   } else {
-    LogStep("moldHolder is not set, so no mold set comes in");
+    kStep.Log("moldHolder is not set, so no mold set comes in");
   }
   co_await Wait(kStandMoveSeconds);
 
   if (showHint) {
     if (GameObject* molds = moldHolder.get()) {
-      if (SwipeHintImage* hand = Hand()) {
+      if (SwipeHintImage* hand = kStep.Hand()) {
         hand->ChangeHandPos(molds->transform().position() - Vec3{kMoldHintOffsetX, 0, 0}, kHintFlashes);
       }
     }
@@ -273,7 +254,7 @@ Sequence ColoringFirstStep::MoveMoldToEgg(Ref<AttachableMold> moldRef) {
     if (molds != nullptr) {
       t.SetParent(&molds->transform(), true);
     } else {
-      LogStep("moldHolder is not set, so the mold stays where it is");
+      kStep.Log("moldHolder is not set, so the mold stays where it is");
     }
     if (mold->moldPos == MoldPos::bottom) {
       if (molds != nullptr) DOLocalMove(t, mold->startLocalPos, kMoldMoveSeconds);
@@ -290,7 +271,7 @@ Sequence ColoringFirstStep::MoveMoldToEgg(Ref<AttachableMold> moldRef) {
       if (GameObject* place = egg->bottomHolder.get()) {
         DOMove(t, place->transform().position(), kMoldMoveSeconds);
       } else {
-        LogStep("the egg has no bottomHolder, so the mold stays where it is");
+        kStep.Log("the egg has no bottomHolder, so the mold stays where it is");
       }
       egg->hasBottomcover = true;
       egg->bootomMold = *mold;
@@ -298,7 +279,7 @@ Sequence ColoringFirstStep::MoveMoldToEgg(Ref<AttachableMold> moldRef) {
       if (GameObject* place = egg->upperHolder.get()) {
         DOJump(t, place->transform().position(), kAttachUpperJumpPower, 1, kMoldMoveSeconds);
       } else {
-        LogStep("the egg has no upperHolder, so the mold stays where it is");
+        kStep.Log("the egg has no upperHolder, so the mold stays where it is");
       }
       egg->hasUpperCover = true;
       egg->upperMold = *mold;
@@ -307,7 +288,7 @@ Sequence ColoringFirstStep::MoveMoldToEgg(Ref<AttachableMold> moldRef) {
   }
   co_await Wait(kMoldMoveSeconds);
 
-  if (showHint) StopHand();
+  if (showHint) kStep.StopHand();
   // Once the step is closed the input stays off: the move only finishes its animation.
   if (!stepStopped) isPlaying = true;
 }
@@ -321,7 +302,7 @@ Sequence ColoringFirstStep::SafeWait() {
     AttachableMold* mold = moldRef.get();
     GameObject* molds = moldHolder.get();
     if (mold == nullptr || molds == nullptr) {
-      LogStep(std::string("the egg's ") + field + " or the mold set is gone, so that mold stays where it is");
+      kStep.Log(std::string("the egg's ") + field + " or the mold set is gone, so that mold stays where it is");
       return false;
     }
     Transform& t = mold->transform();
@@ -343,17 +324,17 @@ Sequence ColoringFirstStep::SafeWait() {
     DOKill(egg->transform());  // a dip's jump still in flight would pull the egg back
     DOMove(egg->transform(), kSprayPlace, kEggToSpraySeconds);
   } else {
-    LogStep("there is no egg to take to the spray place");
+    kStep.Log("there is no egg to take to the spray place");
   }
   if (GameObject* molds = moldHolder.get()) {
     DOMoveX(molds->transform(), kMoldSetAwayX, kSetsAwaySeconds);
   } else {
-    LogStep("moldHolder is not set, so no mold set slides away");
+    kStep.Log("moldHolder is not set, so no mold set slides away");
   }
   if (Transform* containers = colorContainerHolder.get()) {
     DOMoveX(*containers, kContainersAwayX, kSetsAwaySeconds);
   } else {
-    LogStep("colorContainerHolder is not set, so the containers stay");
+    kStep.Log("colorContainerHolder is not set, so the containers stay");
   }
   co_await Wait(kCloseWaitSeconds);
 

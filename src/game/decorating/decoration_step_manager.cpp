@@ -5,10 +5,9 @@
 
 #include <string>
 
-#include "game/sound/audio_manager_main.h"
+#include "game/decorating/step_support.h"
 #include "game/decorating/egg.h"
 #include "game/effects/emoji_particles_manager.h"
-#include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
@@ -31,26 +30,12 @@ constexpr int kMissPulseMilliseconds = 50;
 constexpr int kStartHintFlashes = 4;
 constexpr int kNextHintFlashes = 3;
 
-void LogStep(const std::string& what) { Debug::Log("DecorationStep_Manager: " + what); }
-
-void PlaySound(const char* name) {
-  if (AudioManagerMain* audio = AudioManagerMain::instance.get()) {
-    audio->Play(name);
-  } else {
-    LogStep(std::string("there is no audio manager, so \"") + name + "\" is not played");
-  }
-}
+constexpr StepSupport kStep{"DecorationStep_Manager"};
 
 EmojiParticles_Manager* Emoji() {
   EmojiParticles_Manager* emoji = EmojiParticles_Manager::instance.get();
-  if (emoji == nullptr) LogStep("there is no emoji manager, so no burst is played");
+  if (emoji == nullptr) kStep.Log("there is no emoji manager, so no burst is played");
   return emoji;
-}
-
-SwipeHintImage* Hand() {
-  SwipeHintImage* hand = SwipeHintImage::instance.get();
-  if (hand == nullptr) LogStep("there is no tutorial hand, so no hint is shown");
-  return hand;
 }
 
 }  // namespace
@@ -68,7 +53,7 @@ void DecorationStep_Manager::StartStepPlaying(Egg& egg, bool hintValue) {
 void DecorationStep_Manager::MousePressed() {
   GameObject* decoration = decorationTopHolder.get();
   if (decoration == nullptr) {
-    LogStep("decorationTopHolder is not set, so the tap places nothing");
+    kStep.Log("decorationTopHolder is not set, so the tap places nothing");
     return;
   }
   Transform& decorationTransform = decoration->transform();
@@ -87,13 +72,13 @@ void DecorationStep_Manager::MousePressed() {
     if (GameObject* target = egg->decorationPos.get()) {
       DOMove(decorationTransform, target->transform().position(), kPlaceSeconds);
     } else {
-      LogStep("the egg has no decorationPos, so the decoration stays where it was tapped");
+      kStep.Log("the egg has no decorationPos, so the decoration stays where it was tapped");
     }
   } else {
-    LogStep("there is no egg, so the decoration stays where it was tapped");
+    kStep.Log("there is no egg, so the decoration stays where it was tapped");
   }
   if (EmojiParticles_Manager* emoji = Emoji()) emoji->PlayRandomGoodParticles();
-  PlaySound("pop");
+  kStep.PlaySound("pop");
   StartCoroutine(EndWait());
 }
 
@@ -102,11 +87,11 @@ Sequence DecorationStep_Manager::StartWait() {
   if (GameObject* decoration = decorationTopHolder.get()) {
     decoration->SetActive(true);
   } else {
-    LogStep("decorationTopHolder is not set, so no decoration is shown");
+    kStep.Log("decorationTopHolder is not set, so no decoration is shown");
   }
   isPlaying = true;
   if (showHint) {
-    if (SwipeHintImage* hand = Hand()) hand->FlashHand(kStartHintFlashes);
+    if (SwipeHintImage* hand = kStep.Hand()) hand->FlashHand(kStartHintFlashes);
   }
   StartCoroutine(MoveHolderInRange());
 }
@@ -117,7 +102,7 @@ Sequence DecorationStep_Manager::MoveHolderInRange() {
   auto setX = [this](float x) {
     GameObject* decoration = decorationTopHolder.get();
     if (decoration == nullptr) {
-      LogStep("decorationTopHolder is gone, so the sweep ends");
+      kStep.Log("decorationTopHolder is gone, so the sweep ends");
       return false;
     }
     Transform& t = decoration->transform();
@@ -147,17 +132,17 @@ Sequence DecorationStep_Manager::EndWait() {
   if (Egg* egg = currentEgg.get()) {
     egg->DecorationStepEnded();
   } else {
-    LogStep("there is no egg, so it makes no closing turn");
+    kStep.Log("there is no egg, so it makes no closing turn");
   }
-  PlaySound("placing");
+  kStep.PlaySound("placing");
   UIManager* ui = UIManager::instance.get();
   if (ui != nullptr) {
     ui->ActivateNextButton();
   } else {
-    LogStep("there is no UIManager, so the Next button is not shown");
+    kStep.Log("there is no UIManager, so the Next button is not shown");
   }
   if (!showHint) co_return;
-  SwipeHintImage* hand = Hand();
+  SwipeHintImage* hand = kStep.Hand();
   if (hand == nullptr) co_return;
   if (ui != nullptr) {
     if (RectTransform* next = ui->ReturnNextButtonTrans().get()) hand->ChangeHandPosUI(next->transform().position());

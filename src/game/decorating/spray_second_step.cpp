@@ -6,11 +6,10 @@
 
 #include <string>
 
-#include "game/sound/audio_manager_main.h"
+#include "game/decorating/step_support.h"
 #include "game/decorating/air_prush.h"
 #include "game/decorating/egg.h"
 #include "game/decorating/mold_cover_holder.h"
-#include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
@@ -52,17 +51,7 @@ constexpr Vec3 kDecorationCameraEuler{8, 180, 0};
 constexpr float kCameraTurnSeconds = 0.5f;
 constexpr float kSafeWaitSeconds = 1.05f;
 
-void LogStep(const std::string& what) { Debug::Log("SpraySecondStep: " + what); }
-
-SwipeHintImage* Hand() {
-  SwipeHintImage* hand = SwipeHintImage::instance.get();
-  if (hand == nullptr) LogStep("there is no tutorial hand, so no hint is shown");
-  return hand;
-}
-
-void StopHand() {
-  if (SwipeHintImage* hand = Hand()) hand->StopHand();
-}
+constexpr StepSupport kStep{"SpraySecondStep"};
 
 // Fraction of `value` between a and b, clamped to [0, 1]; 0 when a and b are equal.
 float InverseLerp(float a, float b, float value) { return a == b ? 0.0f : Clamp01((value - a) / (b - a)); }
@@ -79,7 +68,7 @@ void SpraySecondStep::SetSprayMold(MoldCoverHolder& value, Color sprayColor) {
     gun->ChangebrushColor(sprayColor);
     gun->ChangeSprayColor(sprayColor);
   } else {
-    LogStep("sprayHolder is not set, so the spray colour reaches no gun");
+    kStep.Log("sprayHolder is not set, so the spray colour reaches no gun");
   }
 }
 
@@ -102,7 +91,7 @@ void SpraySecondStep::Update() {
   if (pressed && !moldCovered) {
     Camera* camera = mainCamera.get();
     if (camera == nullptr) {
-      LogStep("there is no camera for the tap ray, so the tap is ignored");
+      kStep.Log("there is no camera for the tap ray, so the tap is ignored");
     } else if (Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit, kTapRayLength,
                                 containerLayer)) {
       Vibration::Vibrate(kCoverTapPulseMilliseconds);
@@ -110,15 +99,11 @@ void SpraySecondStep::Update() {
       if (MoldCoverHolder* holder = moldCoverHolder.get(); holder != nullptr && currentEgg) {
         holder->StartCoroutine(holder->StartGotoEggAnim(currentEgg));
       } else {
-        LogStep("the cover group or the egg is missing, so nothing closes around the egg");
+        kStep.Log("the cover group or the egg is missing, so nothing closes around the egg");
       }
-      if (AudioManagerMain* audio = AudioManagerMain::instance.get()) {
-        audio->Play("pop");
-      } else {
-        LogStep("there is no audio manager, so \"pop\" is not played");
-      }
+      kStep.PlaySound("pop");
       StartCoroutine(CoverGotoEgg());
-      if (showHint) StopHand();
+      if (showHint) kStep.StopHand();
     }
   }
 
@@ -139,9 +124,9 @@ void SpraySecondStep::BeginSpraying() {
   if (AirPrush* gun = sprayHolder.get()) {
     gun->StartSpray();
   } else {
-    LogStep("sprayHolder is not set, so nothing sprays");
+    kStep.Log("sprayHolder is not set, so nothing sprays");
   }
-  if (showHint) StopHand();
+  if (showHint) kStep.StopHand();
 }
 
 void SpraySecondStep::AimGun() {
@@ -167,7 +152,7 @@ void SpraySecondStep::StopStepPlaying() {
   if (holder != nullptr && egg != nullptr) {
     holder->StartCoroutine(holder->LeaveEggAnim(*egg));
   } else {
-    LogStep("the cover group or the egg is missing, so nothing is uncovered");
+    kStep.Log("the cover group or the egg is missing, so nothing is uncovered");
   }
   if (egg != nullptr) egg->EndSprayStep();
   AirPrush* gun = sprayHolder.get();
@@ -179,7 +164,7 @@ void SpraySecondStep::StopStepPlaying() {
   if (Camera* camera = mainCamera.get()) {
     DORotate(camera->transform(), kDecorationCameraEuler, kCameraTurnSeconds);
   } else {
-    LogStep("there is no camera to turn for the decoration step");
+    kStep.Log("there is no camera to turn for the decoration step");
   }
   StartCoroutine(SafeWait());
 }
@@ -193,14 +178,14 @@ Sequence SpraySecondStep::StartWait() {
   if (MoldCoverHolder* holder = moldCoverHolder.get()) {
     DOMoveX(holder->transform(), kCoverInX, kCoverInSeconds);
   } else {
-    LogStep("moldCoverHolder is not set, so no cover group comes in");
+    kStep.Log("moldCoverHolder is not set, so no cover group comes in");
   }
   isPlaying = true;
   co_await Wait(kCoverInSeconds);
 
   if (showHint) {
     if (MoldCoverHolder* holder = moldCoverHolder.get()) {
-      if (SwipeHintImage* hand = Hand()) hand->ChangeHandPos(holder->transform().position(), kCoverHintFlashes);
+      if (SwipeHintImage* hand = kStep.Hand()) hand->ChangeHandPos(holder->transform().position(), kCoverHintFlashes);
     }
   }
 }
@@ -212,7 +197,7 @@ Sequence SpraySecondStep::CoverGotoEgg() {
   if (AirPrush* gun = sprayHolder.get()) {
     DOMoveX(gun->transform(), kGunInX, kGunInSeconds);
   } else {
-    LogStep("sprayHolder is not set, so no gun comes in");
+    kStep.Log("sprayHolder is not set, so no gun comes in");
   }
   co_await Wait(kSprayReadyAfterSeconds);
 
@@ -226,7 +211,7 @@ Sequence SpraySecondStep::CoverGotoEgg() {
   isPlaying = true;
   if (egg != nullptr) egg->EnableRotation();
   if (showHint) {
-    if (SwipeHintImage* hand = Hand()) hand->SwipeLeftRight(kSwipeHintY);
+    if (SwipeHintImage* hand = kStep.Hand()) hand->SwipeLeftRight(kSwipeHintY);
   }
 }
 

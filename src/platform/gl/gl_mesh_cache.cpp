@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/gl/gl_vertex_array.h"
 
 namespace egg {
 namespace {
@@ -18,8 +19,6 @@ struct MeshVertex {
   float uv[2];
 };
 static_assert(sizeof(MeshVertex) == 32, "vertex layout must stay packed");
-
-const void* ByteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 }  // namespace
 
@@ -120,20 +119,14 @@ void GlMeshCache::Upload(const Mesh& mesh, Entry& entry) {
 
   GpuMesh& gpu = entry.gpu;
   if (gpu.vertexArray == 0) {
-    glGenVertexArrays(1, &gpu.vertexArray);
-    glGenBuffers(1, &gpu.vertexBuffer);
-    glGenBuffers(1, &gpu.indexBuffer);
-    glBindVertexArray(gpu.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(kAttributePosition);
-    glVertexAttribPointer(kAttributePosition, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(kAttributeNormal);
-    glVertexAttribPointer(kAttributeNormal, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(kAttributeUv);
-    glVertexAttribPointer(kAttributeUv, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(MeshVertex, uv)));
-    glDisableVertexAttribArray(kAttributeColor);
+    const GlVertexArray made = MakeVertexArray(sizeof(MeshVertex),
+                                               {{kAttributePosition, 3, GL_FLOAT, offsetof(MeshVertex, position)},
+                                                {kAttributeNormal, 3, GL_FLOAT, offsetof(MeshVertex, normal)},
+                                                {kAttributeUv, 2, GL_FLOAT, offsetof(MeshVertex, uv)}},
+                                               {kAttributeColor});
+    gpu.vertexArray = made.array;
+    gpu.vertexBuffer = made.vertices;
+    gpu.indexBuffer = made.indices;
   } else {
     glBindVertexArray(gpu.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);

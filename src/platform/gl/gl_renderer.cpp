@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/gl/gl_shaders.h"
 #include "platform/gl/gl_ui_renderer.h"
+#include "platform/gl/gl_vertex_array.h"
 #include "platform/particles/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/game_object.h"
@@ -25,8 +26,6 @@ const Vec3 kFillInView = Vec3{0.75f, -0.05f, -0.45f}.Normalized();
 // Distances along the view are compared in steps of this many world units, so that
 // surfaces in one plane (sprites of a 2D layout) tie and fall back to sortingOrder.
 constexpr double kDepthStep = 1e-4;
-
-const void* ByteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;
@@ -156,21 +155,14 @@ bool GlRenderer::Initialize() {
 
   // Sprites and particles: one stream buffer of world-space quads per camera pass, drawn
   // through a shared index pattern (two triangles per four vertices).
-  glGenVertexArrays(1, &quadArray_);
-  glGenBuffers(1, &quadBuffer_);
-  glGenBuffers(1, &quadIndexBuffer_);
-  glBindVertexArray(quadArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
-  const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
-  glEnableVertexAttribArray(kAttributePosition);
-  glVertexAttribPointer(kAttributePosition, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(QuadVertex, position)));
-  glEnableVertexAttribArray(kAttributeNormal);
-  glVertexAttribPointer(kAttributeNormal, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(QuadVertex, normal)));
-  glEnableVertexAttribArray(kAttributeUv);
-  glVertexAttribPointer(kAttributeUv, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(QuadVertex, uv)));
-  glEnableVertexAttribArray(kAttributeColor);
-  glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, ByteOffset(offsetof(QuadVertex, color)));
+  const GlVertexArray quads = MakeVertexArray(sizeof(QuadVertex),
+                                              {{kAttributePosition, 3, GL_FLOAT, offsetof(QuadVertex, position)},
+                                               {kAttributeNormal, 3, GL_FLOAT, offsetof(QuadVertex, normal)},
+                                               {kAttributeUv, 2, GL_FLOAT, offsetof(QuadVertex, uv)},
+                                               {kAttributeColor, 4, GL_UNSIGNED_BYTE, offsetof(QuadVertex, color)}});
+  quadArray_ = quads.array;
+  quadBuffer_ = quads.vertices;
+  quadIndexBuffer_ = quads.indices;
   glBindVertexArray(0);
 
   ui_ = std::make_unique<GlUiRenderer>();
@@ -520,7 +512,7 @@ bool GlRenderer::DrawDepthTexture(const CameraView& view) {
     glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, &item->model.m[0][0]);
     const GlMeshCache::SubMeshRange& range = item->mesh->subMeshes[static_cast<size_t>(item->subMesh)];
     glDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT,
-                   ByteOffset(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)));
+                   GlByteOffset(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)));
     ++stats_.drawCalls;
     stats_.triangles += range.indexCount / 3;
   }
@@ -696,7 +688,7 @@ void GlRenderer::DrawItems(const CameraView& view) {
       glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, normalMatrix);
       const GlMeshCache::SubMeshRange& range = item.mesh->subMeshes[static_cast<size_t>(item.subMesh)];
       glDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT,
-                     ByteOffset(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)));
+                     GlByteOffset(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)));
       ++stats_.drawCalls;
       stats_.triangles += range.indexCount / 3;
       continue;
@@ -724,7 +716,7 @@ void GlRenderer::DrawItems(const CameraView& view) {
     glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, &identity.m[0][0]);
     glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, kIdentity3);
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT,
-                   ByteOffset(static_cast<size_t>(item.firstQuad) * 6 * sizeof(uint32_t)));
+                   GlByteOffset(static_cast<size_t>(item.firstQuad) * 6 * sizeof(uint32_t)));
     ++stats_.drawCalls;
     stats_.triangles += quads * 2;
   }

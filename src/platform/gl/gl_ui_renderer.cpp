@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/gl/gl_vertex_array.h"
 #include "platform/particles/particles.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/engine.h"
@@ -62,8 +63,6 @@ void main() {
   }
 }
 )";
-
-const void* ByteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;
@@ -210,21 +209,13 @@ bool GlUiRenderer::Initialize(GlTextureCache& textures) {
   program_.Use();
   glUniform1i(program_.Uniform("uTexture"), 0);
 
-  glGenVertexArrays(1, &vertexArray_);
-  glGenBuffers(1, &vertexBuffer_);
-  glGenBuffers(1, &indexBuffer_);
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(kAttributePosition);
-  glVertexAttribPointer(kAttributePosition, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(kAttributeUv);
-  glVertexAttribPointer(kAttributeUv, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(kAttributeParams);
-  glVertexAttribPointer(kAttributeParams, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(Vertex, params)));
-  glEnableVertexAttribArray(kAttributeColor);
-  glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, ByteOffset(offsetof(Vertex, color)));
+  const GlVertexArray quads = MakeVertexArray(sizeof(Vertex), {{kAttributePosition, 3, GL_FLOAT, offsetof(Vertex, position)},
+                                                               {kAttributeUv, 2, GL_FLOAT, offsetof(Vertex, uv)},
+                                                               {kAttributeParams, 3, GL_FLOAT, offsetof(Vertex, params)},
+                                                               {kAttributeColor, 4, GL_UNSIGNED_BYTE, offsetof(Vertex, color)}});
+  vertexArray_ = quads.array;
+  vertexBuffer_ = quads.vertices;
+  indexBuffer_ = quads.indices;
   glBindVertexArray(0);
 
   if (font_.Texture() == 0) {
@@ -535,7 +526,7 @@ void GlUiRenderer::Flush(const Mat4& projection, int framebufferWidth, int frame
       bound = run.texture;
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
-                   ByteOffset(run.firstIndex * sizeof(uint32_t)));
+                   GlByteOffset(run.firstIndex * sizeof(uint32_t)));
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(run.indexCount / 3);
   }

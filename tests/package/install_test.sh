@@ -34,4 +34,14 @@ version=$("$game" --version)
 out=$("$game" --headless --autoplay 2 2>&1) || fail "the installed game did not play: $out"
 [[ "$out" == *"autoplay: 2 levels"* ]] || fail "the installed game did not finish two levels: $out"
 [[ -s "$root/home/data/egg-boutique/preferences.txt" ]] || fail "the installed game kept no progress"
+
+# The content it played is the package's own: without share/egg-boutique it stops with the
+# one clear message instead of finding the checkout's.
+mv "$root/usr/share/egg-boutique" "$root/usr/share/egg-boutique.away"
+if missing=$("$game" --headless --autoplay 1 2>&1); then
+  fail "the installed game played without its content folder: $missing"
+fi
+[[ "$missing" == *"no level catalogue at"* ]] || fail "no clear message without the content folder: $missing"
+mv "$root/usr/share/egg-boutique.away" "$root/usr/share/egg-boutique"
+
 echo "install_test: $(basename "$deb") installs and plays ($version; $(echo "$out" | tail -1))"

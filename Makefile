@@ -75,7 +75,7 @@ bench: build
 	for b in $$(find $(BENCH_DIR) -maxdepth 2 -type f -name 'bench_*' -perm -u+x 2>/dev/null | sort); do \
 	  found=1; printf '\n--- %s\n' "$$b"; "$$b" $(BENCH_ARGS); \
 	done; \
-	if [[ $$found == 0 ]]; then echo "error: no bench_* binaries in $(BENCH_DIR): bench/ defines none yet" >&2; exit 1; fi
+	if [[ $$found == 0 ]]; then echo "error: no bench_* binaries in $(BENCH_DIR): was the release build made? (make build)" >&2; exit 1; fi
 	@if [[ -x $(BENCH_DIR)/render_frame ]]; then printf '\n--- %s\n' bench/render_frame.sh; bash bench/render_frame.sh build/release; fi
 
 test: deps test-native test-package test-asan test-web test-browser

@@ -351,6 +351,7 @@ int RunWindow(const Options& options) {
   egg::Engine* engine = nullptr;
   if (!options.record.empty()) {
     desc.afterFrame = [&recorder, &engine](double seconds) { recorder.EndFrame(*engine, seconds); };
+    desc.wrapInput = [&recorder](std::shared_ptr<egg::InputBackend> mouse) { return recorder.Wrap(std::move(mouse)); };
   }
   egg::DesktopApp app(desc);
   if (!app.isOpen()) {
@@ -372,7 +373,6 @@ int RunWindow(const Options& options) {
       std::fprintf(stderr, "egg-boutique: %s\n", error.c_str());
       return 1;
     }
-    recorder.Attach(*engine);
   }
   if (!app.LoadScene(options.scene)) return BadArgument("no scene named '" + options.scene + "'");
   int status = app.Run();

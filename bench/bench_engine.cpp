@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/physics/physics.h"
@@ -84,13 +85,14 @@ BENCHMARK(BM_Raycast200)->Unit(benchmark::kNanosecond);
 void BM_PreferenceSave(benchmark::State& state) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "egg-bench-prefs";
   std::filesystem::create_directories(dir);
-  PlayerPrefs::Install(std::make_unique<FilePreferenceStore>((dir / "preferences.txt").string()));
-  int i = 0;
-  for (auto _ : state) {
-    PlayerPrefs::SetInt("coinSaveId", ++i);
-    PlayerPrefs::Save();
+  {
+    Engine engine({.preferences = std::make_shared<FilePreferenceStore>((dir / "preferences.txt").string())});
+    int i = 0;
+    for (auto _ : state) {
+      PlayerPrefs::SetInt("coinSaveId", ++i);
+      PlayerPrefs::Save();
+    }
   }
-  PlayerPrefs::Install(nullptr);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PreferenceSave)->Unit(benchmark::kMicrosecond);

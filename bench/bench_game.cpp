@@ -9,7 +9,6 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
-#include "platform/recording/memory_store.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/engine.h"
 
@@ -27,8 +26,7 @@ class NullSink final : public LogSink {
 void BM_GameSceneReload(benchmark::State& state) {
   NullSink quiet;
   ScopedLogSink scope(quiet);
-  PlayerPrefs::Install(std::make_unique<MemoryPreferenceStore>());
-  Engine engine;
+  Engine engine;  // its preferences in memory
   content::RegisterScenes(engine);
   engine.LoadSceneImmediate("game");
   engine.Frame(1.0 / 60);
@@ -38,7 +36,6 @@ void BM_GameSceneReload(benchmark::State& state) {
     engine.Frame(1.0 / 60);
   }
   state.counters["objects"] = static_cast<double>(engine.AllObjects().size());
-  PlayerPrefs::Install(nullptr);
 }
 BENCHMARK(BM_GameSceneReload)->Unit(benchmark::kMicrosecond);
 

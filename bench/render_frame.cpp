@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/bot/play_targets.h"
+#include "app/host.h"
 #include "app/headless/headless_app.h"
 #include "app/headless/object_point.h"
 #include "content/eggs/reference_pictures.h"
@@ -34,22 +35,15 @@
 #include "game/decorating/mold_cover_holder.h"
 #include "game/decorating/spray_second_step.h"
 #include "game/progress/level_manager.h"
-#include "platform/ads/ad_sdk.h"
-#include "platform/ads/local_test_ad_network.h"
-#include "platform/analytics/analytics.h"
 #include "platform/core/log.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_renderer.h"
-#include "platform/haptics/vibration.h"
-#include "platform/prefs/preferences.h"
 #include "platform/camera/camera.h"
 #include "platform/particles/particles.h"
 #include "platform/render/renderers.h"
-#include "platform/render/screen_capture.h"
 #include "platform/scene/time.h"
 #include "platform/scene/engine.h"
 #include "platform/desktop/desktop_share_sheet.h"
-#include "platform/share/share_sheet.h"
 #include "platform/tween/tween.h"
 #include "game/hud/ui_manager.h"
 #if EGG_RENDER_BENCH_OPENAL
@@ -904,6 +898,7 @@ int RunSpray(const Options& options) {
     desc.screenHeight = fbHeight;
     desc.echoLogToStderr = false;
     desc.registerScenes = egg::content::RegisterScenes;
+    desc.screenCapture = std::make_shared<egg::GlScreenReadback>();
     HeadlessApp app(desc);
     egg::GlRenderer& renderer = app.engine().System<egg::GlRenderer>();
     if (!renderer.Initialize()) {
@@ -912,7 +907,6 @@ int RunSpray(const Options& options) {
     } else {
       renderer.autoRender = false;  // drawn by hand, to time it apart from the engine's frame
       renderer.renderScale = options.renderScale;
-      app.engine().System<egg::ScreenCapture>().SetBackendFrom(renderer);
       app.LoadScene("game");
       // As the window does: the first frame, then the levels' reference pictures.
       app.Frame();
@@ -1047,36 +1041,35 @@ int RunBoot(const Options& options) {
 
   int status = 0;
   {
-    egg::EngineDesc engineDesc;
-    engineDesc.screenWidth = fbWidth;
-    engineDesc.screenHeight = fbHeight;
-    egg::Engine engine(engineDesc);
-    clock.Mark("Engine");
-    egg::GlRenderer& renderer = engine.System<egg::GlRenderer>();
-    const bool started = renderer.Initialize();
-    clock.Mark("GlRenderer::Initialize");
-    if (!started) {
+    // The window's boot through the host, as the app does it (the input backend left out: it
+    // needs a GlfwWindow and only registers callbacks; --fresh preferences, as
+    // bench/first_frame.sh runs the app).
+    egg::HostDesc desc;
+    desc.engine.screenWidth = fbWidth;
+    desc.engine.screenHeight = fbHeight;
+    desc.engine.screenCapture = std::make_shared<egg::GlScreenReadback>();
+#if EGG_RENDER_BENCH_OPENAL
+    if (auto device = egg::OpenAlAudioBackend::Open()) desc.engine.audio = std::move(device);
+    clock.Mark("OpenAlAudioBackend::Open");
+#endif
+    desc.engine.shareSheet = std::make_shared<egg::DesktopShareSheet>();
+    egg::GlRenderer* rendererSystem = nullptr;
+    desc.startDevices = [&rendererSystem](egg::Engine& e) {
+      rendererSystem = &e.System<egg::GlRenderer>();
+      return rendererSystem->Initialize();
+    };
+    desc.registerScenes = egg::content::RegisterScenes;
+    desc.personPlays = true;
+    desc.firstScene = "game";
+    desc.onBootStep = [&clock](const char* step) { clock.Mark(step); };
+    egg::Host host(desc);
+    if (!host.running()) {
       std::fprintf(stderr, "render_frame: the renderer did not start\n");
       status = 1;
     } else {
-      engine.System<egg::ScreenCapture>().SetBackendFrom(renderer);
-#if EGG_RENDER_BENCH_OPENAL
-      if (auto device = egg::OpenAlAudioBackend::Open()) egg::AudioSystem::Install(std::move(device));
-      clock.Mark("OpenAlAudioBackend::Open");
-#endif
-      egg::Vibration::Reset();
-      egg::ShareSheet::Install<egg::DesktopShareSheet>();
-      egg::PlayerPrefs::Install(nullptr);  // --fresh, as bench/first_frame.sh runs the app
-      egg::Analytics::Install(nullptr);
-      clock.Mark("vibration, share sheet, preferences, analytics");
-      egg::content::RegisterScenes(engine);
-      clock.Mark("content::RegisterScenes");
-      if (auto* network = dynamic_cast<egg::LocalTestAdNetwork*>(&egg::Ads::Sdk())) network->SetScreensEnabled(true);
-      clock.Mark("ad network (its screens on)");
-      engine.LoadSceneImmediate("game");
-      clock.Mark("LoadSceneImmediate(\"game\")");
+      egg::GlRenderer& renderer = *rendererSystem;
       renderer.autoRender = false;
-      engine.Frame(1.0 / 60);
+      host.Frame(1.0 / 60);
       clock.Mark("first frame: Engine::Frame without drawing");
       renderer.RenderFrame(fbWidth, fbHeight);
       clock.Mark("first frame: RenderFrame (GL calls queued)");
@@ -1087,9 +1080,10 @@ int RunBoot(const Options& options) {
       const egg::GlFrameStats first = renderer.stats();
       const SlowCalls slowBefore = slow;
       // The reference pictures as the window draws them: steps of one after each frame, on the
-      // window's time budget, the current level's first. Each frame here is the engine's frame,
-      // the draw, the swap and then the steps, so the longest one is the longest the window
-      // stands still. Each step is finished (glFinish) so that its GL work is in its figure.
+      // window's time budget, the current level's first (Host::RunWorkAfterFrame's work, run
+      // here step by step to time each). Each frame here is the engine's frame, the draw, the
+      // swap and then the steps, so the longest one is the longest the window stands still.
+      // Each step is finished (glFinish) so that its GL work is in its figure.
       egg::content::ReferencePictureQueue queue;
       std::vector<double> pictureMs, stepMs, frameMs;
       Clocks picturesSpent{};
@@ -1100,7 +1094,7 @@ int RunBoot(const Options& options) {
       for (bool firstFrame = true; !queue.done(); firstFrame = false) {
         const Clocks start = Now();
         if (!firstFrame) {
-          engine.Frame(1.0 / 60);
+          host.Frame(1.0 / 60);
           renderer.RenderFrame(fbWidth, fbHeight);
           glFinish();
           glfwSwapBuffers(window);
@@ -1150,7 +1144,7 @@ int RunBoot(const Options& options) {
       std::vector<double> later;
       for (int i = 0; i < 5; ++i) {
         const Clocks start = Now();
-        engine.Frame(1.0 / 60);
+        host.Frame(1.0 / 60);
         renderer.RenderFrame(fbWidth, fbHeight);
         glFinish();
         glfwSwapBuffers(window);
@@ -1160,7 +1154,6 @@ int RunBoot(const Options& options) {
                   "%.1f ms wall\n",
                   first.drawCalls, first.textureUploads, counts.textureBytes / 1024, Percentile(later, 0.5));
     }
-    egg::ShareSheet::Install(nullptr);
   }
   glfwDestroyWindow(window);
   glfwTerminate();

@@ -89,14 +89,14 @@ std::string StateHash(std::string_view text) {
 // Recording
 
 struct SessionRecorder::Tee final : InputBackend {
-  Tee(std::unique_ptr<InputBackend> inner, std::shared_ptr<std::vector<PointerSample>> seen)
+  Tee(std::shared_ptr<InputBackend> inner, std::shared_ptr<std::vector<PointerSample>> seen)
       : inner_(std::move(inner)), seen_(std::move(seen)) {}
   void Poll(std::vector<PointerSample>& out) override {
     const size_t before = out.size();
     if (inner_) inner_->Poll(out);
     seen_->insert(seen_->end(), out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
   }
-  std::unique_ptr<InputBackend> inner_;
+  std::shared_ptr<InputBackend> inner_;
   std::shared_ptr<std::vector<PointerSample>> seen_;
 };
 
@@ -126,9 +126,8 @@ bool SessionRecorder::OpenFile(const std::string& path, const SessionHeader& hea
   return true;
 }
 
-void SessionRecorder::Attach(Engine& engine) {
-  InputSystem& input = engine.System<InputSystem>();
-  input.SetBackend(std::make_unique<Tee>(input.TakeBackend(), pending_));
+std::shared_ptr<InputBackend> SessionRecorder::Wrap(std::shared_ptr<InputBackend> inner) {
+  return std::make_shared<Tee>(std::move(inner), pending_);
 }
 
 void SessionRecorder::EndFrame(const Engine& engine, double realSeconds) {
@@ -254,11 +253,11 @@ ReplayResult ReplaySession(const SessionRecord& record, const std::string& versi
   desc.screenHeight = record.header.screenHeight;
   desc.echoLogToStderr = false;
   desc.registerScenes = registerScenes;
+  desc.wrapInput = [&record](std::shared_ptr<InputBackend>) { return std::make_shared<ReplayInput>(record); };
   HeadlessApp app(desc);
   for (const auto& [key, value] : record.header.preferences) PlayerPrefs::SetInt(key, value);
   PlayerPrefs::Save();
   Engine& engine = app.engine();
-  engine.System<InputSystem>().SetBackend(std::make_unique<ReplayInput>(record));
   if (!app.LoadScene(record.header.scene)) {
     r.message = "the record's scene '" + record.header.scene + "' does not exist";
     return r;

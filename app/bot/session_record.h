@@ -51,8 +51,8 @@ struct SessionRecord {
 };
 
 // Writes a record while the session runs. Open it before the scene loads (so the starting
-// preferences are the ones the game reads), Attach it to the engine (it wraps the input
-// backend to see every sample), call EndFrame after each Engine::Frame and Close at the end.
+// preferences are the ones the game reads), let it Wrap the input backend the engine is made
+// with (to see every sample), call EndFrame after each Engine::Frame and Close at the end.
 class SessionRecorder {
  public:
   SessionRecorder();
@@ -64,7 +64,8 @@ class SessionRecorder {
   // with `error` set, when the file cannot be written.
   void Open(std::ostream& out, const SessionHeader& header);
   bool OpenFile(const std::string& path, const SessionHeader& header, std::string& error);
-  void Attach(Engine& engine);
+  // The input backend for the engine's description: `inner`, with every sample seen.
+  std::shared_ptr<InputBackend> Wrap(std::shared_ptr<InputBackend> inner);
   void EndFrame(const Engine& engine, double realSeconds);
   // The closing line with the hash of GameStateText(). False (with `error`) when the record
   // could not be written whole.

@@ -11,13 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/host.h"
 #include "platform/glfw/glfw_window.h"
 #include "platform/scene/engine.h"
 
 namespace egg {
-namespace content {
-class ReferencePictureQueue;
-}
 
 class GlRenderer;
 class OpenAlAudioBackend;
@@ -46,6 +44,9 @@ struct DesktopDesc {
   std::function<void(Engine&)> registerScenes;
   // Called after each Engine::Frame with the real step it was given (a session recorder).
   std::function<void(double realSeconds)> afterFrame;
+  // Given the window's mouse, returns what the engine reads the pointer from (a session
+  // recorder wraps it); null: the mouse itself.
+  std::function<std::shared_ptr<InputBackend>(std::shared_ptr<InputBackend>)> wrapInput;
 };
 
 class DesktopApp {
@@ -53,12 +54,13 @@ class DesktopApp {
   // Opens the window and boots the engine with the desktop's devices. When the window or the
   // renderer cannot start, isOpen() is false and the reason has been logged.
   explicit DesktopApp(const DesktopDesc& desc = {});
-  // Tears the scene down with the GL context still current, then saves unsaved preferences.
+  // Tears the scene down with the GL context still current; the engine then saves unsaved
+  // preferences.
   ~DesktopApp();
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
 
-  bool isOpen() const { return engine_ != nullptr; }
+  bool isOpen() const { return host_ != nullptr; }
   // Loads scene `name` before the first frame. False, with a warning, for an unknown name.
   bool LoadScene(std::string_view name);
 
@@ -67,7 +69,8 @@ class DesktopApp {
   // Returns the exit status: 0, or 1 when the screenshot could not be written.
   int Run();
 
-  Engine& engine() { return *engine_; }
+  Engine& engine() { return host_->engine(); }
+  Host& host() { return *host_; }
   GlfwWindow& window() { return *window_; }
   uint64_t framesShown() const { return framesShown_; }
 
@@ -78,15 +81,12 @@ class DesktopApp {
   void NoteFrameShown(std::chrono::steady_clock::time_point swapped, bool closing);
 
   DesktopDesc desc_;
-  // Declared before the engine, so the engine (and its renderer's GL objects) goes first.
+  // Declared before the host, so the engine (and its renderer's GL objects) goes first.
   std::unique_ptr<GlfwWindow> window_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Host> host_;
   GlRenderer* renderer_ = nullptr;
   OpenAlAudioBackend* sound_ = nullptr;  // the OpenAL device when one opened
   uint64_t framesShown_ = 0;
-  // Each level's reference picture, one a frame after the first frame.
-  std::unique_ptr<content::ReferencePictureQueue> pictures_;
-  bool soundsWarm_ = false;  // every clip of the game's sounds has its samples
   std::chrono::steady_clock::time_point firstSwap_{}, lastSwap_{};
   double longestFrameMs_ = 0;
   bool longestFrameLogged_ = false;

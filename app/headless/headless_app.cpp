@@ -1,26 +1,47 @@
-// Booting the engine for a headless run and stepping its simulated clock.
+// Booting the host for a headless run and stepping its simulated clock.
 #include "app/headless/headless_app.h"
 
 #include <cmath>
 #include <string>
 
-#include "platform/analytics/analytics.h"
-#include "platform/audio/audio_system.h"
 #include "platform/desktop/file_store.h"
-#include "platform/prefs/preferences.h"
 
 namespace egg::headless {
 namespace {
-EngineDesc MakeEngineDesc(const HeadlessDesc& desc) {
-  EngineDesc e;
+
+// The frame time checked; the warning about a bad one comes once the log is recorded.
+double CheckedFrameTime(double frameTime) {
+  return frameTime > 0 && std::isfinite(frameTime) ? frameTime : 1.0 / 60.0;
+}
+
+}  // namespace
+
+HostDesc HeadlessApp::MakeHostDesc(const HeadlessDesc& desc) {
+  HostDesc h;
+  EngineDesc& e = h.engine;
   // A simulated frame is never clamped like a slow real one, so `wait` stays exact.
   if (desc.frameTime > e.maximumDeltaTime && std::isfinite(desc.frameTime)) e.maximumDeltaTime = desc.frameTime;
   e.randomSeed = desc.seed;
   e.screenWidth = desc.screenWidth;
   e.screenHeight = desc.screenHeight;
-  return e;
+  e.logSink = stamper_;
+  e.input = input_;
+  if (desc.wrapInput) e.input = desc.wrapInput(e.input);
+  e.audio = sounds_;
+  e.vibration = vibrations_;
+  e.analytics = analytics_;
+  e.shareSheet = shares_;
+  e.ads = desc.ads;
+  e.screenCapture = desc.screenCapture;
+  // A run starts like the program does: vibration allowed, and the chosen preferences.
+  if (!desc.freshPreferences) {
+    e.preferences = std::make_shared<FilePreferenceStore>(
+        desc.preferencesFile.empty() ? DefaultPreferencesPath() : desc.preferencesFile);
+  }
+  h.registerScenes = desc.registerScenes;
+  h.logName = "Headless";
+  return h;
 }
-}  // namespace
 
 void StampingLogSink::Write(LogLevel level, std::string_view text) {
   LogStamp stamp;
@@ -33,61 +54,39 @@ void StampingLogSink::Write(LogLevel level, std::string_view text) {
 }
 
 HeadlessApp::HeadlessApp(const HeadlessDesc& desc)
-    : log_(desc.echoLogToStderr ? &stderrSink_ : nullptr),
-      stamper_(log_),
-      logScope_(stamper_),
-      engine_(MakeEngineDesc(desc)),
-      input_(&ScriptedInput::Install()),
-      sounds_(&AudioSystem::Install<RecordingAudioBackend>()),
-      vibrations_(nullptr),
-      analytics_(nullptr),
-      shares_(&ShareSheet::Install<RecordingShareSheet>()),
-      frameTime_(desc.frameTime > 0 && std::isfinite(desc.frameTime) ? desc.frameTime : 1.0 / 60.0) {
+    : log_(std::make_shared<RecordingLogSink>(desc.echoLogToStderr ? &stderrSink_ : nullptr)),
+      stamper_(std::make_shared<StampingLogSink>(*log_)),
+      input_(std::make_shared<ScriptedInput>()),
+      sounds_(std::make_shared<RecordingAudioBackend>()),
+      vibrations_(std::make_shared<RecordingVibrationBackend>()),
+      analytics_(std::make_shared<RecordingAnalyticsSdk>()),
+      shares_(std::make_shared<RecordingShareSheet>()),
+      frameTime_(CheckedFrameTime(desc.frameTime)),
+      host_(MakeHostDesc(desc)) {
   if (frameTime_ != desc.frameTime) {
     Debug::LogWarning("Headless: frame time " + std::to_string(desc.frameTime) +
                       " s is not a positive number; using 1/60 s");
   }
-  // A run starts like the program does: vibration allowed, and the chosen preferences.
-  Vibration::Reset();
-  vibrations_ = &Vibration::Install<RecordingVibrationBackend>();
-  analytics_ = &Analytics::Install<RecordingAnalyticsSdk>();
-  if (desc.freshPreferences) {
-    PlayerPrefs::Install(nullptr);
-  } else {
-    PlayerPrefs::Install(std::make_unique<FilePreferenceStore>(
-        desc.preferencesFile.empty() ? DefaultPreferencesPath() : desc.preferencesFile));
-  }
-  if (desc.registerScenes) desc.registerScenes(engine_);
 }
 
-// The engine goes first (members are destroyed in reverse), so the OnDestroy hooks of the
-// scene still log into this app's sink.
-HeadlessApp::~HeadlessApp() {
-  // The vibration plug-in, the analytics SDK and the share sheet outlive the run; leave them
-  // without this run's recorders.
-  Vibration::Reset();
-  Analytics::Install(nullptr);
-  ShareSheet::Install(nullptr);
-}
+HeadlessApp::~HeadlessApp() = default;
 
 bool HeadlessApp::LoadScene(std::string_view name) {
-  const int before = engine_.sceneLoadCount();
-  engine_.LoadSceneImmediate(name);  // logs a warning itself when the name is unknown
-  return engine_.sceneLoadCount() != before;
+  return host_.LoadScene(name);
 }
 
-void HeadlessApp::Frame() { engine_.Frame(frameTime_); }
+void HeadlessApp::Frame() { host_.Frame(frameTime_); }
 
 void HeadlessApp::FrameOf(double seconds) {
-  TimeState& time = engine_.time();
+  TimeState& time = engine().time();
   const double longest = time.maximumDeltaTime;
   if (seconds > longest) time.maximumDeltaTime = seconds;
-  engine_.Frame(seconds);
+  host_.Frame(seconds);
   time.maximumDeltaTime = longest;
 }
 
 void HeadlessApp::RunFrames(long long count) {
-  for (long long i = 0; i < count; ++i) engine_.Frame(frameTime_);
+  for (long long i = 0; i < count; ++i) host_.Frame(frameTime_);
 }
 
 long long HeadlessApp::FramesFor(double seconds) const {

@@ -1,15 +1,19 @@
-// The game without a window: an Engine on a simulated clock, driven by scripted pointer
-// input, with every log line recorded (and echoed to standard error). The app's --headless
-// mode, the script runner and the tests that play scenes all boot one of these.
+// The game without a window: the host's engine on a simulated clock, driven by scripted
+// pointer input, with every log line recorded (and echoed to standard error) and recording
+// backends for sound, vibration, analytics and the share sheet. The app's --headless mode,
+// the script runner and the tests that play scenes all boot one of these.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include <string>
-
+#include "app/host.h"
+#include "platform/ads/ad_sdk.h"
+#include "platform/render/screen_capture.h"
 #include "platform/recording/recording_analytics_sdk.h"
 #include "platform/recording/recording_audio_backend.h"
 #include "platform/core/log.h"
@@ -51,6 +55,15 @@ struct HeadlessDesc {
   std::string preferencesFile;
   // Registers the scenes that LoadScene may name (content's RegisterScenes for the game).
   std::function<void(Engine&)> registerScenes;
+  // The ad SDK (a test's ScriptedAdSdk); null: the local test network of the content's
+  // settings, as the game plays with.
+  std::shared_ptr<AdSdk> ads;
+  // Reads the screen for screenshots (a renderer in a benchmark's window); null: the
+  // offscreen image.
+  std::shared_ptr<ScreenReadback> screenCapture;
+  // Given the scripted finger, returns what the engine reads the pointer from (a session
+  // recorder wraps it, a replay gives its own); null: the finger itself.
+  std::function<std::shared_ptr<InputBackend>(std::shared_ptr<InputBackend>)> wrapInput;
 };
 
 class HeadlessApp {
@@ -60,13 +73,14 @@ class HeadlessApp {
   HeadlessApp(const HeadlessApp&) = delete;
   HeadlessApp& operator=(const HeadlessApp&) = delete;
 
-  Engine& engine() { return engine_; }
-  const Engine& engine() const { return engine_; }
-  // The scripted finger installed at start (valid while no other input backend is installed).
+  Engine& engine() { return host_.engine(); }
+  const Engine& engine() const { return host_.engine(); }
+  Host& host() { return host_; }
+  // The scripted finger.
   ScriptedInput& input() { return *input_; }
-  const RecordingLogSink& log() const { return log_; }
+  const RecordingLogSink& log() const { return *log_; }
   // log().entries()[i] came at logStamps()[i].
-  const std::vector<LogStamp>& logStamps() const { return stamper_.stamps(); }
+  const std::vector<LogStamp>& logStamps() const { return stamper_->stamps(); }
   // Every sound the game started and every vibration pulse, in order.
   RecordingAudioBackend& sounds() { return *sounds_; }
   RecordingVibrationBackend& vibrations() { return *vibrations_; }
@@ -92,17 +106,18 @@ class HeadlessApp {
   long long FramesFor(double seconds) const;
 
  private:
+  HostDesc MakeHostDesc(const HeadlessDesc& desc);
+
   StderrLogSink stderrSink_;
-  RecordingLogSink log_;
-  StampingLogSink stamper_;
-  ScopedLogSink logScope_;
-  Engine engine_;
-  ScriptedInput* input_;
-  RecordingAudioBackend* sounds_;
-  RecordingVibrationBackend* vibrations_;
-  RecordingAnalyticsSdk* analytics_;
-  RecordingShareSheet* shares_;
+  std::shared_ptr<RecordingLogSink> log_;
+  std::shared_ptr<StampingLogSink> stamper_;  // the engine's sink: stamps, then hands on to log_
+  std::shared_ptr<ScriptedInput> input_;
+  std::shared_ptr<RecordingAudioBackend> sounds_;
+  std::shared_ptr<RecordingVibrationBackend> vibrations_;
+  std::shared_ptr<RecordingAnalyticsSdk> analytics_;
+  std::shared_ptr<RecordingShareSheet> shares_;
   double frameTime_;
+  Host host_;  // last: the engine goes first, while the recorders and the sink still exist
 };
 
 }  // namespace egg::headless

@@ -8,19 +8,10 @@
 #include <cmath>
 
 #include "app/web/web_state.h"
-#include "content/audio/sound_bank.h"
-#include "content/eggs/reference_pictures.h"
-#include "platform/ads/ad_sdk.h"
-#include "platform/ads/local_test_ad_network.h"
-#include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_renderer.h"
-#include "platform/haptics/vibration.h"
-#include "platform/input/input.h"
 #include "platform/prefs/preferences.h"
-#include "platform/render/screen_capture.h"
-#include "platform/share/share_sheet.h"
 #include "platform/web/local_storage_store.h"
 #include "platform/web/web_analytics_sdk.h"
 #include "platform/web/web_audio_backend.h"
@@ -59,37 +50,50 @@ WebApp::WebApp(const WebAppDesc& desc) : desc_(desc), logScope_(log_) {
   if (!canvas_.Open()) return;
   canvas_.Layout();
 
-  EngineDesc engine;
+  HostDesc host;
+  EngineDesc& engine = host.engine;
   engine.randomSeed = desc_.seed;
   engine.screenWidth = canvas_.width();
   engine.screenHeight = canvas_.height();
-  engine_ = std::make_unique<Engine>(engine);
-
-  renderer_ = &engine_->System<GlRenderer>();
-  if (!renderer_->Initialize()) {
-    Debug::LogWarning("web: the renderer did not start; the game runs but draws nothing");
-  }
-  engine_->System<ScreenCapture>().SetBackendFrom(*renderer_);
-  emscripten_set_webglcontextlost_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextLost);
-  emscripten_set_webglcontextrestored_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextRestored);
-
-  auto input = std::make_unique<WebInputBackend>(canvas_);
+  auto input = std::make_shared<WebInputBackend>(canvas_);
   input_ = input.get();
-  Input::System().SetBackend(std::move(input));
-  sound_ = &AudioSystem::Install<WebAudioBackend>();
-  Vibration::Install<WebVibrationBackend>();
-  Analytics::Install<WebAnalyticsSdk>();
-  ShareSheet::Install<WebShareSheet>();
-  PlayerPrefs::Install(std::make_unique<LocalStoragePreferenceStore>());
+  engine.input = std::move(input);
+  auto sound = std::make_shared<WebAudioBackend>();
+  sound_ = sound.get();
+  engine.audio = std::move(sound);
+  engine.vibration = std::make_shared<WebVibrationBackend>();
+  engine.analytics = std::make_shared<WebAnalyticsSdk>();
+  engine.shareSheet = std::make_shared<WebShareSheet>();
+  engine.preferences = std::make_shared<LocalStoragePreferenceStore>();
+  engine.screenCapture = std::make_shared<GlScreenReadback>();
+  engine.savePreferencesAtEnd = true;
 
-  if (desc_.registerScenes) desc_.registerScenes(*engine_);
-  pictures_ = std::make_unique<content::ReferencePictureQueue>();
-  // A person plays: the test network draws its banner and full-screen ads for them to close.
-  if (auto* network = dynamic_cast<LocalTestAdNetwork*>(&Ads::Sdk())) network->SetScreensEnabled(true);
-  if (desc_.record) StartRecord();
+  // A recorded session sees every sample the page's finger gives the engine.
+  if (desc_.record) {
+    recorder_ = std::make_unique<headless::SessionRecorder>();
+    engine.input = recorder_->Wrap(engine.input);
+  }
+
+  host.startDevices = [this](Engine& e) {
+    renderer_ = &e.System<GlRenderer>();
+    if (!renderer_->Initialize()) {
+      Debug::LogWarning("web: the renderer did not start; the game runs but draws nothing");
+    }
+    emscripten_set_webglcontextlost_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextRestored);
+    return true;
+  };
+  host.registerScenes = desc_.registerScenes;
+  host.personPlays = true;
+  host.renderPicture = [this](Camera& camera, Texture2D& target) {
+    return renderer_->RenderCameraToTexture(camera, target);
+  };
+  host.logName = "web";
+  host_ = std::make_unique<Host>(std::move(host));
+  if (recorder_) StartRecord();
   const double contentMs = emscripten_get_now();
-  engine_->LoadSceneImmediate(desc_.scene);
-  if (engine_->activeSceneName() != desc_.scene) {
+  host_->LoadScene(desc_.scene);
+  if (host_->engine().activeSceneName() != desc_.scene) {
     Debug::LogWarning("web: no scene named \"" + desc_.scene + "\"; nothing to play");
   }
   bootEndMs_ = emscripten_get_now();
@@ -104,13 +108,11 @@ void WebApp::StartRecord() {
   headless::SessionHeader header;
   header.version = desc_.version;
   header.seed = desc_.seed;
-  header.screenWidth = engine_->screenWidth();
-  header.screenHeight = engine_->screenHeight();
+  header.screenWidth = host_->engine().screenWidth();
+  header.screenHeight = host_->engine().screenHeight();
   header.scene = desc_.scene;
   header.preferences = PlayerPrefs::Entries();
-  recorder_ = std::make_unique<headless::SessionRecorder>();
   recorder_->Open(recordText_, header);
-  recorder_->Attach(*engine_);
   Debug::Log("web: recording the session (window.eggRecord(), or the page's Save record button)");
 }
 
@@ -123,6 +125,7 @@ void WebApp::SetContextLost(bool lost) {
   if (lost == contextLost_ || renderer_ == nullptr) return;
   contextLost_ = lost;
   renderer_->autoRender = !lost;
+  host_->SetPicturesPaused(lost);
   if (lost) return;
   // The old GL names died with the old context: deleting them only raises errors, which
   // are cleared so the renderer's start-up checks see its own.
@@ -137,47 +140,27 @@ void WebApp::SetContextLost(bool lost) {
 }
 
 WebApp::~WebApp() {
-  if (engine_) {
+  if (host_) {
     emscripten_set_webglcontextlost_callback(canvas_.selector().c_str(), nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextrestored_callback(canvas_.selector().c_str(), nullptr, EM_FALSE, nullptr);
   }
-  if (PlayerPrefs::HasUnsavedChanges()) PlayerPrefs::Save();
-  // The scene and the renderer's GL objects go while the context still exists.
-  engine_.reset();
-  ShareSheet::Install(nullptr);
-  Analytics::Install(nullptr);
-  Vibration::Reset();
+  // The scene and the renderer's GL objects go while the context still exists; the engine
+  // saves unsaved preferences after the scene's last hooks.
+  host_.reset();
 }
 
 void WebApp::Frame(double nowMilliseconds) {
-  if (!engine_ || hidden_) return;
-  if (canvas_.Layout()) engine_->SetScreenSize(canvas_.width(), canvas_.height());
+  if (!host_ || hidden_) return;
+  if (canvas_.Layout()) host_->engine().SetScreenSize(canvas_.width(), canvas_.height());
   double step = lastMs_ < 0 ? 1.0 / 60.0 : (nowMilliseconds - lastMs_) / 1000.0;
   if (!std::isfinite(step) || step < 0) step = 0;
   step = std::min(step, desc_.maximumStepSeconds);
   lastMs_ = nowMilliseconds;
-  if (framesShown_ >= 1 && !contextLost_ && !pictures_->done()) {
-    // Each level's reference picture, drawn from its finished egg once the first frame is on
-    // screen: a few steps of one a frame, on a time budget, the current level's first, so
-    // that no frame waits for them all (the textures are the HUD's own, so the picture shown
-    // changes in place). A lost context draws nothing: they wait for it to come back.
-    const double start = emscripten_get_now();
-    pictures_->RunFor(content::kWarmUpSecondsPerFrame, [this](Camera& camera, Texture2D& target) {
-      return renderer_->RenderCameraToTexture(camera, target);
-    });
-    slowestPictureMs_ = std::max(slowestPictureMs_, emscripten_get_now() - start);
-    if (pictures_->done()) {
-      Debug::Log("web: reference pictures done by frame " + std::to_string(framesShown_ + 1) + "; the slowest step held its frame " +
-                 std::to_string(static_cast<int>(std::lround(slowestPictureMs_))) + " ms");
-    }
-  } else if (framesShown_ >= 1 && !soundsWarm_) {
-    // Then the sounds not played yet, synthesised one a frame (the tune, the longest, in
-    // about 11 ms natively), so that no first play waits for its samples; never in a frame
-    // that drew a picture, so that the two never add up in one frame.
-    soundsWarm_ = !content::WarmUpNextGameSound();
-  }
-  engine_->Frame(step);
-  if (recorder_) recorder_->EndFrame(*engine_, step);
+  // The previous frame is on screen by now: the reference pictures and the sounds go a few
+  // steps before each frame, so that none of it holds a drawn frame back from the page.
+  host_->RunWorkAfterFrame();
+  host_->Frame(step);
+  if (recorder_) recorder_->EndFrame(host_->engine(), step);
   ++framesShown_;
   if (framesShown_ == 1) {
     firstFrameMs_ = egg_web_first_frame();
@@ -190,7 +173,7 @@ void WebApp::Frame(double nowMilliseconds) {
 }
 
 void WebApp::SetHidden(bool hidden) {
-  if (hidden == hidden_ || !engine_) return;
+  if (hidden == hidden_ || !host_) return;
   hidden_ = hidden;
   Debug::Log(hidden ? "web: page hidden; the game pauses" : "web: page shown; the game goes on");
   sound_->SetPaused(hidden);
@@ -217,7 +200,7 @@ Json WebApp::StateJson() const {
   page.Set("bootEndMs", bootEndMs_);
   page.Set("hidden", hidden_);
   page.Set("contextLost", contextLost_);
-  page.Set("time", engine_ ? engine_->time().time : 0.0);
+  page.Set("time", host_ ? host_->engine().time().time : 0.0);
   state.Set("page", std::move(page));
   if (renderer_ != nullptr) {
     Json renderer = Json::Object();
@@ -230,7 +213,7 @@ Json WebApp::StateJson() const {
     Json audio = Json::Object();
     audio.Set("context", WebAudioStateName(sound_->state()));
     audio.Set("unlocked", sound_->unlocked());
-    audio.Set("listenerVolume", engine_ ? AudioSystem::Get().listenerVolume() : 0.0f);
+    audio.Set("listenerVolume", host_ ? AudioSystem::Get().listenerVolume() : 0.0f);
     state.Set("audio", std::move(audio));
   }
   Json log = Json::Array();

@@ -11,16 +11,13 @@
 #include <string>
 
 #include "app/bot/session_record.h"
-
+#include "app/host.h"
 #include "platform/core/json.h"
 #include "platform/scene/engine.h"
 #include "platform/web/console_log_sink.h"
 #include "platform/web/web_canvas.h"
 
 namespace egg {
-namespace content {
-class ReferencePictureQueue;
-}
 
 class GlRenderer;
 class WebAudioBackend;
@@ -48,7 +45,7 @@ class WebApp {
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
 
-  bool isRunning() const { return engine_ != nullptr; }
+  bool isRunning() const { return host_ != nullptr; }
 
   // One animation frame at `nowMilliseconds` (the page's clock): the canvas follows the
   // window, then Engine::Frame(real seconds since the previous frame), which draws.
@@ -78,7 +75,7 @@ class WebApp {
   ConsoleLogSink log_;
   ScopedLogSink logScope_;
   WebCanvas canvas_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Host> host_;
   GlRenderer* renderer_ = nullptr;
   WebAudioBackend* sound_ = nullptr;
   WebInputBackend* input_ = nullptr;
@@ -89,10 +86,6 @@ class WebApp {
   double firstFrameMs_ = 0;
   double bootStartMs_ = 0;  // performance.now() when the boot began and ended, milliseconds
   double bootEndMs_ = 0;
-  // Each level's reference picture, one before each frame after the first.
-  std::unique_ptr<content::ReferencePictureQueue> pictures_;
-  double slowestPictureMs_ = 0;  // the longest a picture held a frame back, milliseconds
-  bool soundsWarm_ = false;      // every clip of the game's sounds has its samples
   std::unique_ptr<headless::SessionRecorder> recorder_;  // with desc.record
   std::ostringstream recordText_;
 };

@@ -39,7 +39,7 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/level_manager.h"
 #include "platform/ads/ad_config.h"
-#include "platform/ads/local_test_ad_network.h"
+#include "platform/ads/ad_sdk.h"
 #include "platform/core/log.h"
 #include "platform/camera/camera.h"
 #include "platform/physics/collider.h"
@@ -716,7 +716,7 @@ void RegisterGameScene(Engine& engine) {
   // reported and the built-in test settings are used.
   AdConfigResult ads = LoadAdConfig(ContentFilePath("ads.json"));
   assets.adSettings = ads.settings;
-  Ads::Install<LocalTestAdNetwork>(ads.settings.testNetwork);
+  Ads::ConfigureTestNetwork(ads.settings.testNetwork);
   if (!assets.sprites) assets.sprites = std::make_unique<HudSprites>();
   assets.potMaterial = scene_art::EmptyPaint();
   assets.potMesh = scene_art::PotMesh(layout::kPotRow.y);

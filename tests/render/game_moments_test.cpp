@@ -132,6 +132,7 @@ class GameMomentsTest : public ::testing::Test {
     desc.screenWidth = kWidth;
     desc.screenHeight = kHeight;
     desc.registerScenes = content::RegisterScenes;
+    desc.screenCapture = std::make_shared<GlScreenReadback>();  // the shared picture reads the frame
     app = std::make_unique<HeadlessApp>(desc);
     renderer = &app->engine().System<GlRenderer>();
     renderer->autoRender = false;  // frames are drawn only at the moments below
@@ -404,7 +405,6 @@ TEST_F(GameMomentsTest, TheSharedPictureShowsTheWholeEggAndNothingOverIt) {
   ASSERT_EQ(LevelManager::instance->eggVariationData->name, "avocado-green-yellow");
   const Frame game = Draw("10_before_sharing");
 
-  app->engine().System<ScreenCapture>().SetBackendFrom(*renderer);
   ScreenCaptureUtil* capture = app->engine().FindObjectOfType<ScreenCaptureUtil>();
   ASSERT_NE(capture, nullptr);
   capture->CaptureScreen();

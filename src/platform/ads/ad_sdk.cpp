@@ -238,18 +238,21 @@ Json AdSdk::StateJson() const {
 
 // --- AdSystem and the facade ---
 
-AdSystem::AdSystem() = default;
+AdSystem::AdSystem() : sdk_(Engine::Current().desc().ads), fromDesc_(sdk_ != nullptr) {}
 AdSystem::~AdSystem() = default;
 
 AdSystem& AdSystem::Get() { return Engine::Current().System<AdSystem>(); }
 
 AdSdk& AdSystem::sdk() {
-  if (!sdk_) sdk_ = std::make_unique<LocalTestAdNetwork>();
+  if (!sdk_) sdk_ = std::make_shared<LocalTestAdNetwork>();
   return *sdk_;
 }
 
-void AdSystem::SetSdk(std::unique_ptr<AdSdk> sdk) {
-  sdk_ = sdk ? std::move(sdk) : std::make_unique<LocalTestAdNetwork>();
+LocalTestAdNetwork* AdSystem::ConfigureTestNetwork(const LocalTestAdNetworkSettings& settings) {
+  if (fromDesc_) return nullptr;
+  auto network = std::make_shared<LocalTestAdNetwork>(settings);
+  sdk_ = network;
+  return network.get();
 }
 
 void AdSystem::RunPhase(FramePhase phase) {
@@ -258,7 +261,9 @@ void AdSystem::RunPhase(FramePhase phase) {
   sdk_->Update(Engine::Current().time().time);
 }
 
-void Ads::Install(std::unique_ptr<AdSdk> sdk) { AdSystem::Get().SetSdk(std::move(sdk)); }
+LocalTestAdNetwork* Ads::ConfigureTestNetwork(const LocalTestAdNetworkSettings& settings) {
+  return AdSystem::Get().ConfigureTestNetwork(settings);
+}
 
 AdSdk& Ads::Sdk() { return AdSystem::Get().sdk(); }
 

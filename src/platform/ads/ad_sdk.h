@@ -3,7 +3,7 @@
 // lists the game adds its handlers to. Backends queue callbacks; the AdSystem delivers them
 // on the main thread at the start of the next frame (FramePhase::input), never inside a call.
 //
-//   auto& sdk = Ads::Install<ScriptedAdSdk>();      // tests; the default is the local network
+//   Engine engine({.ads = std::make_shared<ScriptedAdSdk>()});   // tests; the default is the local network
 //   Ads::Sdk().interstitialCallbacks.onLoaded.AddListener(*this, &MyAds::OnLoaded);
 //   Ads::Sdk().LoadInterstitial("test-interstitial");
 #pragma once
@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +25,9 @@
 #include "platform/scene/object.h"
 
 namespace egg {
+
+class LocalTestAdNetwork;
+struct LocalTestAdNetworkSettings;
 
 enum class AdFormat { interstitial, rewarded, rewardedInterstitial, banner, mrec };
 // "Interstitial", "Rewarded", "RewardedInterstitial", "Banner", "MRec".
@@ -270,34 +272,28 @@ class AdSystem final : public EngineSystem {
 
   static AdSystem& Get();  // the current engine's (created on first use)
 
-  // The installed SDK; the local test network with default settings when none was installed.
+  // The engine's SDK: its description's (EngineDesc::ads), else the local test network.
   AdSdk& sdk();
-  void SetSdk(std::unique_ptr<AdSdk> sdk);
+  // See Ads::ConfigureTestNetwork.
+  LocalTestAdNetwork* ConfigureTestNetwork(const LocalTestAdNetworkSettings& settings);
 
   void RunPhase(FramePhase phase) override;
 
  private:
-  std::unique_ptr<AdSdk> sdk_;
+  std::shared_ptr<AdSdk> sdk_;
+  bool fromDesc_ = false;  // the description named the SDK
 };
 
 // The facade the game calls. One SDK per engine: it outlives scene loads, so handlers, loaded
 // ads and pending loads carry over from level to level.
 class Ads {
  public:
-  // Makes `sdk` the current engine's SDK; nullptr installs the local test network with its
-  // default settings. Handlers added to the previous SDK are dropped with it, so install
-  // before anything registers.
-  static void Install(std::unique_ptr<AdSdk> sdk);
-  // Builds a T as the SDK and returns it (valid until the engine ends or the next Install):
-  //   auto& sdk = Ads::Install<ScriptedAdSdk>();
-  template <class T, class... Args>
-  static T& Install(Args&&... args) {
-    static_assert(std::is_base_of_v<AdSdk, T>, "Install<T> needs an AdSdk");
-    auto made = std::make_unique<T>(std::forward<Args>(args)...);
-    T& sdk = *made;
-    Install(std::move(made));
-    return sdk;
-  }
+  // The settings of the local test network the engine plays with when its description
+  // names no SDK: a fresh network with them replaces the default one, dropping any handler
+  // added to it, so call this before anything registers (the game scene does, from its
+  // content). With an SDK from the description nothing changes.
+  // Returns the new network, or nullptr when the description named the SDK.
+  static LocalTestAdNetwork* ConfigureTestNetwork(const LocalTestAdNetworkSettings& settings);
   static AdSdk& Sdk();
 };
 

@@ -5,7 +5,8 @@
 // With its screens on (a person playing) it draws the banner and the full-screen ads with
 // engine UI objects, and the player closes them (see local_test_ad_screens.h).
 //
-//   auto& network = Ads::Install<LocalTestAdNetwork>(settings.testNetwork);
+//   auto network = std::make_shared<LocalTestAdNetwork>(settings.testNetwork);
+//   Engine engine({.ads = network});   // or Ads::ConfigureTestNetwork(settings.testNetwork)
 //   network.SetLoadFailure(AdErrorCode::networkError);   // every load fails from now on
 //   if (network.showingFormat()) network.CloseShowingAd(); // the close button
 //   network.SetScreensEnabled(true);                      // desktop window, web page

@@ -1,16 +1,12 @@
-// The installed analytics backend. Process-wide on purpose: the SDK is initialised once
-// per run of the program, whatever the engines and scenes do around it.
+// The engine's analytics backend: initialised once per engine, whatever the scenes do
+// around it.
 #include "platform/analytics/analytics.h"
 
 namespace egg {
-namespace {
 
-std::unique_ptr<AnalyticsSdk>& Installed() {
-  static std::unique_ptr<AnalyticsSdk> sdk = std::make_unique<NullAnalyticsSdk>();
-  return sdk;
+AnalyticsSystem::AnalyticsSystem() : sdk_(Engine::Current().desc().analytics) {
+  if (!sdk_) sdk_ = std::make_shared<NullAnalyticsSdk>();
 }
-
-}  // namespace
 
 const char* ProgressionStatusName(ProgressionStatus status) {
   switch (status) {
@@ -27,10 +23,6 @@ void Analytics::NewProgressionEvent(ProgressionStatus status, std::string_view n
   Sdk().NewProgressionEvent(status, name);
 }
 
-void Analytics::Install(std::unique_ptr<AnalyticsSdk> sdk) {
-  Installed() = sdk != nullptr ? std::move(sdk) : std::make_unique<NullAnalyticsSdk>();
-}
-
-AnalyticsSdk& Analytics::Sdk() { return *Installed(); }
+AnalyticsSdk& Analytics::Sdk() { return Engine::Current().System<AnalyticsSystem>().sdk(); }
 
 }  // namespace egg

@@ -1,17 +1,17 @@
 // The game-analytics SDK as the game sees it: initialise it, then send progression events
-// (a status and a name). One SDK per process, as with the phone's plug-in: it outlives
-// scene loads and engines. Until something is installed, events go nowhere.
+// (a status and a name). One SDK per engine, named by its description (EngineDesc::analytics;
+// none: events go nowhere); it outlives scene loads.
 //
-//   Analytics::Install<JsonLinesAnalyticsSdk>(DefaultAnalyticsPath());   // desktop
-//   auto& sdk = Analytics::Install<RecordingAnalyticsSdk>();             // tests
+//   auto sdk = std::make_shared<RecordingAnalyticsSdk>();   // tests keep the recorder
+//   Engine engine({.analytics = sdk});
 //   Analytics::Initialize();
 //   Analytics::NewProgressionEvent(ProgressionStatus::start, "Game Launched");
 #pragma once
 
 #include <memory>
 #include <string_view>
-#include <type_traits>
-#include <utility>
+
+#include "platform/scene/engine.h"
 
 namespace egg {
 
@@ -42,25 +42,21 @@ class NullAnalyticsSdk final : public AnalyticsSdk {
   const char* BackendName() const override { return "NullAnalyticsSdk"; }
 };
 
-// The facade the game calls.
+// Holds the current engine's SDK.
+class AnalyticsSystem final : public EngineSystem {
+ public:
+  AnalyticsSystem();
+  AnalyticsSdk& sdk() { return *sdk_; }
+
+ private:
+  std::shared_ptr<AnalyticsSdk> sdk_;
+};
+
+// The facade the game calls; each call reaches the current engine's SDK.
 class Analytics {
  public:
   static void Initialize();
   static void NewProgressionEvent(ProgressionStatus status, std::string_view name);
-
-  // Makes `sdk` the process's SDK, dropping the previous one; nullptr installs the null
-  // backend (test fixtures do so after each test, since the SDK outlives engines).
-  static void Install(std::unique_ptr<AnalyticsSdk> sdk);
-  // Builds a T as the SDK and returns it (valid until the next Install):
-  //   auto& sdk = Analytics::Install<RecordingAnalyticsSdk>();
-  template <class T, class... Args>
-  static T& Install(Args&&... args) {
-    static_assert(std::is_base_of_v<AnalyticsSdk, T>, "Install<T> needs an AnalyticsSdk");
-    auto made = std::make_unique<T>(std::forward<Args>(args)...);
-    T& sdk = *made;
-    Install(std::move(made));
-    return sdk;
-  }
   static AnalyticsSdk& Sdk();
 };
 

@@ -1,4 +1,4 @@
-// The audio service: the installed device, the listener's volume, and the per-frame pass
+// The audio service: the engine's device, the listener's volume, and the per-frame pass
 // that moves sounding sources on with real time and sends their changed settings.
 #include "platform/audio/audio_system.h"
 
@@ -12,20 +12,18 @@
 
 namespace egg {
 
-AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {
-  if (Engine::Exists()) lastRealtime_ = Engine::Current().time().realtimeSinceStartup;
+AudioSystem::AudioSystem() {
+  if (Engine::Exists()) {
+    backend_ = Engine::Current().desc().audio;
+    lastRealtime_ = Engine::Current().time().realtimeSinceStartup;
+  }
+  if (!backend_) backend_ = std::make_shared<NullAudioBackend>();
+  backend_->SetListenerVolume(listenerVolume_);
 }
 
 AudioSystem::~AudioSystem() = default;
 
 AudioSystem& AudioSystem::Get() { return Engine::Current().System<AudioSystem>(); }
-
-void AudioSystem::Install(std::unique_ptr<AudioBackend> backend) { Get().SetBackend(std::move(backend)); }
-
-void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
-  backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
-  backend_->SetListenerVolume(listenerVolume_);
-}
 
 void AudioSystem::SetListenerVolume(float value) {
   float checked = std::isnan(value) ? 1.0f : std::clamp(value, 0.0f, 1.0f);

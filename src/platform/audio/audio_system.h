@@ -1,7 +1,9 @@
 // The audio service of one engine: owns the device backend, keeps the listener's volume,
 // moves every sounding AudioSource on with real time and passes their setting changes on.
 //
-//   auto& device = AudioSystem::Install<RecordingAudioBackend>();   // tests
+// The device is the engine's description's (EngineDesc::audio; none: silent):
+//   auto device = std::make_shared<RecordingAudioBackend>();   // tests keep the recorder
+//   Engine engine({.audio = device});
 //
 // Timing: in FramePhase::input each sounding source advances by the real seconds since the
 // previous frame (Engine::Frame's real step, not clamped and not scaled), so a clip started
@@ -11,8 +13,6 @@
 #pragma once
 
 #include <memory>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
@@ -32,21 +32,6 @@ class AudioSystem final : public EngineSystem {
   // The current engine's audio system (created on first use).
   static AudioSystem& Get();
 
-  // Makes `backend` the device of the current engine; nullptr installs the null backend.
-  // The new device is told the listener's volume. Voices already sounding on the old
-  // device are not moved over, so install before anything plays.
-  static void Install(std::unique_ptr<AudioBackend> backend);
-  // Builds a T as the device and returns it, so a test keeps a reference to its recorder
-  // (valid until the engine ends or the next Install):
-  //   auto& device = AudioSystem::Install<RecordingAudioBackend>();
-  template <class T, class... Args>
-  static T& Install(Args&&... args) {
-    static_assert(std::is_base_of_v<AudioBackend, T>, "Install<T> needs an AudioBackend");
-    auto made = std::make_unique<T>(std::forward<Args>(args)...);
-    T& device = *made;
-    Install(std::move(made));
-    return device;
-  }
   AudioBackend& backend() { return *backend_; }
 
   // The global volume, 0..1 (AudioListener::volume).
@@ -61,14 +46,13 @@ class AudioSystem final : public EngineSystem {
 
  private:
   friend class AudioSource;
-  void SetBackend(std::unique_ptr<AudioBackend> backend);
   // A source started a voice: keep it advancing until it falls silent.
   void Track(AudioSource& source);
   void Advance();
   void SyncSettings();
   void DropSilent();
 
-  std::unique_ptr<AudioBackend> backend_;
+  std::shared_ptr<AudioBackend> backend_;
   std::vector<Ref<AudioSource>> sounding_;
   double lastRealtime_ = 0;  // Engine time().realtimeSinceStartup at the last advance
   float listenerVolume_ = 1;

@@ -995,4 +995,9 @@ bool GlRenderer::ReadPixels(int x, int y, int width, int height, std::vector<uin
   return true;
 }
 
+bool GlScreenReadback::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) {
+  GlRenderer* renderer = Engine::Exists() ? Engine::Current().FindSystem<GlRenderer>() : nullptr;
+  return renderer != nullptr && renderer->ReadPixels(x, y, width, height, rgb);
+}
+
 }  // namespace egg

@@ -20,6 +20,7 @@
 #include "platform/math/vec.h"
 #include "platform/camera/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/screen_capture.h"
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
 
@@ -261,6 +262,13 @@ class GlRenderer final : public EngineSystem {
   Blend blend_ = Blend::opaque;
   const GlProgram* program_ = nullptr;
   GLuint boundTexture_ = 0;
+};
+
+// The screen as the current engine's GlRenderer reads it back, for EngineDesc::screenCapture:
+// made before the engine (and its renderer) exist. Without a renderer nothing can be read.
+class GlScreenReadback final : public ScreenReadback {
+ public:
+  bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) override;
 };
 
 }  // namespace egg

@@ -1,8 +1,7 @@
 // The finger on the desktop: the left mouse button of the GLFW window pressed, dragged and
 // released, in framebuffer pixels from the bottom-left corner (the engine's Screen space).
 //
-//   auto input = std::make_unique<GlfwInputBackend>(window);
-//   Input::System().SetBackend(std::move(input));
+//   desc.input = std::make_shared<GlfwInputBackend>(window);   // EngineDesc
 #pragma once
 
 #include <vector>

@@ -1,5 +1,5 @@
-// The vibration switch and the installed motor. Both are process-wide on purpose: the
-// switch outlives scene loads and engines alike, as the phone's own plug-in does.
+// The vibration switch and the engine's motor. The switch outlives scene loads, as the
+// phone's own plug-in does, and starts allowed with each engine.
 #include "platform/haptics/vibration.h"
 
 #include <string>
@@ -8,19 +8,10 @@
 #include "platform/scene/engine.h"
 
 namespace egg {
-namespace {
 
-struct VibrationState {
-  bool allowed = true;
-  std::unique_ptr<VibrationBackend> backend = std::make_unique<NullVibrationBackend>();
-};
-
-VibrationState& State() {
-  static VibrationState state;
-  return state;
+VibrationSystem::VibrationSystem() : backend_(Engine::Current().desc().vibration) {
+  if (!backend_) backend_ = std::make_shared<NullVibrationBackend>();
 }
-
-}  // namespace
 
 void RecordingVibrationBackend::Vibrate(int milliseconds) {
   Pulse pulse;
@@ -48,33 +39,26 @@ int RecordingVibrationBackend::Count(int milliseconds) const {
 }
 
 void Vibration::Vibrate(int milliseconds) {
-  if (!State().allowed) return;
+  VibrationSystem& system = Engine::Current().System<VibrationSystem>();
+  if (!system.allowed) return;
   if (milliseconds <= 0) {
     Debug::LogWarning("Vibration::Vibrate: a pulse must last more than 0 ms (got " +
                       std::to_string(milliseconds) + "); nothing vibrates");
     return;
   }
-  State().backend->Vibrate(milliseconds);
+  system.backend().Vibrate(milliseconds);
 }
 
 void Vibration::Enable() {
-  State().allowed = true;
-  State().backend->Vibrate(kEnablePulseMilliseconds);
+  VibrationSystem& system = Engine::Current().System<VibrationSystem>();
+  system.allowed = true;
+  system.backend().Vibrate(kEnablePulseMilliseconds);
 }
 
-void Vibration::Disable() { State().allowed = false; }
+void Vibration::Disable() { Engine::Current().System<VibrationSystem>().allowed = false; }
 
-bool Vibration::IsEnabled() { return State().allowed; }
+bool Vibration::IsEnabled() { return Engine::Current().System<VibrationSystem>().allowed; }
 
-void Vibration::Install(std::unique_ptr<VibrationBackend> backend) {
-  State().backend = backend ? std::move(backend) : std::make_unique<NullVibrationBackend>();
-}
-
-VibrationBackend& Vibration::backend() { return *State().backend; }
-
-void Vibration::Reset() {
-  State().allowed = true;
-  State().backend = std::make_unique<NullVibrationBackend>();
-}
+VibrationBackend& Vibration::backend() { return Engine::Current().System<VibrationSystem>().backend(); }
 
 }  // namespace egg

@@ -1,6 +1,6 @@
-// Device vibration: short pulses of a few milliseconds, and the one process-wide switch
-// that allows them. The switch is on when the program starts and is not stored; the game's
-// settings re-apply a stored "off" on each scene load.
+// Device vibration: short pulses of a few milliseconds, and the switch that allows them. The
+// switch is on when the engine starts and is not stored; the game's settings re-apply a
+// stored "off" on each scene load.
 //
 //   Vibration::Vibrate(25);   // a tap is felt, unless vibration was disabled
 //   Vibration::Disable();     // later pulses do nothing
@@ -8,13 +8,13 @@
 #pragma once
 
 #include <memory>
-#include <type_traits>
-#include <utility>
 #include <vector>
+
+#include "platform/scene/engine.h"
 
 namespace egg {
 
-// The motor. On the web this will be navigator.vibrate; the desktop has none.
+// The motor: navigator.vibrate on the web; the desktop has none.
 class VibrationBackend {
  public:
   virtual ~VibrationBackend() = default;
@@ -50,6 +50,20 @@ class RecordingVibrationBackend final : public VibrationBackend {
   std::vector<Pulse> pulses_;
 };
 
+// The current engine's motor and switch. The engine's description names the motor
+// (EngineDesc::vibration; none: the null motor); the switch starts allowed with each engine
+// and spans its scene loads.
+class VibrationSystem final : public EngineSystem {
+ public:
+  VibrationSystem();
+  VibrationBackend& backend() { return *backend_; }
+  bool allowed = true;  // pulses reach the motor (Vibration::Enable / Disable)
+
+ private:
+  std::shared_ptr<VibrationBackend> backend_;
+};
+
+// The facade the game calls; each call reaches the current engine's VibrationSystem.
 class Vibration {
  public:
   // A pulse of `milliseconds`; nothing while vibration is disabled. A duration of 0 or
@@ -59,25 +73,10 @@ class Vibration {
   static void Enable();
   // Later pulses do nothing until Enable.
   static void Disable();
-  // Whether pulses are allowed (true at program start).
+  // Whether pulses are allowed (true when the engine starts).
   static bool IsEnabled();
-
-  // Makes `backend` the motor of the process; nullptr installs the null backend.
-  static void Install(std::unique_ptr<VibrationBackend> backend);
-  // Builds a T as the motor and returns it (valid until the next Install or Reset):
-  //   auto& motor = Vibration::Install<RecordingVibrationBackend>();
-  template <class T, class... Args>
-  static T& Install(Args&&... args) {
-    static_assert(std::is_base_of_v<VibrationBackend, T>, "Install<T> needs a VibrationBackend");
-    auto made = std::make_unique<T>(std::forward<Args>(args)...);
-    T& motor = *made;
-    Install(std::move(made));
-    return motor;
-  }
+  // The current engine's motor.
   static VibrationBackend& backend();
-
-  // Back to the state at program start: pulses allowed, the null backend. For tests.
-  static void Reset();
 
   // Length of the pulse Enable gives, milliseconds.
   static constexpr int kEnablePulseMilliseconds = 20;

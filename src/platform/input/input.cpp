@@ -22,10 +22,7 @@ const InputSystem* GameInput() {
 }
 }  // namespace
 
-void InputSystem::SetBackend(std::unique_ptr<InputBackend> backend) {
-  backend_ = std::move(backend);
-  queue_.clear();
-}
+InputSystem::InputSystem() : backend_(Engine::Current().desc().input) {}
 
 void InputSystem::RunPhase(FramePhase phase) {
   if (phase == FramePhase::input) Sample();

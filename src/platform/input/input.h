@@ -49,12 +49,10 @@ struct Touch {
 // release are applied in the same frame.
 class InputSystem final : public EngineSystem {
  public:
-  // Makes `backend` the source of samples (nullptr: none, the pointer stays where it is).
-  // Samples still queued from the previous backend are dropped.
-  void SetBackend(std::unique_ptr<InputBackend> backend);
+  // Samples come from the engine's description (EngineDesc::input; none: the pointer stays
+  // where it is).
+  InputSystem();
   InputBackend* backend() const { return backend_.get(); }
-  // Hands the backend over (to wrap it, say) and leaves none; samples not yet applied stay.
-  std::unique_ptr<InputBackend> TakeBackend() { return std::move(backend_); }
 
   void RunPhase(FramePhase phase) override;
 
@@ -87,7 +85,7 @@ class InputSystem final : public EngineSystem {
  private:
   void Sample();
 
-  std::unique_ptr<InputBackend> backend_;
+  std::shared_ptr<InputBackend> backend_;
   std::vector<PointerSample> queue_;  // not yet applied, oldest first
   std::vector<PointerSample> polled_;
   bool down_ = false;

@@ -1,7 +1,7 @@
 // The desktop sound device: plays the engine's voices through OpenAL Soft. Each clip is
 // uploaded once into an AL buffer; voices and one-shots borrow sources from a fixed pool.
 //
-//   if (auto device = OpenAlAudioBackend::Open()) AudioSystem::Install(std::move(device));
+//   if (auto device = OpenAlAudioBackend::Open()) desc.audio = std::move(device);   // EngineDesc
 //
 // Like every AudioBackend (audio_backend.h) it keeps no timing of its own. A finished source
 // goes back to the pool the next time one is needed, or at Update().

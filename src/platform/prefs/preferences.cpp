@@ -14,19 +14,7 @@ bool IsKeyCharacter(char c) {
          c == '.' || c == '-';
 }
 
-struct PrefsState {
-  std::unique_ptr<PreferenceBackend> backend;
-  PreferenceEntries entries;
-  bool unsaved = false;
-};
-
-// Built on first use, so the game may read preferences before anything is installed
-// and no static initialisation order matters.
-PrefsState& State() {
-  static PrefsState state;
-  if (state.backend == nullptr) state.backend = std::make_unique<MemoryPreferenceStore>();
-  return state;
-}
+PreferenceSystem& State() { return Engine::Current().System<PreferenceSystem>(); }
 
 }  // namespace
 
@@ -54,11 +42,14 @@ std::string QuotedPreferenceKey(std::string_view key) {
   return quoted;
 }
 
-void PlayerPrefs::Install(std::unique_ptr<PreferenceBackend> backend) {
-  PrefsState& state = State();
-  state.backend = backend != nullptr ? std::move(backend) : std::make_unique<MemoryPreferenceStore>();
-  state.entries = state.backend->Load();
-  state.unsaved = false;
+PreferenceSystem::PreferenceSystem()
+    : backend_(Engine::Current().desc().preferences), saveAtEnd_(Engine::Current().desc().savePreferencesAtEnd) {
+  if (!backend_) backend_ = std::make_shared<MemoryPreferenceStore>();
+  entries = backend_->Load();
+}
+
+PreferenceSystem::~PreferenceSystem() {
+  if (saveAtEnd_ && unsaved) backend_->Save(entries);
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
@@ -74,7 +65,7 @@ void PlayerPrefs::SetInt(std::string_view key, int value) {
                       " characters from A-Z a-z 0-9 _ . -");
     return;
   }
-  PrefsState& state = State();
+  PreferenceSystem& state = State();
   const auto found = state.entries.find(key);
   if (found == state.entries.end()) {
     state.entries.emplace(std::string(key), value);
@@ -92,7 +83,7 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
-  PrefsState& state = State();
+  PreferenceSystem& state = State();
   const auto found = state.entries.find(key);
   if (found == state.entries.end()) return;
   state.entries.erase(found);
@@ -100,21 +91,21 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 }
 
 void PlayerPrefs::DeleteAll() {
-  PrefsState& state = State();
+  PreferenceSystem& state = State();
   if (state.entries.empty()) return;
   state.entries.clear();
   state.unsaved = true;
 }
 
 void PlayerPrefs::Save() {
-  PrefsState& state = State();
-  if (state.backend->Save(state.entries)) state.unsaved = false;
+  PreferenceSystem& state = State();
+  if (state.backend().Save(state.entries)) state.unsaved = false;
 }
 
 bool PlayerPrefs::HasUnsavedChanges() { return State().unsaved; }
 
 const PreferenceEntries& PlayerPrefs::Entries() { return State().entries; }
 
-PreferenceBackend& PlayerPrefs::Backend() { return *State().backend; }
+PreferenceBackend& PlayerPrefs::Backend() { return State().backend(); }
 
 }  // namespace egg

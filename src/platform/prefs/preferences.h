@@ -1,6 +1,7 @@
 // The preference store: named integers that outlive the process (level reached, coins,
 // sound settings). The game talks to PlayerPrefs; where the numbers live is up to the
-// PreferenceBackend installed at start (a file on desktop, memory in tests).
+// PreferenceBackend of the engine's description (EngineDesc::preferences: a file on the
+// desktop, localStorage on the web, memory in tests and by default).
 #pragma once
 
 #include <functional>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/scene/engine.h"
 
 namespace egg {
 
@@ -39,16 +42,29 @@ class PreferenceBackend {
   virtual bool Save(const PreferenceEntries& entries) = 0;
 };
 
-// The facade the game calls. Reads and writes go to an in-memory copy; only Save()
-// reaches the backend, so the app calls Save() after progress and before quitting.
-// Until Install() is called an in-memory backend is used, so nothing touches the disk.
+// The current engine's entries: an in-memory copy of its store, loaded when first asked
+// for. With EngineDesc::savePreferencesAtEnd, whatever is unsaved when the engine ends is
+// written to the store then.
+class PreferenceSystem final : public EngineSystem {
+ public:
+  PreferenceSystem();
+  ~PreferenceSystem() override;
+  PreferenceSystem(const PreferenceSystem&) = delete;
+  PreferenceSystem& operator=(const PreferenceSystem&) = delete;
+
+  PreferenceBackend& backend() { return *backend_; }
+  PreferenceEntries entries;
+  bool unsaved = false;  // something changed since the last successful save or the load
+
+ private:
+  std::shared_ptr<PreferenceBackend> backend_;
+  bool saveAtEnd_ = false;
+};
+
+// The facade the game calls. Reads and writes go to the current engine's in-memory copy;
+// only Save() reaches the backend, so the game calls Save() after progress.
 class PlayerPrefs {
  public:
-  // Makes `backend` the store and loads its entries, replacing the current ones; changes
-  // not yet saved to the previous backend are dropped. nullptr installs a fresh in-memory
-  // backend. Tests and the runners call this once at start.
-  static void Install(std::unique_ptr<PreferenceBackend> backend);
-
   // The stored value of `key`, or `defaultValue` when there is none.
   static int GetInt(std::string_view key, int defaultValue = 0);
   // Stores `value` under `key`. An invalid key (see IsValidPreferenceKey) is refused with
@@ -61,12 +77,12 @@ class PlayerPrefs {
   // Writes every entry to the backend. On failure the backend has logged a warning, the
   // entries stay in memory and HasUnsavedChanges() stays true, so a later Save() retries.
   static void Save();
-  // True when something changed since the last successful Save() or Install().
+  // True when something changed since the last successful Save() or the load.
   static bool HasUnsavedChanges();
 
   // Every current entry, saved or not, for the headless runner's dumps and for tests.
   static const PreferenceEntries& Entries();
-  // The installed backend (the implicit in-memory one when none was installed).
+  // The current engine's store (an in-memory one when its description named none).
   static PreferenceBackend& Backend();
 };
 

@@ -2,7 +2,8 @@
 // decides every outcome (initialised, loaded, failed with a code, displayed, rewarded, closed)
 // and the callbacks arrive, as from a real SDK, at the start of the next frame.
 //
-//   auto& sdk = Ads::Install<ScriptedAdSdk>();
+//   auto sdk = std::make_shared<ScriptedAdSdk>();
+//   Engine engine({.ads = sdk});
 //   ... sdk.CompleteInitialization(); engine.Frame(1.0 / 60);
 //   sdk.FailLoad(AdFormat::interstitial, AdErrorCode::noFill); engine.Frame(1.0 / 60);
 #pragma once

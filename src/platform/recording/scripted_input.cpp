@@ -7,13 +7,6 @@
 
 namespace egg {
 
-ScriptedInput& ScriptedInput::Install() {
-  auto backend = std::make_unique<ScriptedInput>();
-  ScriptedInput& ref = *backend;
-  Input::System().SetBackend(std::move(backend));
-  return ref;
-}
-
 void ScriptedInput::Press(float x, float y) {
   if (down_) {
     Debug::LogWarning("ScriptedInput: Press while the pointer is already down; only moving it");

@@ -10,11 +10,7 @@ namespace egg {
 
 class ScriptedInput final : public InputBackend {
  public:
-  // Creates a scripted backend, makes it the current engine's input and returns it. The
-  // input system owns it; the reference is good until another backend is installed or the
-  // engine is destroyed.
-  static ScriptedInput& Install();
-
+  // Made before the engine and handed to it: EngineDesc::input.
   // Puts the pointer down at (x, y) pixels, origin bottom-left. Pressing while already down
   // logs a warning and only moves the pointer.
   void Press(float x, float y);

@@ -25,10 +25,7 @@ std::string RectText(int x, int y, int width, int height) {
 
 }  // namespace
 
-void ScreenCapture::SetBackend(ScreenReadback* backend) {
-  if (backend != owned_.get()) owned_.reset();
-  backend_ = backend;
-}
+ScreenCapture::ScreenCapture() : backend_(Engine::Current().desc().screenCapture) {}
 
 Color ScreenCapture::OffscreenColor() {
   const std::vector<Camera*> cameras = Camera::allCameras();

@@ -3,7 +3,7 @@
 // runs and tests, the screen reads as an offscreen image: the whole rectangle in the clear
 // colour of the camera that draws first, so a capture still yields a real picture.
 //
-//   engine.System<ScreenCapture>().SetBackendFrom(engine.System<GlRenderer>());   // apps
+//   Engine engine({.screenCapture = std::make_shared<GlScreenReadback>()});   // apps
 //   std::vector<uint8_t> rgb;
 //   if (engine.System<ScreenCapture>().ReadPixels(0, 0, Screen::width(), Screen::height(), rgb)) ...
 #pragma once
@@ -27,8 +27,8 @@ class ScreenReadback {
   virtual bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) = 0;
 };
 
-// Adapts any object with that same ReadPixels (the GL renderer) without it deriving from
-// ScreenReadback. The source must outlive the adapter.
+// Adapts any object with that same ReadPixels without it deriving from ScreenReadback. The
+// source must outlive the adapter.
 template <class Source>
 class ReadbackOf final : public ScreenReadback {
  public:
@@ -43,17 +43,11 @@ class ReadbackOf final : public ScreenReadback {
 
 class ScreenCapture final : public EngineSystem {
  public:
-  // Reads `backend` from now on (not owned; it must outlive its use here). nullptr goes back
-  // to the offscreen image.
-  void SetBackend(ScreenReadback* backend);
-  // Reads through `source.ReadPixels(...)`, with an adapter kept by this system.
-  template <class Source>
-  void SetBackendFrom(Source& source) {
-    owned_ = std::make_unique<ReadbackOf<Source>>(source);
-    backend_ = owned_.get();
-  }
+  // Reads through the engine's description's reader (EngineDesc::screenCapture; none: the
+  // offscreen image).
+  ScreenCapture();
   // The device reader in use, or nullptr for the offscreen image.
-  ScreenReadback* backend() const { return backend_; }
+  ScreenReadback* backend() const { return backend_.get(); }
 
   // The rectangle from pixel (x, y), width × height pixels, into `rgb` (resized to
   // width × height × 3): rows from the bottom up, r, g, b per pixel. The rectangle must lie
@@ -67,8 +61,7 @@ class ScreenCapture final : public EngineSystem {
   static Color OffscreenColor();
 
  private:
-  ScreenReadback* backend_ = nullptr;
-  std::unique_ptr<ScreenReadback> owned_;
+  std::shared_ptr<ScreenReadback> backend_;
 };
 
 }  // namespace egg

@@ -20,15 +20,20 @@ uint64_t engineSerials = 0;
 // Construction and frames
 
 Engine::Engine(const EngineDesc& desc)
-    : screenWidth_(desc.screenWidth), screenHeight_(desc.screenHeight), serial_(++engineSerials) {
+    : desc_(desc), screenWidth_(desc.screenWidth), screenHeight_(desc.screenHeight), serial_(++engineSerials) {
   if (currentEngine != nullptr) {
     std::fprintf(stderr, "egg::Engine: an engine already exists; destroy it before creating another\n");
     std::abort();
   }
   currentEngine = this;
+  if (desc_.logSink) {
+    previousLogSink_ = &CurrentLogSink();
+    SetLogSink(desc_.logSink.get());
+  }
   time_.fixedDeltaTime = desc.fixedDeltaTime > 0 ? desc.fixedDeltaTime : 0.02;
   time_.maximumDeltaTime = desc.maximumDeltaTime > 0 ? desc.maximumDeltaTime : 1.0 / 3.0;
   Random::InitState(desc.randomSeed);
+  StartServices();
 }
 
 Engine::~Engine() {
@@ -45,6 +50,7 @@ Engine::~Engine() {
   sequences_.DropAll();
   systems_.clear();
   currentEngine = nullptr;
+  if (desc_.logSink) SetLogSink(previousLogSink_);
 }
 
 Engine& Engine::Current() {

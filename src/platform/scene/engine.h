@@ -46,6 +46,16 @@
 
 namespace egg {
 
+class AdSdk;
+class AnalyticsSdk;
+class AudioBackend;
+class InputBackend;
+class LogSink;
+class PreferenceBackend;
+class ScreenReadback;
+class ShareSheet;
+class VibrationBackend;
+
 enum class FramePhase { input, physicsStep, tweens, animation, lateSystems, render };
 
 // A service of the engine that runs in some phases of the frame (tweens, physics, input…).
@@ -57,12 +67,38 @@ class EngineSystem {
   virtual void OnSceneUnloaded() {}
 };
 
+// What an engine is made from. Every field left as it is means the default:
+//
+//   auto sounds = std::make_shared<RecordingAudioBackend>();
+//   Engine engine({.randomSeed = 7, .audio = sounds});   // the rest: silent or in memory
+//
+// The services are the engine's for its whole life: they span scene loads, so managers that
+// survive a load keep their SDK handlers, stored preferences and the vibration switch, and
+// they go with the engine. The engine keeps a share of each; a caller may keep its own to
+// read a recorder.
 struct EngineDesc {
   double fixedDeltaTime = 0.02;  // seconds of game time per physics step
   double maximumDeltaTime = 1.0 / 3.0;  // longest real step a frame accounts for, seconds
   int screenWidth = 1080;  // pixels
   int screenHeight = 1920;
   uint32_t randomSeed = 1;
+
+  // --- Services (null: the default named) ---
+  std::shared_ptr<AdSdk> ads;                      // the local test network (Ads::ConfigureTestNetwork)
+  std::shared_ptr<AnalyticsSdk> analytics;         // NullAnalyticsSdk: events go nowhere
+  std::shared_ptr<AudioBackend> audio;             // NullAudioBackend: silent
+  std::shared_ptr<InputBackend> input;             // none: the pointer never moves
+  std::shared_ptr<ShareSheet> shareSheet;          // NullShareSheet: logged, answered "NotShared"
+  std::shared_ptr<VibrationBackend> vibration;     // NullVibrationBackend: no motor
+  std::shared_ptr<PreferenceBackend> preferences;  // MemoryPreferenceStore: empty, in memory
+  // Every log line while the engine lives, its tear-down included; null: the sink current
+  // when the engine is made (standard error, or a test's ScopedLogSink).
+  std::shared_ptr<LogSink> logSink;
+  // Reads the rendered screen for screenshots; null: the offscreen image (ScreenCapture).
+  std::shared_ptr<ScreenReadback> screenCapture;
+  // Unsaved preferences are written to the store when the engine ends, after the scene's
+  // last OnDestroy hooks (the apps' way of not losing a setting changed at the end).
+  bool savePreferencesAtEnd = false;
 };
 
 class Engine {
@@ -75,6 +111,8 @@ class Engine {
   // The engine of this process. Asserts when none has been created.
   static Engine& Current();
   static bool Exists();
+  // What this engine was made from; its services are read from here by their systems.
+  const EngineDesc& desc() const { return desc_; }
   // True while the engine tears its objects down; systems may skip callbacks then.
   bool isShuttingDown() const { return shuttingDown_; }
 
@@ -166,6 +204,8 @@ class Engine {
     double due;
   };
 
+  // Makes the service systems from desc_ (engine_services.cpp).
+  void StartServices();
   GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
   void RunDestroys();
   void DestroyNow(GameObject& object);
@@ -186,6 +226,8 @@ class Engine {
   };
   FoundAnswer& FoundAnswerFor(const void* key, bool includeInactive) const;
 
+  EngineDesc desc_;
+  LogSink* previousLogSink_ = nullptr;  // restored when the engine ends (desc_.logSink set)
   TimeState time_;
   bool shuttingDown_ = false;
   double fixedAccumulator_ = 0;

@@ -1,18 +1,9 @@
-// Share requests and the installed sheet. Process-wide on purpose: the sheet belongs to the
-// device, whatever the engines and scenes do around it.
+// Share requests and the engine's sheet, which spans its scene loads.
 #include "platform/share/share_sheet.h"
 
 #include "platform/core/log.h"
 
 namespace egg {
-namespace {
-
-std::unique_ptr<ShareSheet>& Current() {
-  static std::unique_ptr<ShareSheet> sheet = std::make_unique<NullShareSheet>();
-  return sheet;
-}
-
-}  // namespace
 
 ShareRequest& ShareRequest::AddFile(std::string path, std::string mimeType) {
   files_.push_back({std::move(path), std::move(mimeType)});
@@ -40,11 +31,11 @@ void ShareRequest::Report(const std::string& result, const std::string& selected
   if (callback_) callback_(result, selectedApp);
 }
 
-void ShareSheet::Install(std::unique_ptr<ShareSheet> sheet) {
-  Current() = sheet != nullptr ? std::move(sheet) : std::make_unique<NullShareSheet>();
-}
+ShareSheet& ShareSheet::Installed() { return Engine::Current().System<ShareSystem>().sheet(); }
 
-ShareSheet& ShareSheet::Installed() { return *Current(); }
+ShareSystem::ShareSystem() : sheet_(Engine::Current().desc().shareSheet) {
+  if (!sheet_) sheet_ = std::make_shared<NullShareSheet>();
+}
 
 void NullShareSheet::Share(const ShareRequest& request) {
   Debug::Log("Share: no share sheet on this device; " + DescribeSharedFiles(request) + " not shared");

@@ -1,6 +1,7 @@
 // The native share sheet as the game sees it: build a request (a file, a subject, a text and
 // a callback for the result), then share it. One sheet per process, as with the phone's
-// plug-in; until one is installed a request is only logged and answered "NotShared".
+// plug-in: the engine's description names it (EngineDesc::shareSheet); without one a request
+// is only logged and answered "NotShared".
 //
 //   ShareRequest()
 //       .AddFile(path)                       // no MIME type: the sheet tells from the name
@@ -9,16 +10,17 @@
 //       .SetCallback([](const std::string& result, const std::string& app) { ... })
 //       .Share();
 //
-//   ShareSheet::Install<DesktopShareSheet>();            // desktop
-//   auto& sheet = ShareSheet::Install<RecordingShareSheet>();   // tests
+//   auto sheet = std::make_shared<RecordingShareSheet>();   // tests keep the recorder
+//   Engine engine({.shareSheet = sheet});
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "platform/scene/engine.h"
 
 namespace egg {
 
@@ -47,7 +49,7 @@ class ShareRequest {
   ShareRequest& SetSubject(std::string subject);
   ShareRequest& SetText(std::string text);
   ShareRequest& SetCallback(ShareResultCallback callback);
-  // Hands a copy of the request to the installed sheet.
+  // Hands a copy of the request to the current engine's sheet.
   void Share() const;
 
   const std::vector<SharedFile>& files() const { return files_; }
@@ -74,18 +76,7 @@ class ShareSheet {
   // "NullShareSheet", "RecordingShareSheet", ... for dumps.
   virtual const char* BackendName() const = 0;
 
-  // Makes `sheet` the process's share sheet, dropping the previous one; nullptr installs
-  // the null sheet (test fixtures do so when they end, since the sheet outlives engines).
-  static void Install(std::unique_ptr<ShareSheet> sheet);
-  // Builds a T as the sheet and returns it (valid until the next Install).
-  template <class T, class... Args>
-  static T& Install(Args&&... args) {
-    static_assert(std::is_base_of_v<ShareSheet, T>, "Install<T> needs a ShareSheet");
-    auto made = std::make_unique<T>(std::forward<Args>(args)...);
-    T& sheet = *made;
-    Install(std::move(made));
-    return sheet;
-  }
+  // The current engine's sheet.
   static ShareSheet& Installed();
 };
 
@@ -94,6 +85,16 @@ class NullShareSheet final : public ShareSheet {
  public:
   void Share(const ShareRequest& request) override;
   const char* BackendName() const override { return "NullShareSheet"; }
+};
+
+// Holds the current engine's sheet.
+class ShareSystem final : public EngineSystem {
+ public:
+  ShareSystem();
+  ShareSheet& sheet() { return *sheet_; }
+
+ private:
+  std::shared_ptr<ShareSheet> sheet_;
 };
 
 // "a.png", "a.png, b.png", or "no file": the files of a request for log lines.

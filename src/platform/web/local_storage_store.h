@@ -2,7 +2,7 @@
 // same text as the desktop's preferences file (see file_store.h), under the key
 // "egg-boutique-preferences".
 //
-//   PlayerPrefs::Install(std::make_unique<LocalStoragePreferenceStore>());
+//   desc.preferences = std::make_shared<LocalStoragePreferenceStore>();   // EngineDesc
 //
 // Damaged text (anything ParsePreferencesText refuses) is kept under "<key>.bad" (or ".bad.1",
 // ".bad.2", ... up to ".bad.999", never over older evidence), removed from the key, and the

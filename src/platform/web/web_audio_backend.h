@@ -3,7 +3,7 @@
 // with its own gain, playbackRate for the pitch, and the buffer's loop flag, into a master
 // gain that is the listener's volume.
 //
-//   AudioSystem::Install(std::make_unique<WebAudioBackend>());
+//   desc.audio = std::make_shared<WebAudioBackend>();   // EngineDesc
 //
 // Browsers let a page make sound only after the player touched it. The AudioContext is made
 // suspended and resumed on the first touchend or click (iOS unlocks only on touchend). Until

@@ -2,8 +2,7 @@
 // or, on a computer, the left mouse button, in drawing-buffer pixels from the bottom-left
 // corner (the engine's Screen space).
 //
-//   auto input = std::make_unique<WebInputBackend>(canvas);   // listens from now on
-//   Input::System().SetBackend(std::move(input));
+//   desc.input = std::make_shared<WebInputBackend>(canvas);   // listens from now on; EngineDesc
 //
 // Touch handlers take the event (preventDefault), so the browser neither scrolls, zooms nor
 // sends the mouse events it would emulate after a tap, which would press twice.

@@ -3,7 +3,7 @@
 // under its own name ("shared img.png"). Both need the tap that asked for the share to be
 // recent, which it is: the game shares within a second of the tap.
 //
-//   ShareSheet::Install<WebShareSheet>();
+//   desc.shareSheet = std::make_shared<WebShareSheet>();   // EngineDesc
 //
 // Answers: "Completed" with the app "web-share" when the sheet handed the file on,
 // "Cancelled" when the player closed it, "Completed" with the app "download" for the

@@ -1,7 +1,7 @@
 // The phone's motor from the browser: navigator.vibrate(milliseconds) where the browser has
 // it (Android's); elsewhere (iOS Safari, computers) pulses go nowhere, silently.
 //
-//   Vibration::Install<WebVibrationBackend>();
+//   desc.vibration = std::make_shared<WebVibrationBackend>();   // EngineDesc
 #pragma once
 
 #include "platform/haptics/vibration.h"

@@ -35,12 +35,13 @@ constexpr const char* kVersion = "test-version";
 std::string RecordHeadlessSession(std::string& finalState) {
   HeadlessDesc desc = GameDesc();
   desc.seed = 7;
+  SessionRecorder recorder;
+  desc.wrapInput = [&recorder](std::shared_ptr<InputBackend> finger) { return recorder.Wrap(std::move(finger)); };
   HeadlessApp app(desc);
   PlayerPrefs::SetInt("levelSaveId", 2);
   PlayerPrefs::SetInt("coinSaveId", 40);
   PlayerPrefs::Save();
   std::ostringstream record;
-  SessionRecorder recorder;
   SessionHeader header;
   header.version = kVersion;
   header.seed = desc.seed;
@@ -48,7 +49,6 @@ std::string RecordHeadlessSession(std::string& finalState) {
   header.screenHeight = desc.screenHeight;
   header.preferences = PlayerPrefs::Entries();
   recorder.Open(record, header);
-  recorder.Attach(app.engine());
   EXPECT_TRUE(app.LoadScene("game"));
   // Frames of uneven length, as a real clock gives them, each recorded as it ends.
   int n = 0;
@@ -179,6 +179,10 @@ TEST(SessionWindowTest, AWindowSessionRecordedFromTheMouseReplaysHeadlessToTheSa
     GlfwInputBackend* mouse = nullptr;
     DesktopApp* window = nullptr;
     int step = 0;
+    desc.wrapInput = [&](std::shared_ptr<InputBackend> windowMouse) {
+      mouse = dynamic_cast<GlfwInputBackend*>(windowMouse.get());
+      return recorder.Wrap(std::move(windowMouse));
+    };
     desc.afterFrame = [&](double seconds) {
       recorder.EndFrame(*engine, seconds);
       // After each frame, like the window's events between two frames: press on pot 1 once
@@ -200,7 +204,6 @@ TEST(SessionWindowTest, AWindowSessionRecordedFromTheMouseReplaysHeadlessToTheSa
     ASSERT_TRUE(app.isOpen());
     window = &app;
     engine = &app.engine();
-    mouse = dynamic_cast<GlfwInputBackend*>(Input::System().backend());
     ASSERT_NE(mouse, nullptr) << "the window's mouse feeds the game";
     SessionHeader header;
     header.version = kVersion;
@@ -209,7 +212,6 @@ TEST(SessionWindowTest, AWindowSessionRecordedFromTheMouseReplaysHeadlessToTheSa
     header.screenHeight = engine->screenHeight();
     header.preferences = PlayerPrefs::Entries();
     recorder.Open(text, header);
-    recorder.Attach(*engine);
     ASSERT_TRUE(app.LoadScene("game"));
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(step, 4) << "both taps were made";

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,15 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The backend fed by hand, behind the engine's real input system.
 class MouseFingerTest : public ::testing::Test {
  protected:
-  MouseFingerTest() {
-    auto made = std::make_unique<GlfwInputBackend>();
-    mouse = made.get();
-    Input::System().SetBackend(std::move(made));
-  }
   void Frame() { engine.Frame(1.0 / 60.0); }
 
-  Engine engine;
-  GlfwInputBackend* mouse = nullptr;
+  std::shared_ptr<GlfwInputBackend> backend = std::make_shared<GlfwInputBackend>();
+  GlfwInputBackend* mouse = backend.get();
+  Engine engine{{.input = backend}};
 };
 
 TEST_F(MouseFingerTest, PressDragReleaseReachTheGameFrameByFrame) {

@@ -39,6 +39,7 @@
 #include "game/pool/my_object_pool.h"
 #include "game/hud/swipe_hint_image.h"
 #include "game/hud/ui_manager.h"
+#include "support/step_scene.h"
 
 namespace egg {
 namespace {
@@ -72,44 +73,14 @@ void ExpectNear(Vec3 actual, Vec3 expected, const std::string& what) {
   EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
 }
 
-GameObject& UiObject(Engine& engine, const std::string& name, Transform& parent, Vec2 anchored, Vec2 size) {
-  GameObject& object = engine.CreateGameObject(name, &parent);
-  object.AddComponent<RectTransform>([&](RectTransform& r) {
-    r.anchoredPosition = anchored;
-    r.sizeDelta = size;
-  });
-  return object;
-}
-
-std::shared_ptr<Material> Paint(const std::string& name, Color color) {
-  auto m = std::make_shared<Material>(name);
-  m->color = color;
-  return m;
-}
-
 // A colouring set-up as the scene and the level builder leave it: three pots in a row, the
 // egg on its stand, the waiting place, the mold set off to the right with two upper molds and
 // a bottom one, a decoration collider of another tag on the tap layer and a pot on a layer the
 // ray does not see. `withManagers` false leaves out the audio, HUD, pool, hand and GameManager.
-class ColoringStepTest : public ::testing::Test {
+class ColoringStepTest : public test::StepSceneTest {
  protected:
   explicit ColoringStepTest(bool withManagers = true) {
-    UIManager::instance = nullptr;
-    AudioManagerMain::instance = nullptr;
-    SwipeHintImage::instance = nullptr;
-    GameManager::instance = nullptr;
-    LevelManager::instance = nullptr;
-    MyObjectPool::instance = nullptr;
-    EmojiParticles_Manager::instance = nullptr;
-    Vibration::Reset();
-    pulses = &Vibration::Install<RecordingVibrationBackend>();
-    sounds = &AudioSystem::Install<RecordingAudioBackend>();
-    input = &ScriptedInput::Install();
-
-    GameObject& cameraObject = engine.CreateGameObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.transform().SetPosition(kCameraPosition);
-    camera = &cameraObject.AddComponent<Camera>();
+    camera = &MainCamera(kCameraPosition);
 
     red = Paint("Red", {1, 0, 0, 1});
     blue = Paint("Blue", {0, 0, 1, 1});
@@ -161,7 +132,6 @@ class ColoringStepTest : public ::testing::Test {
     });
     engine.Frame(kFrame);  // every Start has run: the step took the main camera, molds their places
   }
-  ~ColoringStepTest() override { Vibration::Reset(); }
 
   GameObject& Collidable(const std::string& name, Vec3 position, const char* tag, int layer,
                          Transform* parent = nullptr) {
@@ -194,38 +164,13 @@ class ColoringStepTest : public ::testing::Test {
   }
 
   void BuildManagers() {
-    GameObject& root = engine.CreateGameObject("AudioManager");
-    GameObject& musicObject = engine.CreateGameObject("Music", &root.transform());
-    AudioSource& music = musicObject.AddComponent<AudioSource>();
-    GameObject& effectsObject = engine.CreateGameObject("Effects", &root.transform());
-    AudioSource& effects = effectsObject.AddComponent<AudioSource>([](AudioSource& s) { s.playOnAwake = false; });
-    root.AddComponent<AudioManagerMain>([&](AudioManagerMain& m) {
-      for (const char* name : {"pop", "splash"}) {
-        SoundClips entry;
-        entry.clip = AudioClip::Create(name, 0.5f);
-        entry.clipName = name;
-        m.soundClips.push_back(entry);
-      }
-      m.effectsSource = effects;
-      m.musicSource = music;
-    });
+    AudioManager({"pop", "splash"});
 
-    GameObject& canvasObject = engine.CreateGameObject("Canvas");
-    canvasObject.AddComponent<RectTransform>();
-    canvasObject.AddComponent<Canvas>();
-    Transform& canvas = canvasObject.transform();
-    GameObject& next = UiObject(engine, "NextButton", canvas, {0, -700}, {300, 120});
-    next.AddComponent<Image>();
-    next.SetActive(false);
+    Transform& canvas = UiCanvas();
+    GameObject& next = NextButton(canvas);
     nextButton = &next;
     engine.CreateGameObject("UIManager").AddComponent<UIManager>([&](UIManager& m) { m.nextButton = next; });
-
-    GameObject& handObject = UiObject(engine, "Hand", canvas, {300, -500}, {120, 120});
-    handObject.AddComponent<CanvasGroup>([](CanvasGroup& g) { g.blocksRaycasts = false; });
-    GameObject& pictureObject = UiObject(engine, "HandPicture", handObject.transform(), {0, 0}, {120, 120});
-    handPicture = &pictureObject.AddComponent<Image>([](Image& i) { i.raycastTarget = false; });
-    pictureObject.SetActive(false);
-    hand = &handObject.AddComponent<SwipeHintImage>([&](SwipeHintImage& h) { h.targetImgRect = *handPicture; });
+    hand = &Hand(canvas, handPicture);
 
     GameObject& splash = engine.CreateTemplate("Splash");
     GameObject& drops = engine.CreateTemplate("Drops", &splash.transform());
@@ -286,12 +231,6 @@ class ColoringStepTest : public ::testing::Test {
   bool HandShown() const { return handPicture->gameObject().activeSelf(); }
 
  public:  // the parameterised suites below pick these by member pointer
-  RecordingLogSink log;
-  ScopedLogSink logScope{log};
-  Engine engine;
-  RecordingVibrationBackend* pulses = nullptr;
-  RecordingAudioBackend* sounds = nullptr;
-  ScriptedInput* input = nullptr;
   Camera* camera = nullptr;
   std::shared_ptr<Material> red, blue, green, shellTop, shellBottom;
   GameObject* containerHolder = nullptr;

@@ -31,6 +31,7 @@
 #include "platform/ui/ui_system.h"
 #include "game/hud/swipe_hint_image.h"
 #include "game/hud/ui_manager.h"
+#include "support/step_scene.h"
 
 namespace egg {
 namespace {
@@ -61,71 +62,31 @@ class CountingEgg final : public Egg {
   }
 };
 
-GameObject& UiObject(Engine& engine, const std::string& name, Transform& parent, Vec2 anchored, Vec2 size) {
-  GameObject& object = engine.CreateGameObject(name, &parent);
-  object.AddComponent<RectTransform>([&](RectTransform& r) {
-    r.anchoredPosition = anchored;
-    r.sizeDelta = size;
-  });
-  return object;
-}
-
-ParticleSystem& Emitter(Engine& engine, const std::string& name, Transform& parent) {
-  GameObject& g = UiObject(engine, name, parent, {0, 0}, {10, 10});
-  return g.AddComponent<ParticleSystem>([](ParticleSystem& ps) {
-    ps.main.playOnAwake = false;
-    ps.main.loop = false;
-    ps.main.duration = 1;
-  });
-}
-
 // What the step needs around it: a camera, a canvas with a HUD button, the Next button, the
 // tutorial hand and the emoji bursts; the audio and HUD managers; the egg with its decoration
 // point; the decoration as the level builder leaves it (off, at its sweep height and depth).
 // `withManagers` false leaves out every manager and the hand.
-class DecorationStepTest : public ::testing::Test {
+class DecorationStepTest : public test::StepSceneTest {
  protected:
   explicit DecorationStepTest(bool withManagers = true) {
-    UIManager::instance = nullptr;
-    AudioManagerMain::instance = nullptr;
-    EmojiParticles_Manager::instance = nullptr;
-    SwipeHintImage::instance = nullptr;
-    Vibration::Reset();
-    pulses = &Vibration::Install<RecordingVibrationBackend>();
-    sounds = &AudioSystem::Install<RecordingAudioBackend>();
-    input = &ScriptedInput::Install();
+    camera = &MainCamera({0, 1.5f, -8});
 
-    GameObject& cameraObject = engine.CreateGameObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.transform().SetPosition({0, 1.5f, -8});
-    camera = &cameraObject.AddComponent<Camera>();
-
-    GameObject& canvasObject = engine.CreateGameObject("Canvas");
-    canvasObject.AddComponent<RectTransform>();
-    canvasObject.AddComponent<Canvas>();
-    Transform& canvas = canvasObject.transform();
+    Transform& canvas = UiCanvas();
     // A HUD button in the lower left corner, well away from the egg on screen.
-    hudButton = &UiObject(engine, "SettingsButton", canvas, {-400, -800}, {160, 160}).AddComponent<Image>();
-    GameObject& next = UiObject(engine, "NextButton", canvas, {0, -700}, {300, 120});
-    next.AddComponent<Image>();
-    next.SetActive(false);
+    hudButton = &UiObject("SettingsButton", canvas, {-400, -800}, {160, 160}).AddComponent<Image>();
+    GameObject& next = NextButton(canvas);
     nextButton = &next;
 
     if (withManagers) {
-      BuildAudioManager();
+      AudioManager({"pop", "placing"});
       ui = &engine.CreateGameObject("UIManager").AddComponent<UIManager>([&](UIManager& m) { m.nextButton = next; });
-      good = &Emitter(engine, "GoodEmoji", canvas);
-      bad = &Emitter(engine, "BadEmoji", canvas);
+      good = &Emitter("GoodEmoji", canvas);
+      bad = &Emitter("BadEmoji", canvas);
       engine.CreateGameObject("Emojis").AddComponent<EmojiParticles_Manager>([&](EmojiParticles_Manager& m) {
         m.goodEmojiParticles = {Ref<ParticleSystem>(*good)};
         m.badEmojiParticles = {Ref<ParticleSystem>(*bad)};
       });
-      GameObject& handObject = UiObject(engine, "Hand", canvas, {300, -500}, {120, 120});
-      handObject.AddComponent<CanvasGroup>([](CanvasGroup& g) { g.blocksRaycasts = false; });
-      GameObject& pictureObject = UiObject(engine, "HandPicture", handObject.transform(), {0, 0}, {120, 120});
-      handPicture = &pictureObject.AddComponent<Image>([](Image& i) { i.raycastTarget = false; });
-      pictureObject.SetActive(false);
-      hand = &handObject.AddComponent<SwipeHintImage>([&](SwipeHintImage& h) { h.targetImgRect = *handPicture; });
+      hand = &Hand(canvas, handPicture);
     }
 
     GameObject& eggObject = engine.CreateGameObject("Egg");
@@ -143,23 +104,13 @@ class DecorationStepTest : public ::testing::Test {
         [&](DecorationStep_Manager& s) { s.decorationTopHolder = *decoration; });
     engine.Frame(kFrame);  // every Start has run
   }
-  ~DecorationStepTest() override { Vibration::Reset(); }
 
-  void BuildAudioManager() {
-    GameObject& root = engine.CreateGameObject("AudioManager");
-    GameObject& musicObject = engine.CreateGameObject("Music", &root.transform());
-    AudioSource& music = musicObject.AddComponent<AudioSource>();
-    GameObject& effectsObject = engine.CreateGameObject("Effects", &root.transform());
-    AudioSource& effects = effectsObject.AddComponent<AudioSource>([](AudioSource& s) { s.playOnAwake = false; });
-    root.AddComponent<AudioManagerMain>([&](AudioManagerMain& m) {
-      for (const char* name : {"pop", "placing"}) {
-        SoundClips entry;
-        entry.clip = AudioClip::Create(name, 0.5f);
-        entry.clipName = name;
-        m.soundClips.push_back(entry);
-      }
-      m.effectsSource = effects;
-      m.musicSource = music;
+  ParticleSystem& Emitter(const std::string& name, Transform& parent) {
+    GameObject& g = UiObject(name, parent, {0, 0}, {10, 10});
+    return g.AddComponent<ParticleSystem>([](ParticleSystem& ps) {
+      ps.main.playOnAwake = false;
+      ps.main.loop = false;
+      ps.main.duration = 1;
     });
   }
 
@@ -202,12 +153,6 @@ class DecorationStepTest : public ::testing::Test {
   bool Placed() const { return decoration->transform().parent() == &egg->transform(); }
   Vec3 DecorationPointWorld() const { return egg->decorationPos->transform().position(); }
 
-  RecordingLogSink log;
-  ScopedLogSink logScope{log};
-  Engine engine;
-  RecordingVibrationBackend* pulses = nullptr;
-  RecordingAudioBackend* sounds = nullptr;
-  ScriptedInput* input = nullptr;
   Camera* camera = nullptr;
   Image* hudButton = nullptr;
   GameObject* nextButton = nullptr;

@@ -27,6 +27,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
 #include "game/hud/ui_manager.h"
+#include "support/step_scene.h"
 
 namespace egg {
 namespace {
@@ -92,11 +93,9 @@ GameObject& Surface(Engine& engine, const std::string& name, Vec3 position, cons
 
 // The gun 5 units in front of a cover half, its nozzle turned half round on it so that the
 // paint ray runs along world +z into the cover; a HUD with a hidden Next button.
-class AirPrushTest : public ::testing::Test {
+class AirPrushTest : public test::StepSceneTest {
  protected:
   AirPrushTest() {
-    UIManager::instance = nullptr;
-    AudioSystem::Install<RecordingAudioBackend>();
 
     nextButton = &engine.CreateGameObject("NextButton");
     nextButton->SetActive(false);
@@ -137,9 +136,6 @@ class AirPrushTest : public ::testing::Test {
     gun->StopSpray();
   }
 
-  RecordingLogSink log;
-  ScopedLogSink logScope{log};
-  Engine engine;
   GameObject* nextButton = nullptr;
   GameObject* cover = nullptr;
   ParticleSystem* particles = nullptr;
@@ -428,16 +424,10 @@ struct FingerCase {
 
 std::string FingerName(const ::testing::TestParamInfo<FingerCase>& p) { return p.param.name; }
 
-class EggPainterMouseTest : public ::testing::TestWithParam<FingerCase> {
- protected:
-  RecordingLogSink log;
-  ScopedLogSink logScope{log};
-  Engine engine;
-};
+class EggPainterMouseTest : public test::StepSceneTest, public ::testing::WithParamInterface<FingerCase> {};
 
 TEST_P(EggPainterMouseTest, PaintsThePlayerSurfaceUnderTheHeldFinger) {
   const FingerCase& c = GetParam();
-  ScriptedInput& input = ScriptedInput::Install();
   GameObject& cameraObject = engine.CreateGameObject("Main Camera");
   cameraObject.tag = "MainCamera";
   Camera& camera = cameraObject.AddComponent<Camera>();
@@ -451,8 +441,8 @@ TEST_P(EggPainterMouseTest, PaintsThePlayerSurfaceUnderTheHeldFinger) {
   const uint64_t version = surface.GetComponent<PaintCanvas>()->texture()->version();
 
   const Vec3 at = camera.WorldToScreenPoint({0.5f, 0.5f, c.depth});
-  input.Press(at.x, at.y);
-  if (!c.hold) input.Release();  // down and up between two frames: pressed in one, released in the next
+  input->Press(at.x, at.y);
+  if (!c.hold) input->Release();  // down and up between two frames: pressed in one, released in the next
   engine.Frame(kFrame);
   if (c.hold) {
     // Held on: the press frame painted; a second frame paints again.

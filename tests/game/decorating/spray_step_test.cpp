@@ -37,6 +37,7 @@
 #include "platform/ui/rect_transform.h"
 #include "game/hud/swipe_hint_image.h"
 #include "game/hud/ui_manager.h"
+#include "support/step_scene.h"
 
 namespace egg {
 namespace {
@@ -83,15 +84,6 @@ void ExpectNear(Vec3 actual, Vec3 expected, const std::string& what, float eps =
   EXPECT_NEAR(actual.z, expected.z, eps) << what;
 }
 
-GameObject& UiObject(Engine& engine, const std::string& name, Transform& parent, Vec2 anchored, Vec2 size) {
-  GameObject& object = engine.CreateGameObject(name, &parent);
-  object.AddComponent<RectTransform>([&](RectTransform& r) {
-    r.anchoredPosition = anchored;
-    r.sizeDelta = size;
-  });
-  return object;
-}
-
 // A 2 × 2 quad in the local x/y plane, facing -z (the camera), uv across it.
 std::shared_ptr<Mesh> Quad() {
   auto mesh = std::make_shared<Mesh>();
@@ -108,21 +100,10 @@ std::shared_ptr<Mesh> Quad() {
 // group off to the left with two paintable halves on the cover layer; the gun off to the
 // right, its nozzle turned half round so that its paint ray runs along +z into the scene.
 // `withManagers` false leaves out the audio manager, the HUD and the hand.
-class SprayStepTest : public ::testing::Test {
+class SprayStepTest : public test::StepSceneTest {
  protected:
   explicit SprayStepTest(bool withManagers = true) {
-    UIManager::instance = nullptr;
-    AudioManagerMain::instance = nullptr;
-    SwipeHintImage::instance = nullptr;
-    Vibration::Reset();
-    pulses = &Vibration::Install<RecordingVibrationBackend>();
-    sounds = &AudioSystem::Install<RecordingAudioBackend>();
-    input = &ScriptedInput::Install();
-
-    GameObject& cameraObject = engine.CreateGameObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.transform().SetPosition(kCameraPosition);
-    camera = &cameraObject.AddComponent<Camera>();
+    camera = &MainCamera(kCameraPosition);
 
     levelHolder = &engine.CreateGameObject("LevelHolder");
     BuildEgg();
@@ -138,7 +119,6 @@ class SprayStepTest : public ::testing::Test {
     engine.Frame(kFrame);  // every Start has run: the step took the main camera, the egg its materials
     step->SetSprayMold(*holder, kSprayColor);
   }
-  ~SprayStepTest() override { Vibration::Reset(); }
 
   void BuildEgg() {
     GameObject& e = engine.CreateGameObject("Egg", &levelHolder->transform());
@@ -219,36 +199,13 @@ class SprayStepTest : public ::testing::Test {
   }
 
   void BuildManagers() {
-    GameObject& root = engine.CreateGameObject("AudioManager");
-    GameObject& musicObject = engine.CreateGameObject("Music", &root.transform());
-    AudioSource& music = musicObject.AddComponent<AudioSource>();
-    GameObject& effectsObject = engine.CreateGameObject("Effects", &root.transform());
-    AudioSource& effects = effectsObject.AddComponent<AudioSource>([](AudioSource& s) { s.playOnAwake = false; });
-    root.AddComponent<AudioManagerMain>([&](AudioManagerMain& m) {
-      SoundClips entry;
-      entry.clip = AudioClip::Create("pop", 0.5f);
-      entry.clipName = "pop";
-      m.soundClips.push_back(entry);
-      m.effectsSource = effects;
-      m.musicSource = music;
-    });
+    AudioManager({"pop"});
 
-    GameObject& canvasObject = engine.CreateGameObject("Canvas");
-    canvasObject.AddComponent<RectTransform>();
-    canvasObject.AddComponent<Canvas>();
-    Transform& canvas = canvasObject.transform();
-    GameObject& next = UiObject(engine, "NextButton", canvas, {0, -700}, {300, 120});
-    next.AddComponent<Image>();
-    next.SetActive(false);
+    Transform& canvas = UiCanvas();
+    GameObject& next = NextButton(canvas);
     nextButton = &next;
     engine.CreateGameObject("UIManager").AddComponent<UIManager>([&](UIManager& m) { m.nextButton = next; });
-
-    GameObject& handObject = UiObject(engine, "Hand", canvas, {300, -500}, {120, 120});
-    handObject.AddComponent<CanvasGroup>([](CanvasGroup& g) { g.blocksRaycasts = false; });
-    GameObject& pictureObject = UiObject(engine, "HandPicture", handObject.transform(), {0, 0}, {120, 120});
-    handPicture = &pictureObject.AddComponent<Image>([](Image& i) { i.raycastTarget = false; });
-    pictureObject.SetActive(false);
-    hand = &handObject.AddComponent<SwipeHintImage>([&](SwipeHintImage& h) { h.targetImgRect = *handPicture; });
+    hand = &Hand(canvas, handPicture);
   }
 
   // --- Driving ---
@@ -294,12 +251,6 @@ class SprayStepTest : public ::testing::Test {
   Vec3 HandAt() const { return hand->myrect->transform().position(); }
   bool HandShown() const { return handPicture->gameObject().activeSelf(); }
 
-  RecordingLogSink log;
-  ScopedLogSink logScope{log};
-  Engine engine;
-  RecordingVibrationBackend* pulses = nullptr;
-  RecordingAudioBackend* sounds = nullptr;
-  ScriptedInput* input = nullptr;
   Camera* camera = nullptr;
   GameObject* levelHolder = nullptr;
   Egg* egg = nullptr;

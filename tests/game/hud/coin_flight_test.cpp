@@ -35,8 +35,6 @@ float Turned(float from, float to) {
 class CoinFlightTest : public ::testing::Test {
  protected:
   CoinFlightTest() {
-    Vibration::Reset();
-    motor = &Vibration::Install<RecordingVibrationBackend>();
     coinTemplate = testing::MakeCoinTemplate(engine, assets);
     GameObject& canvasObject = engine.CreateGameObject("Canvas");
     canvasObject.AddComponent<RectTransform>();
@@ -49,7 +47,6 @@ class CoinFlightTest : public ::testing::Test {
     engine.Frame(kFrame);
     motor->Clear();
   }
-  ~CoinFlightTest() override { Vibration::Reset(); }
 
   // A coin-flight object, authored hidden, with the scene's points, parent and coin.
   CoinsCollectSpawner& AuthorFlight(const std::function<void(CoinsCollectSpawner&)>& setup, const std::string& name = "CollectCoins") {
@@ -77,8 +74,8 @@ class CoinFlightTest : public ::testing::Test {
 
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
-  Engine engine;
-  RecordingVibrationBackend* motor = nullptr;
+  std::shared_ptr<RecordingVibrationBackend> motor = std::make_shared<RecordingVibrationBackend>();
+  Engine engine{{.vibration = motor}};
   testing::WinPanelAssets assets;
   Ref<GameObject> coinTemplate;
   GameObject* panel = nullptr;

@@ -28,13 +28,6 @@ using testing::NamedSprite;
 
 constexpr double kFrame = 1.0 / 64;  // exact in binary, so the clock adds up without rounding
 
-struct VibrationReset {
-  VibrationReset() { Vibration::Reset(); }
-  ~VibrationReset() { Vibration::Reset(); }
-  VibrationReset(const VibrationReset&) = delete;
-  VibrationReset& operator=(const VibrationReset&) = delete;
-};
-
 struct PanelSprites {
   std::shared_ptr<Sprite> grey = NamedSprite("holder.grey");
   std::shared_ptr<Sprite> green = NamedSprite("holder.green");
@@ -65,7 +58,6 @@ const ChoiceRow kChoices[] = {
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() {
-    PlayerPrefs::Install(nullptr);
     engine.RegisterScene("game", [this] { AuthorScene(); });
   }
 
@@ -136,12 +128,13 @@ class SettingsTest : public ::testing::Test {
     }
   }
 
-  VibrationReset vibrationReset;
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
-  Engine engine;
-  RecordingAudioBackend& device = AudioSystem::Install<RecordingAudioBackend>();
-  RecordingVibrationBackend& motor = Vibration::Install<RecordingVibrationBackend>();
+  std::shared_ptr<RecordingAudioBackend> deviceRecorder = std::make_shared<RecordingAudioBackend>();
+  std::shared_ptr<RecordingVibrationBackend> motorRecorder = std::make_shared<RecordingVibrationBackend>();
+  Engine engine{{.audio = deviceRecorder, .vibration = motorRecorder}};
+  RecordingAudioBackend& device = *deviceRecorder;
+  RecordingVibrationBackend& motor = *motorRecorder;
   HudSprites assets;
   PanelSprites sprites;
   HudScene hud;
@@ -311,8 +304,6 @@ TEST_F(SettingsTest, LevelSelectionButtonOpensTheHudsLevelSelection) {
 }
 
 TEST(SettingsWithoutManagers, PressesStillStoreAndEveryMissingManagerIsLogged) {
-  VibrationReset vibrationReset;
-  PlayerPrefs::Install(nullptr);
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
   Engine engine;

@@ -47,19 +47,41 @@ int LinesStartingWith(const RecordingLogSink& log, const std::string& prefix) {
   return n;
 }
 
-// The vibration switch and motor are process-wide: each test starts from and leaves the
-// program-start state.
-struct VibrationReset {
-  VibrationReset() { Vibration::Reset(); }
-  ~VibrationReset() { Vibration::Reset(); }
-  VibrationReset(const VibrationReset&) = delete;
-  VibrationReset& operator=(const VibrationReset&) = delete;
+// The test's recorders, which also tell a probe, when a test sets one, of each pulse and each
+// sound start: it observes the other steps at those moments.
+class ProbedVibration final : public VibrationBackend {
+ public:
+  void Vibrate(int milliseconds) override {
+    if (onPulse) onPulse(milliseconds);
+    recorded.Vibrate(milliseconds);
+  }
+  RecordingVibrationBackend recorded;
+  std::function<void(int)> onPulse;
+};
+
+class ProbedAudio final : public AudioBackend {
+ public:
+  void StartVoice(const AudioVoice& voice) override {
+    if (onStart) onStart(voice.clip ? voice.clip->name : "");
+    recorded.StartVoice(voice);
+  }
+  void StartOneShot(const AudioVoice& voice) override {
+    if (onStart) onStart(voice.clip ? voice.clip->name : "");
+    recorded.StartOneShot(voice);
+  }
+  void StopVoices(const AudioVoice& voice) override { recorded.StopVoices(voice); }
+  void SetVolume(const AudioVoice& voice) override { recorded.SetVolume(voice); }
+  void SetPitch(const AudioVoice& voice) override { recorded.SetPitch(voice); }
+  void SetLoop(const AudioVoice& voice) override { recorded.SetLoop(voice); }
+  void SetMixer(const AudioVoice& voice) override { recorded.SetMixer(voice); }
+  void SetListenerVolume(float volume) override { recorded.SetListenerVolume(volume); }
+  RecordingAudioBackend recorded;
+  std::function<void(const std::string&)> onStart;
 };
 
 class HudTest : public ::testing::Test {
  protected:
   HudTest() {
-    PlayerPrefs::Install(nullptr);
     engine.RegisterScene("game", [this] { hud = AuthorHudScene(engine, assets); });
     engine.LoadSceneImmediate("game");
     engine.Frame(kFrame);  // every component has had its first frame
@@ -74,12 +96,13 @@ class HudTest : public ::testing::Test {
     for (auto& marker : hud.markers) marker->sprite = assets.authoredMarker;
   }
 
-  VibrationReset vibrationReset;
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
-  Engine engine;
-  RecordingAudioBackend& device = AudioSystem::Install<RecordingAudioBackend>();
-  RecordingVibrationBackend& motor = Vibration::Install<RecordingVibrationBackend>();
+  std::shared_ptr<ProbedAudio> deviceProbe = std::make_shared<ProbedAudio>();
+  std::shared_ptr<ProbedVibration> motorProbe = std::make_shared<ProbedVibration>();
+  Engine engine{{.audio = deviceProbe, .vibration = motorProbe}};
+  RecordingAudioBackend& device = deviceProbe->recorded;
+  RecordingVibrationBackend& motor = motorProbe->recorded;
   HudSprites assets;
   HudScene hud;
 };
@@ -145,43 +168,17 @@ TEST_F(HudTest, ReferencePictureTakesTheLevelsSpriteAtNormalSize) {
   EXPECT_EQ(hud.reference->transform().localScale(), Vec3::One());
 }
 
-// Observes the other steps at the moment of each pulse and each sound start.
-class ProbeVibration final : public VibrationBackend {
- public:
-  explicit ProbeVibration(std::function<void(int)> onPulse) : onPulse_(std::move(onPulse)) {}
-  void Vibrate(int milliseconds) override { onPulse_(milliseconds); }
-
- private:
-  std::function<void(int)> onPulse_;
-};
-
-class ProbeAudio final : public AudioBackend {
- public:
-  explicit ProbeAudio(std::function<void(const std::string&)> onStart) : onStart_(std::move(onStart)) {}
-  void StartVoice(const AudioVoice& voice) override { onStart_(voice.clip ? voice.clip->name : ""); }
-  void StartOneShot(const AudioVoice& voice) override { StartVoice(voice); }
-  void StopVoices(const AudioVoice&) override {}
-  void SetVolume(const AudioVoice&) override {}
-  void SetPitch(const AudioVoice&) override {}
-  void SetLoop(const AudioVoice&) override {}
-  void SetMixer(const AudioVoice&) override {}
-  void SetListenerVolume(float) override {}
-
- private:
-  std::function<void(const std::string&)> onStart_;
-};
-
 TEST_F(HudTest, LevelCompletedVibratesThenStoresTheLevelThenStartsTheWaitThenPlaysWin) {
   std::vector<std::string> steps;
   const size_t sequencesBefore = engine.runningSequenceCount();
-  Vibration::Install<ProbeVibration>([&](int ms) {
+  motorProbe->onPulse = [&](int ms) {
     steps.push_back("pulse " + std::to_string(ms) + ", level stored " + std::to_string(StoredLevel()) +
                     (hud.markers[2]->sprite == assets.completed ? ", marker done" : ", marker not done"));
-  });
-  AudioSystem::Install<ProbeAudio>([&](const std::string& clip) {
+  };
+  deviceProbe->onStart = [&](const std::string& clip) {
     steps.push_back("sound " + clip + ", level stored " + std::to_string(StoredLevel()) +
                     (engine.runningSequenceCount() > sequencesBefore ? ", waiting" : ", not waiting"));
-  });
+  };
 
   ui().LevelCompleted(0.8f);
 
@@ -368,7 +365,6 @@ TEST_F(HudTest, HintHandAndNextButtonAreShownWhereAsked) {
 }
 
 TEST(HudWithNothingSet, EveryOperationLogsInsteadOfCrashing) {
-  VibrationReset vibrationReset;
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
   Engine engine;

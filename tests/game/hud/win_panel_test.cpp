@@ -35,8 +35,6 @@ constexpr int kCountUpFrames = 96;  // 1.5 s
 class WinPanelTest : public ::testing::Test {
  protected:
   WinPanelTest() {
-    Vibration::Reset();
-    PlayerPrefs::Install(nullptr);
     GameManager::AdsCount = 0;
     assets.coinTemplate = testing::MakeCoinTemplate(engine, assets);
     engine.RegisterScene("game", [this] { scene = AuthorWinPanelScene(engine, assets); });
@@ -47,7 +45,6 @@ class WinPanelTest : public ::testing::Test {
     sounds.Clear();
     log.Clear();
   }
-  ~WinPanelTest() override { Vibration::Reset(); }
 
   WinPanel& panel() { return *scene.panel; }
   int StoredCoins() { return PlayerPrefs::GetInt(scene.game->coinSaveID, 0); }
@@ -80,10 +77,13 @@ class WinPanelTest : public ::testing::Test {
 
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
-  Engine engine;
-  ScriptedAdSdk& sdk = Ads::Install<ScriptedAdSdk>();
-  RecordingAudioBackend& sounds = AudioSystem::Install<RecordingAudioBackend>();
-  RecordingVibrationBackend& motor = Vibration::Install<RecordingVibrationBackend>();
+  std::shared_ptr<ScriptedAdSdk> scripted = std::make_shared<ScriptedAdSdk>();
+  std::shared_ptr<RecordingAudioBackend> soundRecorder = std::make_shared<RecordingAudioBackend>();
+  std::shared_ptr<RecordingVibrationBackend> motorRecorder = std::make_shared<RecordingVibrationBackend>();
+  Engine engine{{.ads = scripted, .audio = soundRecorder, .vibration = motorRecorder}};
+  ScriptedAdSdk& sdk = *scripted;
+  RecordingAudioBackend& sounds = *soundRecorder;
+  RecordingVibrationBackend& motor = *motorRecorder;
   WinPanelAssets assets;
   WinPanelScene scene;
 };

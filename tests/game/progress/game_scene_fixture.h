@@ -1,5 +1,5 @@
-// Boots the real game scene headless, with recording sound, vibration and ad backends and a
-// preference store in memory, so tests can play a level and read what the game did.
+// Boots the real game scene headless, with recording sound, vibration, share sheet and ad
+// backends and a preference store in memory, so tests can play a level and read what the game did.
 #pragma once
 
 #include <memory>
@@ -13,11 +13,11 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/level_manager.h"
 #include "platform/recording/scripted_ad_sdk.h"
-#include "platform/audio/audio_system.h"
 #include "platform/recording/recording_audio_backend.h"
 #include "platform/core/log.h"
 #include "platform/haptics/vibration.h"
 #include "platform/recording/memory_store.h"
+#include "platform/recording/recording_share_sheet.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/engine.h"
 #include "game/services/max_manager.h"
@@ -29,18 +29,12 @@ inline constexpr double kFrame = 1.0 / 60.0;
 
 class GameSceneTest : public ::testing::Test {
  protected:
-  explicit GameSceneTest(PreferenceEntries stored = {}) {
-    Vibration::Reset();
-    pulses = &Vibration::Install<RecordingVibrationBackend>();
-    sounds = &AudioSystem::Install<RecordingAudioBackend>();
-    auto store = std::make_unique<MemoryPreferenceStore>(std::move(stored));
-    prefs = store.get();
-    PlayerPrefs::Install(std::move(store));
+  explicit GameSceneTest(PreferenceEntries stored = {})
+      : prefs(std::make_shared<MemoryPreferenceStore>(std::move(stored))),
+        engine({.ads = ads, .audio = sounds, .shareSheet = shares, .vibration = pulses, .preferences = prefs}) {
     content::RegisterScenes(engine);
-    ads = &Ads::Install<ScriptedAdSdk>();
     GameManager::AdsCount = 0;
   }
-  ~GameSceneTest() override { Vibration::Reset(); }
 
   // Loads the game scene and runs its first frame (the level is built then).
   void Boot() {
@@ -59,11 +53,12 @@ class GameSceneTest : public ::testing::Test {
 
   RecordingLogSink log;
   ScopedLogSink logScope{log};
+  std::shared_ptr<RecordingVibrationBackend> pulses = std::make_shared<RecordingVibrationBackend>();
+  std::shared_ptr<RecordingAudioBackend> sounds = std::make_shared<RecordingAudioBackend>();
+  std::shared_ptr<MemoryPreferenceStore> prefs;
+  std::shared_ptr<ScriptedAdSdk> ads = std::make_shared<ScriptedAdSdk>();
+  std::shared_ptr<RecordingShareSheet> shares = std::make_shared<RecordingShareSheet>();
   Engine engine;
-  RecordingVibrationBackend* pulses = nullptr;
-  RecordingAudioBackend* sounds = nullptr;
-  MemoryPreferenceStore* prefs = nullptr;
-  ScriptedAdSdk* ads = nullptr;
 };
 
 }  // namespace egg::test

@@ -31,7 +31,6 @@ class AnalyticsManagerTest : public ::testing::Test {
   AnalyticsManagerTest() {
     engine.RegisterScene("game", [this] { AuthorScene(); });
   }
-  ~AnalyticsManagerTest() override { Analytics::Install(nullptr); }
 
   void AuthorScene() {
     if (placement == Placement::survivesLoads && GameAnalyticsManager::instance) return;
@@ -58,8 +57,9 @@ class AnalyticsManagerTest : public ::testing::Test {
   int managersPerLoad = 1;
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
-  RecordingAnalyticsSdk& sdk = Analytics::Install<RecordingAnalyticsSdk>();
-  Engine engine;
+  std::shared_ptr<RecordingAnalyticsSdk> recorder = std::make_shared<RecordingAnalyticsSdk>();
+  RecordingAnalyticsSdk& sdk = *recorder;
+  Engine engine{{.analytics = recorder}};
 };
 
 TEST_F(AnalyticsManagerTest, InitialisesTheSdkThenSendsTheLaunchOnTheFirstFrame) {

@@ -41,7 +41,8 @@ AdSettings TestSettings() {
 
 class MaxManagerTest : public ::testing::Test {
  protected:
-  MaxManagerTest() {
+  // The engine's SDK is the scripted one, unless a test gives another.
+  explicit MaxManagerTest(std::shared_ptr<AdSdk> ads = nullptr) : engine({.ads = ads ? ads : scripted}) {
     engine.RegisterScene("game", [this] { AuthorScene(); });
     engine.LoadSceneImmediate("game");
     manager = MaxManager::ins.get();
@@ -93,8 +94,9 @@ class MaxManagerTest : public ::testing::Test {
 
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
+  std::shared_ptr<ScriptedAdSdk> scripted = std::make_shared<ScriptedAdSdk>();
   Engine engine;
-  ScriptedAdSdk& sdk = Ads::Install<ScriptedAdSdk>();
+  ScriptedAdSdk& sdk = *scripted;
   bool withButton = true;
   MaxManager* manager = nullptr;
 };
@@ -536,13 +538,22 @@ TEST_F(MaxManagerTest, AReloadRepeatsNoSetUpAndKeepsCountersRewardTypeAndThePend
 
 // The same manager against the behaving local network, from start-up to a rewarded ad that
 // closes itself after being watched to the end.
-TEST_F(MaxManagerTest, WithTheLocalTestNetworkALevelsAdsRunEndToEnd) {
+std::shared_ptr<LocalTestAdNetwork> QuickLocalNetwork() {
   LocalTestAdNetworkSettings settings;
   settings.initSeconds = 0.25;
   settings.loadSeconds = 0.5;
   settings.adSeconds = 5;
   settings.autoCloseSeconds = 6;
-  auto& network = Ads::Install<LocalTestAdNetwork>(settings);  // before the manager's first frame
+  return std::make_shared<LocalTestAdNetwork>(settings);
+}
+
+class MaxManagerLocalNetworkTest : public MaxManagerTest {
+ protected:
+  MaxManagerLocalNetworkTest() : MaxManagerTest(QuickLocalNetwork()) {}
+  LocalTestAdNetwork& network = static_cast<LocalTestAdNetwork&>(Ads::Sdk());
+};
+
+TEST_F(MaxManagerLocalNetworkTest, WithTheLocalTestNetworkALevelsAdsRunEndToEnd) {
   engine.RunFor(0.25 + 0.25 + 0.5, kFrame);  // start, initialised, loads filled
   ASSERT_TRUE(network.IsRewardedAdReady("test-rewarded"));
   EXPECT_EQ(LogLines(), (Lines{"Ad SDK initialised", "Inter.Loading...", "rewarded Loading...", "Interstitial loaded",

@@ -32,7 +32,7 @@ uint8_t Byte(float channel) { return static_cast<uint8_t>(std::lround(channel * 
 class ScreenCaptureUtilTest : public test::GameSceneTest {
  protected:
   ScreenCaptureUtilTest() {
-    sheet = &ShareSheet::Install<RecordingShareSheet>();
+    sheet = shares.get();
     Boot();
     capture = engine.FindObjectOfType<ScreenCaptureUtil>();
     mainCamera = Camera::main();
@@ -42,7 +42,6 @@ class ScreenCaptureUtilTest : public test::GameSceneTest {
     hud = UIManager::instance->gameObject();
     particlesCanvas = Named("TextEffectCanvas")->GetComponent<Canvas>();
   }
-  ~ScreenCaptureUtilTest() override { ShareSheet::Install(nullptr); }
 
   GameObject* Named(const std::string& name) const {
     for (GameObject* g : engine.AllObjects()) {

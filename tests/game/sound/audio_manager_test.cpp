@@ -87,8 +87,9 @@ class AudioManagerTest : public ::testing::Test {
 
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
-  Engine engine;
-  RecordingAudioBackend& device = AudioSystem::Install<RecordingAudioBackend>();
+  std::shared_ptr<RecordingAudioBackend> recorder = std::make_shared<RecordingAudioBackend>();
+  Engine engine{{.audio = recorder}};
+  RecordingAudioBackend& device = *recorder;
   std::shared_ptr<AudioClip> pop = Clip("pop.a");
   std::shared_ptr<AudioClip> popLater = Clip("pop.b");
   std::shared_ptr<AudioClip> splash = Clip("splash");

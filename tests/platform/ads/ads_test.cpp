@@ -4,6 +4,7 @@
 // with their countdown, banner views), the ad settings file, and the SDK key kept out of
 // every log line and dump.
 #include <ostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,9 @@ using Lines = std::vector<std::string>;
 
 class AdDeliveryTest : public ::testing::Test {
  protected:
-  Engine engine;
-  ScriptedAdSdk& sdk = Ads::Install<ScriptedAdSdk>();
+  std::shared_ptr<ScriptedAdSdk> scripted = std::make_shared<ScriptedAdSdk>();
+  Engine engine{{.ads = scripted}};
+  ScriptedAdSdk& sdk = *scripted;
   CallbackLog callbacks{sdk};
 };
 
@@ -160,7 +162,7 @@ TEST_F(AdDeliveryTest, ViewOperationsOnFullScreenFormatsAndTheOtherWayRoundAreRe
 // --- The scripted SDK ---
 
 TEST_F(AdDeliveryTest, ScriptedJournalWritesCallsInOrderWithTheHandlersRegisteredAtEach) {
-  ScriptedAdSdk& fresh = Ads::Install<ScriptedAdSdk>();
+  ScriptedAdSdk fresh;  // no handler of the fixture's
   fresh.SetSdkKey(kSecretKey);
   fresh.onSdkInitialized.AddListener([](const SdkConfiguration&) {});
   fresh.InitializeSdk();
@@ -242,7 +244,7 @@ LocalTestAdNetworkSettings TestSettings() {
 class LocalNetworkTest : public ::testing::Test {
  protected:
   explicit LocalNetworkTest(LocalTestAdNetworkSettings settings = TestSettings())
-      : network(Ads::Install<LocalTestAdNetwork>(settings)) {}
+      : network(*Ads::ConfigureTestNetwork(settings)) {}
 
   // Sets the key, initialises and runs until the initialised callback has arrived.
   void Initialize() {
@@ -267,11 +269,19 @@ class LocalNetworkTest : public ::testing::Test {
   CallbackLog callbacks{network};
 };
 
-TEST(LocalNetworkDefaultTest, AnEngineWithoutAnInstalledSdkUsesTheLocalTestNetwork) {
-  Engine engine;
-  EXPECT_STREQ(Ads::Sdk().BackendName(), "LocalTestAdNetwork");
-  Ads::Install(nullptr);
-  EXPECT_STREQ(Ads::Sdk().BackendName(), "LocalTestAdNetwork");
+TEST(LocalNetworkDefaultTest, AnEngineWithoutAnSdkUsesTheLocalTestNetworkWithTheSettingsGiven) {
+  {
+    Engine engine;
+    EXPECT_STREQ(Ads::Sdk().BackendName(), "LocalTestAdNetwork");
+    LocalTestAdNetwork* network = Ads::ConfigureTestNetwork(TestSettings());
+    ASSERT_NE(network, nullptr);
+    EXPECT_EQ(&Ads::Sdk(), network);
+    EXPECT_EQ(network->settings().viewRetrySeconds, 2);
+  }
+  auto scripted = std::make_shared<ScriptedAdSdk>();
+  Engine engine({.ads = scripted});
+  EXPECT_EQ(Ads::ConfigureTestNetwork(TestSettings()), nullptr) << "the description's SDK stays";
+  EXPECT_EQ(&Ads::Sdk(), scripted.get());
 }
 
 TEST_F(LocalNetworkTest, InitialisationCompletesAfterItsDelayOneFrameNotBefore) {

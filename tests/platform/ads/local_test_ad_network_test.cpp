@@ -26,7 +26,7 @@ using test::ObjectsNamed;
 class NetworkScreensTest : public ::testing::Test {
  protected:
   void Install(double autoCloseSeconds) {
-    network = &Ads::Install<LocalTestAdNetwork>(test::QuickAdSettings(autoCloseSeconds));
+    network = Ads::ConfigureTestNetwork(test::QuickAdSettings(autoCloseSeconds));
     network->rewardedCallbacks.onRewardReceived.AddListener(
         [this](const std::string&, const AdReward&, const AdInfo&) { ++rewards; });
     network->SetSdkKey("key");
@@ -125,7 +125,7 @@ TEST_F(NetworkScreensTest, ReplacingTheNetworkTakesItsScreensAndItsHoldOnThePoin
   ASSERT_EQ(ObjectsNamed(engine, "TestAdScreens"), 1);
   ASSERT_TRUE(Input::System().capturedByOverlay());
 
-  Ads::Install<ScriptedAdSdk>();
+  Ads::ConfigureTestNetwork(test::QuickAdSettings(0));
   EXPECT_FALSE(Input::System().capturedByOverlay());
   engine.Frame(kFrame);
   EXPECT_EQ(ObjectsNamed(engine, "TestAdScreens"), 0);

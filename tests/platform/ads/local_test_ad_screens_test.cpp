@@ -3,6 +3,7 @@
 // comes after 2 s, the game reads no pointer while an ad is up, the banner follows its view,
 // and scene loads leave one set of screen objects.
 #include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ class AdScreensTest : public ::testing::Test {
  protected:
   AdScreensTest() {
     // Auto-close after 6 s, the shipped value: the screens must override it.
-    network = &Ads::Install<LocalTestAdNetwork>(test::QuickAdSettings(6));
+    network = Ads::ConfigureTestNetwork(test::QuickAdSettings(6));
     network->SetScreensEnabled(true);
     for (AdFormat format : {AdFormat::interstitial, AdFormat::rewarded, AdFormat::rewardedInterstitial,
                             AdFormat::banner}) {
@@ -106,8 +107,9 @@ class AdScreensTest : public ::testing::Test {
 
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
-  Engine engine;
-  ScriptedInput& finger = ScriptedInput::Install();
+  std::shared_ptr<ScriptedInput> scriptedFinger = std::make_shared<ScriptedInput>();
+  Engine engine{{.input = scriptedFinger}};
+  ScriptedInput& finger = *scriptedFinger;
   LocalTestAdNetwork* network = nullptr;
   GameInputProbe* probe = nullptr;
   Lines callbacks;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,19 +109,17 @@ struct SteppingClock {
   }
 };
 
-// Every test starts and ends with the null backend installed (the SDK is process-wide) and
-// gets its own temporary folder and log.
+// Every test gets its own temporary folder and log, and an engine made with the SDK it uses.
 class AnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Analytics::Install(nullptr);
     std::string pattern = (fs::temp_directory_path() / "egg-analytics-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
   }
 
   void TearDown() override {
-    Analytics::Install(nullptr);
+    engine_.reset();
     std::error_code ignored;
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(folder_, ignored);
@@ -128,19 +127,26 @@ class AnalyticsTest : public ::testing::Test {
 
   std::string PathIn(const std::string& name) const { return folder_ + "/" + name; }
 
-  JsonLinesAnalyticsSdk& InstallFile(const std::string& path) {
-    return Analytics::Install<JsonLinesAnalyticsSdk>(path, SteppingClock{});
+  // A new engine (the previous one ends first) whose analytics SDK is a T made of `args`.
+  template <class T, class... Args>
+  T& Use(Args&&... args) {
+    auto sdk = std::make_shared<T>(std::forward<Args>(args)...);
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(EngineDesc{.analytics = sdk});
+    return *sdk;
   }
+  JsonLinesAnalyticsSdk& InstallFile(const std::string& path) { return Use<JsonLinesAnalyticsSdk>(path, SteppingClock{}); }
 
   std::string folder_;
   RecordingLogSink log_;
   ScopedLogSink scopedLog_{log_};
+  std::unique_ptr<Engine> engine_;
 };
 
 // ---- The facade and the recorder -------------------------------------------------------
 
-TEST_F(AnalyticsTest, FacadePassesEveryCallInOrderToTheInstalledBackend) {
-  auto& sdk = Analytics::Install<RecordingAnalyticsSdk>();
+TEST_F(AnalyticsTest, FacadePassesEveryCallInOrderToTheEnginesBackend) {
+  auto& sdk = Use<RecordingAnalyticsSdk>();
   EXPECT_STREQ(Analytics::Sdk().BackendName(), "RecordingAnalyticsSdk");
   Analytics::NewProgressionEvent(ProgressionStatus::fail, "before initialise");
   Analytics::Initialize();
@@ -156,20 +162,22 @@ TEST_F(AnalyticsTest, FacadePassesEveryCallInOrderToTheInstalledBackend) {
   EXPECT_TRUE(log_.entries().empty()) << AllLines(log_);
 }
 
-TEST_F(AnalyticsTest, InstallingNullStopsCallsReachingThePreviousBackend) {
-  Analytics::Install<RecordingAnalyticsSdk>();
-  Analytics::Install(nullptr);
+TEST_F(AnalyticsTest, AnEngineWithoutAnSdkSendsNowhere) {
+  auto previous = std::make_shared<RecordingAnalyticsSdk>();
+  { Engine withOne({.analytics = previous}); }
+  engine_ = std::make_unique<Engine>();
   EXPECT_STREQ(Analytics::Sdk().BackendName(), "NullAnalyticsSdk");
   Analytics::Initialize();
   Analytics::NewProgressionEvent(ProgressionStatus::start, "nowhere");
+  EXPECT_TRUE(previous->calls().empty());
   EXPECT_TRUE(log_.entries().empty()) << AllLines(log_);
 }
 
-TEST_F(AnalyticsTest, TheSdkOutlivesSceneLoadsAndEnginesAndStampsGameTime) {
-  auto& sdk = Analytics::Install<RecordingAnalyticsSdk>();
-  Analytics::Initialize();  // before any engine: time 0
+TEST_F(AnalyticsTest, TheSdkSpansSceneLoadsAndStampsGameTime) {
+  auto sdk = std::make_shared<RecordingAnalyticsSdk>();
   {
-    Engine engine;
+    Engine engine({.analytics = sdk});
+    Analytics::Initialize();  // before the first frame: time 0
     engine.RegisterScene("game", [] {});
     engine.LoadSceneImmediate("game");
     engine.RunFor(1.0, 0.25);
@@ -178,15 +186,15 @@ TEST_F(AnalyticsTest, TheSdkOutlivesSceneLoadsAndEnginesAndStampsGameTime) {
     engine.RunFor(0.5, 0.25);
     Analytics::NewProgressionEvent(ProgressionStatus::complete, "after a reload");
   }
-  Engine next;
+  Engine next({.analytics = sdk});
   Analytics::NewProgressionEvent(ProgressionStatus::fail, "second engine");
 
-  ASSERT_EQ(sdk.Summary(),
+  ASSERT_EQ(sdk->Summary(),
             (Lines{"Initialize", "Start first engine", "Complete after a reload", "Fail second engine"}));
-  EXPECT_EQ(sdk.calls()[0].time, 0);
-  EXPECT_DOUBLE_EQ(sdk.calls()[1].time, 1.0);
-  EXPECT_DOUBLE_EQ(sdk.calls()[2].time, 1.5);
-  EXPECT_EQ(sdk.calls()[3].time, 0);
+  EXPECT_EQ(sdk->calls()[0].time, 0);
+  EXPECT_DOUBLE_EQ(sdk->calls()[1].time, 1.0);
+  EXPECT_DOUBLE_EQ(sdk->calls()[2].time, 1.5);
+  EXPECT_EQ(sdk->calls()[3].time, 0);
 }
 
 TEST(ProgressionStatusTest, NamesAreTheSdkWords) {
@@ -230,7 +238,7 @@ TEST_F(AnalyticsTest, FileHasOneJsonObjectPerCallWithItsFields) {
 
 TEST_F(AnalyticsTest, TheSystemClockStampsTheCurrentUtcTime) {
   const std::string path = PathIn("analytics.jsonl");
-  Analytics::Install<JsonLinesAnalyticsSdk>(path);
+  Use<JsonLinesAnalyticsSdk>(path);
   Analytics::Initialize();
   const std::vector<Json> records = ParsedLines(path);
   ASSERT_EQ(records.size(), 1u);

@@ -51,8 +51,9 @@ class AudioTest : public ::testing::Test {
 
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
-  Engine engine;
-  RecordingAudioBackend& device = AudioSystem::Install<RecordingAudioBackend>();
+  std::shared_ptr<RecordingAudioBackend> recorder = std::make_shared<RecordingAudioBackend>();
+  Engine engine{{.audio = recorder}};
+  RecordingAudioBackend& device = *recorder;
   std::shared_ptr<AudioClip> oneSecond = AudioClip::Create("one", 1.0f);
   std::shared_ptr<AudioClip> halfSecond = AudioClip::Create("half", 0.5f);
 };
@@ -404,9 +405,8 @@ TEST_F(AudioTest, ListenerVolumeReachesTheDeviceAtOnce) {
   EXPECT_FLOAT_EQ(device.listenerVolume(), 1.0f);
   EXPECT_TRUE(log.ContainsFragment("volume 1.5 is outside 0..1; using 1"));
 
-  AudioListener::SetVolume(0.25f);
-  RecordingAudioBackend& next = AudioSystem::Install<RecordingAudioBackend>();
-  EXPECT_FLOAT_EQ(next.listenerVolume(), 0.25f) << "a new device is told the current volume";
+  EXPECT_FLOAT_EQ(device.Events(AudioEventKind::listenerVolume).front().volume, 1.0f)
+      << "the device is told the volume when the engine's sound starts";
 }
 
 TEST_F(AudioTest, EventsCarryTheClocksAndTheSource) {

@@ -262,10 +262,9 @@ TEST_F(OpenAlTest, AClipWithoutSamplesStaysSilentAndIsReportedOnce) {
 
 // --- Through the engine ---
 
-TEST_F(OpenAlTest, AnAudioSourceIsHeardThroughTheInstalledDevice) {
-  Engine engine;
+TEST_F(OpenAlTest, AnAudioSourceIsHeardThroughTheEnginesDevice) {
   OpenAlAudioBackend& device = *al;
-  AudioSystem::Install(std::move(al));
+  Engine engine({.audio = std::move(al)});
   GameObject& object = engine.CreateGameObject("Speaker");
   AudioSource& source = object.AddComponent<AudioSource>([&](AudioSource& s) {
     s.clip = second;

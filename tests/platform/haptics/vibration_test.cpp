@@ -1,6 +1,7 @@
 // Tests of the vibration switch: pulses pass only while it is on, Enable is felt as one
-// 20 ms pulse, the switch is process-wide (it outlives engines and scene loads), and bad
-// durations are refused with a warning.
+// 20 ms pulse, the switch is the engine's (it spans scene loads and starts allowed with each
+// engine), and bad durations are refused with a warning.
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,16 +17,12 @@ namespace {
 
 class VibrationTest : public ::testing::Test {
  protected:
-  // Each test starts as the program does, with a recorder as the motor.
-  static RecordingVibrationBackend& FreshMotor() {
-    Vibration::Reset();
-    return Vibration::Install<RecordingVibrationBackend>();
-  }
-  void TearDown() override { Vibration::Reset(); }
-
+  // Each test starts as the program does, with a recorder as the engine's motor.
   RecordingLogSink log;
   ScopedLogSink scopedLog{log};
-  RecordingVibrationBackend& motor = FreshMotor();
+  std::shared_ptr<RecordingVibrationBackend> recorder = std::make_shared<RecordingVibrationBackend>();
+  RecordingVibrationBackend& motor = *recorder;
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>(EngineDesc{.vibration = recorder});
 };
 
 TEST_F(VibrationTest, PulsesPassWhileAllowedWhichIsTheStartState) {
@@ -66,25 +63,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"DisableGivesNoPulse", {'v', 'd'}, {50}, false}),
     [](const auto& param) { return std::string(param.param.label); });
 
-TEST_F(VibrationTest, SwitchOutlivesScenesAndEngines) {
-  {
-    Engine engine;
-    engine.RegisterScene("game", [] {});
-    engine.LoadSceneImmediate("game");
-    Vibration::Disable();
-    engine.LoadScene("game");
-    engine.RunFrames(2);
-    Vibration::Vibrate(25);
-  }
-  Engine next;
+TEST_F(VibrationTest, SwitchSpansSceneLoadsAndStartsAllowedWithEachEngine) {
+  engine->RegisterScene("game", [] {});
+  engine->LoadSceneImmediate("game");
+  Vibration::Disable();
+  engine->LoadScene("game");
+  engine->RunFrames(2);
   Vibration::Vibrate(25);
-  EXPECT_FALSE(Vibration::IsEnabled()) << "only Enable or a new process turns it back on";
+  EXPECT_FALSE(Vibration::IsEnabled()) << "only Enable turns it back on within an engine";
   EXPECT_TRUE(motor.pulses().empty());
+
+  engine.reset();
+  Engine next({.vibration = recorder});
+  EXPECT_TRUE(Vibration::IsEnabled()) << "a new engine starts as the program does";
+  Vibration::Vibrate(25);
+  EXPECT_EQ(motor.Durations(), std::vector<int>{25});
 }
 
 TEST_F(VibrationTest, PulsesCarryTheGameClock) {
-  Engine engine;
-  engine.RunFrames(30);
+  engine->RunFrames(30);
   Vibration::Vibrate(25);
   ASSERT_EQ(motor.pulses().size(), 1u);
   EXPECT_NEAR(motor.pulses()[0].time, 0.5, 1e-6);
@@ -101,16 +98,14 @@ TEST_F(VibrationTest, DurationsOfZeroOrLessAreRefusedWithAWarning) {
   EXPECT_TRUE(log.ContainsFragment("(got -5)"));
 }
 
-TEST_F(VibrationTest, ResetRestoresTheStartStateAndNullInstallIsSafe) {
-  Vibration::Disable();
-  Vibration::Reset();  // ends the fixture's recorder: `motor` is not used after this
-  EXPECT_TRUE(Vibration::IsEnabled());
-  Vibration::Install(nullptr);
+TEST_F(VibrationTest, AnEngineWithoutAMotorVibratesNowhereSafely) {
+  engine.reset();
+  Engine bare;
   Vibration::Vibrate(25);  // goes to the null motor
+  Vibration::Disable();
   Vibration::Enable();
-  RecordingVibrationBackend& again = Vibration::Install<RecordingVibrationBackend>();
-  Vibration::Vibrate(5);
-  EXPECT_EQ(again.Durations(), std::vector<int>{5});
+  EXPECT_TRUE(Vibration::IsEnabled());
+  EXPECT_TRUE(motor.pulses().empty()) << "the recorder belonged to the engine that ended";
   EXPECT_TRUE(log.entries().empty());
 }
 

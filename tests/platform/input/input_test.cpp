@@ -2,6 +2,7 @@
 // taps that start and end between two frames, moves, touch phases and the UI hook.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ Action Op(char op) { return {op}; }
 
 class InputTest : public ::testing::Test {
  protected:
-  InputTest() : scripted(ScriptedInput::Install()) {
+  InputTest() {
     engine.CreateGameObject("probe").AddComponent<InputProbe>([this](InputProbe& p) {
       p.frames = &frames;
       p.touches = &touches;
@@ -69,8 +70,9 @@ class InputTest : public ::testing::Test {
 
   RecordingLogSink log;
   ScopedLogSink scope{log};
-  Engine engine;
-  ScriptedInput& scripted;
+  std::shared_ptr<ScriptedInput> backend = std::make_shared<ScriptedInput>();
+  Engine engine{{.input = backend}};
+  ScriptedInput& scripted = *backend;
   std::vector<std::string> frames;
   std::vector<Touch> touches;
   std::vector<Vec3> positions;
@@ -181,15 +183,6 @@ TEST_F(InputTest, ScriptedMisuseWarnsAndKeepsAConsistentState) {
   Play({{}, {}});
   EXPECT_EQ(frames, (std::vector<std::string>{"DH", "H"}));
   EXPECT_EQ(positions[1], Vec3(2, 2, 0));
-}
-
-TEST_F(InputTest, ReplacingTheBackendDropsQueuedSamples) {
-  scripted.Press(1, 1);
-  scripted.Release();
-  engine.Frame(kFrame);  // press applied, release still queued
-  EXPECT_EQ(Input::System().queuedSampleCount(), 1u);
-  ScriptedInput::Install();
-  EXPECT_EQ(Input::System().queuedSampleCount(), 0u);
 }
 
 TEST_F(InputTest, PointerOverUIHook) {

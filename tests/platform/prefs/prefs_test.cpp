@@ -26,6 +26,9 @@
 #include "platform/desktop/file_store.h"
 #include "platform/recording/memory_store.h"
 #include "platform/prefs/preferences.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/engine.h"
 
 namespace egg {
 namespace {
@@ -67,20 +70,19 @@ std::vector<std::string> FolderListing(const std::string& folder) {
   return names;
 }
 
-// Every test starts from a fresh in-memory store, captures the log and gets its own
-// temporary folder; the shared PlayerPrefs state is reset again afterwards so no other
-// test sees what this one stored.
+// Every test starts with an engine whose store is fresh and in memory, captures the log and
+// gets its own temporary folder.
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "egg-prefs-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
-    PlayerPrefs::Install(nullptr);
+    Use(nullptr);
   }
 
   void TearDown() override {
-    PlayerPrefs::Install(nullptr);
+    engine_.reset();
     std::error_code ignored;
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(folder_, ignored);
@@ -88,23 +90,29 @@ class PrefsTest : public ::testing::Test {
 
   std::string PathIn(const std::string& name) const { return folder_ + "/" + name; }
 
-  // Installs a memory store and returns it; it stays owned by PlayerPrefs.
-  MemoryPreferenceStore& InstallMemory(PreferenceEntries stored = {}) {
-    auto store = std::make_unique<MemoryPreferenceStore>(std::move(stored));
-    MemoryPreferenceStore& ref = *store;
-    PlayerPrefs::Install(std::move(store));
-    return ref;
+  // A new engine (the previous one ends first) with `store` as its preferences; null: an
+  // empty one in memory.
+  void Use(std::shared_ptr<PreferenceBackend> store) {
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(EngineDesc{.preferences = std::move(store)});
+  }
+  // A new engine with a memory store holding `stored`; the store lives as long as the engine.
+  MemoryPreferenceStore& UseMemory(PreferenceEntries stored = {}) {
+    auto store = std::make_shared<MemoryPreferenceStore>(std::move(stored));
+    Use(store);
+    return *store;
   }
 
   std::string folder_;
   RecordingLogSink log_;
   ScopedLogSink scopedLog_{log_};
+  std::unique_ptr<Engine> engine_;
 };
 
 // ---- The facade over the in-memory backend -------------------------------------------
 
 TEST_F(PrefsTest, ReadsStoredEntriesAndDefaultsForMissingKeys) {
-  InstallMemory({{"levelSaveId", 4}, {"coinSaveId", 250}});
+  UseMemory({{"levelSaveId", 4}, {"coinSaveId", 250}});
 
   EXPECT_EQ(PlayerPrefs::GetInt("levelSaveId"), 4);
   EXPECT_EQ(PlayerPrefs::GetInt("coinSaveId", 99), 250);
@@ -116,7 +124,7 @@ TEST_F(PrefsTest, ReadsStoredEntriesAndDefaultsForMissingKeys) {
 }
 
 TEST_F(PrefsTest, ChangesReachTheBackendOnlyOnSave) {
-  MemoryPreferenceStore& store = InstallMemory({{"levelSaveId", 4}, {"coinSaveId", 250}, {"musicSId", 1}});
+  MemoryPreferenceStore& store = UseMemory({{"levelSaveId", 4}, {"coinSaveId", 250}, {"musicSId", 1}});
 
   PlayerPrefs::SetInt("coinSaveId", 300);
   PlayerPrefs::SetInt("vibrateSId", 0);
@@ -139,7 +147,7 @@ TEST_F(PrefsTest, ChangesReachTheBackendOnlyOnSave) {
 }
 
 TEST_F(PrefsTest, FailedSaveKeepsEntriesAndALaterSaveRetries) {
-  MemoryPreferenceStore& store = InstallMemory({{"coinSaveId", 10}});
+  MemoryPreferenceStore& store = UseMemory({{"coinSaveId", 10}});
   store.SetFailSaves(true);
 
   PlayerPrefs::SetInt("coinSaveId", 20);
@@ -155,19 +163,46 @@ TEST_F(PrefsTest, FailedSaveKeepsEntriesAndALaterSaveRetries) {
   EXPECT_EQ(store.stored().at("coinSaveId"), 20);
 }
 
-TEST_F(PrefsTest, InstallReplacesEntriesAndDropsUnsavedChanges) {
-  InstallMemory({{"levelSaveId", 1}});
+TEST_F(PrefsTest, ANewEngineReadsItsOwnStoreAndTheOldOnesUnsavedChangesAreDropped) {
+  auto first = std::make_shared<MemoryPreferenceStore>(PreferenceEntries{{"levelSaveId", 1}});
+  Use(first);
   PlayerPrefs::SetInt("coinSaveId", 5);
 
-  InstallMemory({{"levelSaveId", 7}});
+  UseMemory({{"levelSaveId", 7}});
   EXPECT_EQ(PlayerPrefs::Entries(), (PreferenceEntries{{"levelSaveId", 7}}));
   EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+  EXPECT_EQ(first->saveCount(), 0) << "an engine saves at its end only when asked to";
+  EXPECT_EQ(first->stored(), (PreferenceEntries{{"levelSaveId", 1}}));
 
-  PlayerPrefs::Install(nullptr);
+  Use(nullptr);
   EXPECT_TRUE(PlayerPrefs::Entries().empty());
   PlayerPrefs::SetInt("levelSaveId", 2);
   PlayerPrefs::Save();
   EXPECT_EQ(PlayerPrefs::Backend().Load(), (PreferenceEntries{{"levelSaveId", 2}}));
+}
+
+// Sets a preference as it goes, as a manager saving its state in OnDestroy would.
+class StoresOnDestroy : public Component {
+  EGG_COMPONENT(StoresOnDestroy)
+ public:
+  void OnDestroy() override { PlayerPrefs::SetInt("coinSaveId", 42); }
+};
+
+TEST_F(PrefsTest, AskedToSaveAtItsEndTheEngineWritesWhatTheLastHooksStored) {
+  auto store = std::make_shared<MemoryPreferenceStore>();
+  engine_.reset();
+  engine_ = std::make_unique<Engine>(EngineDesc{.preferences = store, .savePreferencesAtEnd = true});
+  engine_->CreateGameObject("Manager").AddComponent<StoresOnDestroy>();
+  PlayerPrefs::SetInt("levelSaveId", 3);
+  engine_.reset();
+  EXPECT_EQ(store->saveCount(), 1);
+  EXPECT_EQ(store->stored(), (PreferenceEntries{{"coinSaveId", 42}, {"levelSaveId", 3}}));
+
+  // Nothing unsaved: nothing written.
+  engine_ = std::make_unique<Engine>(EngineDesc{.preferences = store, .savePreferencesAtEnd = true});
+  EXPECT_EQ(PlayerPrefs::GetInt("coinSaveId"), 42);
+  engine_.reset();
+  EXPECT_EQ(store->saveCount(), 1);
 }
 
 TEST_F(PrefsTest, SetIntRefusesKeysOutsideTheSafeCharacters) {
@@ -175,7 +210,7 @@ TEST_F(PrefsTest, SetIntRefusesKeysOutsideTheSafeCharacters) {
       "",          "has space",  "a=b",     "line\nbreak", "tab\tkey",  "caf\xC3\xA9",
       "quote\"d",  "slash/key",  std::string("nul\0key", 7), std::string(kMaxPreferenceKeyLength + 1, 'k'),
   };
-  InstallMemory({{"levelSaveId", 3}});
+  UseMemory({{"levelSaveId", 3}});
   for (const std::string& key : badKeys) {
     SCOPED_TRACE(QuotedPreferenceKey(key));
     log_.Clear();
@@ -203,7 +238,7 @@ TEST_F(PrefsTest, SetIntRefusesKeysOutsideTheSafeCharacters) {
 TEST_F(PrefsTest, FileRoundTripCreatesTheFolderAndWritesTheDocumentedFormat) {
   // Neither folder exists yet, and a missing file is simply an empty store.
   const std::string path = PathIn("data/egg-boutique/preferences.txt");
-  PlayerPrefs::Install(std::make_unique<FilePreferenceStore>(path));
+  Use(std::make_shared<FilePreferenceStore>(path));
   EXPECT_TRUE(PlayerPrefs::Entries().empty());
 
   PlayerPrefs::SetInt("levelSaveId", 12);
@@ -224,8 +259,8 @@ TEST_F(PrefsTest, FileRoundTripCreatesTheFolderAndWritesTheDocumentedFormat) {
             "end\n");
 
   const PreferenceEntries expected = PlayerPrefs::Entries();
-  PlayerPrefs::Install(nullptr);
-  PlayerPrefs::Install(std::make_unique<FilePreferenceStore>(path));
+  Use(nullptr);
+  Use(std::make_shared<FilePreferenceStore>(path));
   EXPECT_EQ(PlayerPrefs::Entries(), expected);
   EXPECT_EQ(PlayerPrefs::GetInt("vibrateSId"), INT_MIN);
   EXPECT_TRUE(log_.entries().empty()) << AllLines(log_);
@@ -258,7 +293,7 @@ TEST_F(PrefsTest, SavingLeavesNoTemporaryFileBehind) {
   const std::string path = PathIn("preferences.txt");
   // What a crash between writing and renaming would have left.
   WriteFile(path + ".tmp", "egg-boutique-preferences 1\nlevelSaveId=");
-  PlayerPrefs::Install(std::make_unique<FilePreferenceStore>(path));
+  Use(std::make_shared<FilePreferenceStore>(path));
   for (int level = 1; level <= 3; ++level) {
     PlayerPrefs::SetInt("levelSaveId", level);
     PlayerPrefs::Save();
@@ -315,7 +350,7 @@ TEST_P(PrefsDamagedFileTest, WarnsOnceUsesDefaultsAndKeepsTheFileAside) {
   const std::string path = PathIn("preferences.txt");
   WriteFile(path, c.bytes);
 
-  PlayerPrefs::Install(std::make_unique<FilePreferenceStore>(path));
+  Use(std::make_shared<FilePreferenceStore>(path));
 
   ASSERT_EQ(log_.entries().size(), 1u) << AllLines(log_);
   const std::string& warning = log_.entries()[0].text;
@@ -348,7 +383,7 @@ TEST_F(PrefsTest, UnreadableFileIsTreatedAsDamaged) {
   ASSERT_TRUE(fs::create_directory(path));
   WriteFile(path + "/inside", "x");
 
-  PlayerPrefs::Install(std::make_unique<FilePreferenceStore>(path));
+  Use(std::make_shared<FilePreferenceStore>(path));
   ASSERT_EQ(WarningCount(log_), 1) << AllLines(log_);
   EXPECT_TRUE(log_.ContainsFragment("cannot be")) << AllLines(log_);
   EXPECT_TRUE(PlayerPrefs::Entries().empty());
@@ -376,7 +411,7 @@ TEST_F(PrefsTest, OlderEvidenceIsNeverOverwritten) {
 
 TEST_F(PrefsTest, FailedFileSaveWarnsAndLeavesTheOldFileIntact) {
   const std::string path = PathIn("preferences.txt");
-  PlayerPrefs::Install(std::make_unique<FilePreferenceStore>(path));
+  Use(std::make_shared<FilePreferenceStore>(path));
   PlayerPrefs::SetInt("levelSaveId", 1);
   PlayerPrefs::Save();
   const std::optional<std::string> before = ReadFile(path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,20 +35,27 @@ struct Answers {
   }
 };
 
-// Every test starts and ends with the null sheet (the sheet is process-wide).
+// Every test starts with an engine that has no sheet; Use gives it one.
 class ShareTest : public ::testing::Test {
  protected:
-  ShareTest() { ShareSheet::Install(nullptr); }
-  ~ShareTest() override { ShareSheet::Install(nullptr); }
+  // A new engine (the previous one ends first) whose share sheet is a T.
+  template <class T>
+  T& Use() {
+    auto sheet = std::make_shared<T>();
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(EngineDesc{.shareSheet = sheet});
+    return *sheet;
+  }
 
   RecordingLogSink log;
   ScopedLogSink logScope{log};
+  std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
 };
 
 // ---- Requests and the recording sheet ---------------------------------------------------
 
-TEST_F(ShareTest, ARequestReachesTheInstalledSheetWithEverythingSet) {
-  auto& sheet = ShareSheet::Install<RecordingShareSheet>();
+TEST_F(ShareTest, ARequestReachesTheEnginesSheetWithEverythingSet) {
+  auto& sheet = Use<RecordingShareSheet>();
   Answers answers;
   ShareRequest()
       .AddFile("/tmp/a picture.png")
@@ -69,7 +77,7 @@ TEST_F(ShareTest, ARequestReachesTheInstalledSheetWithEverythingSet) {
 }
 
 TEST_F(ShareTest, TheRecordingSheetAnswersEachRequestOnce) {
-  auto& sheet = ShareSheet::Install<RecordingShareSheet>();
+  auto& sheet = Use<RecordingShareSheet>();
   Answers first, second;
   ShareRequest().AddFile("/a.png").SetCallback(first.Callback()).Share();
   ShareRequest().AddFile("/b.png").SetCallback(second.Callback()).Share();
@@ -86,7 +94,7 @@ TEST_F(ShareTest, TheRecordingSheetAnswersEachRequestOnce) {
 }
 
 TEST_F(ShareTest, ACallbackMayShareAgainWhileBeingAnswered) {
-  auto& sheet = ShareSheet::Install<RecordingShareSheet>();
+  auto& sheet = Use<RecordingShareSheet>();
   Answers again;
   ShareRequest()
       .AddFile("/a.png")
@@ -111,18 +119,16 @@ TEST_F(ShareTest, WithoutASheetARequestIsLoggedAndNotShared) {
 
 class DesktopShareTest : public ShareTest {
  protected:
-  DesktopShareTest() : sheet(ShareSheet::Install<DesktopShareSheet>()) {
-    { std::ofstream(file) << "png"; }
-  }
+  DesktopShareTest() { std::ofstream(file) << "png"; }
   GameObject* Child(const GameObject& parent, const char* name) const {
     Transform* t = parent.transform().Find(name);
     return t != nullptr ? &t->gameObject() : nullptr;
   }
 
-  Engine engine;
   test::TempFolder folder{"egg-share"};
   std::string file = folder / "shared img.png";
-  DesktopShareSheet& sheet;
+  DesktopShareSheet& sheet = Use<DesktopShareSheet>();
+  Engine& engine = *engine_;
 };
 
 TEST_F(DesktopShareTest, ItReportsThePathInTheLogAndInAToastForThreeSeconds) {
@@ -280,28 +286,36 @@ TEST_F(ScreenCaptureTest, RectanglesOffTheScreenAreRefused) {
   }
 }
 
-TEST_F(ScreenCaptureTest, TheRendererIsAskedForTheRectangleAndChecked) {
+TEST(ScreenCaptureReaderTest, TheRendererIsAskedForTheRectangleAndChecked) {
+  RecordingLogSink log;
+  ScopedLogSink logScope{log};
   FakeRenderer renderer;
-  capture().SetBackendFrom(renderer);
+  {
+    Engine engine({.screenWidth = 8,
+                   .screenHeight = 6,
+                   .screenCapture = std::make_shared<ReadbackOf<FakeRenderer>>(renderer)});
+    ScreenCapture& capture = engine.System<ScreenCapture>();
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(capture.ReadPixels(1, 2, 4, 3, rgb));
+    EXPECT_EQ(renderer.lastCall, (std::vector<int>{1, 2, 4, 3}));
+    EXPECT_EQ(rgb, std::vector<uint8_t>(4 * 3 * 3, 42));
+
+    renderer.bytesToGive = 5;
+    EXPECT_FALSE(capture.ReadPixels(0, 0, 2, 2, rgb));
+    EXPECT_TRUE(rgb.empty());
+    EXPECT_TRUE(log.ContainsFragment("read back 5 bytes for 2 x 2 at (0, 0), expected 12"));
+
+    renderer.bytesToGive = 0;
+    renderer.works = false;
+    EXPECT_FALSE(capture.ReadPixels(0, 0, 2, 2, rgb));
+    EXPECT_TRUE(rgb.empty());
+    EXPECT_TRUE(log.ContainsFragment("the renderer could not read back 2 x 2 at (0, 0)"));
+  }
+  Engine withoutReader({.screenWidth = 8, .screenHeight = 6});
+  ScreenCapture& capture = withoutReader.System<ScreenCapture>();
+  EXPECT_EQ(capture.backend(), nullptr);
   std::vector<uint8_t> rgb;
-  ASSERT_TRUE(capture().ReadPixels(1, 2, 4, 3, rgb));
-  EXPECT_EQ(renderer.lastCall, (std::vector<int>{1, 2, 4, 3}));
-  EXPECT_EQ(rgb, std::vector<uint8_t>(4 * 3 * 3, 42));
-
-  renderer.bytesToGive = 5;
-  EXPECT_FALSE(capture().ReadPixels(0, 0, 2, 2, rgb));
-  EXPECT_TRUE(rgb.empty());
-  EXPECT_TRUE(log.ContainsFragment("read back 5 bytes for 2 x 2 at (0, 0), expected 12"));
-
-  renderer.bytesToGive = 0;
-  renderer.works = false;
-  EXPECT_FALSE(capture().ReadPixels(0, 0, 2, 2, rgb));
-  EXPECT_TRUE(rgb.empty());
-  EXPECT_TRUE(log.ContainsFragment("the renderer could not read back 2 x 2 at (0, 0)"));
-
-  capture().SetBackend(nullptr);
-  EXPECT_EQ(capture().backend(), nullptr);
-  EXPECT_TRUE(capture().ReadPixels(0, 0, 2, 2, rgb)) << "the offscreen image again";
+  EXPECT_TRUE(capture.ReadPixels(0, 0, 2, 2, rgb)) << "the offscreen image again";
 }
 
 }  // namespace

@@ -38,9 +38,6 @@ class UiTest : public ::testing::Test {
  protected:
   UiTest() {
     canvas = &MakeCanvas("Canvas", 0);
-    // The canvas exists before the input system is touched: the UI must still read the
-    // pointer after it was sampled.
-    finger = &ScriptedInput::Install();
   }
 
   Canvas& MakeCanvas(const std::string& name, int sortingOrder) {
@@ -80,9 +77,10 @@ class UiTest : public ::testing::Test {
     engine.Frame(kFrame);
   }
 
-  Engine engine;
+  std::shared_ptr<ScriptedInput> scripted = std::make_shared<ScriptedInput>();
+  Engine engine{{.input = scripted}};
   Canvas* canvas = nullptr;
-  ScriptedInput* finger = nullptr;
+  ScriptedInput* finger = scripted.get();
 };
 
 // ---------------------------------------------------------------------------
@@ -744,8 +742,9 @@ TEST_F(UiTest, IsPointerOverUIAnswersForTheSampledPointer) {
 }
 
 TEST(UiSystemOrderTest, WithoutAnyCanvasThePointerIsNeverOverUI) {
-  Engine engine;
-  ScriptedInput& finger = ScriptedInput::Install();
+  auto scripted = std::make_shared<ScriptedInput>();
+  Engine engine({.input = scripted});
+  ScriptedInput& finger = *scripted;
   finger.Press(540, 960);
   engine.Frame(kFrame);
   EXPECT_FALSE(Input::IsPointerOverUI());

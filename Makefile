@@ -134,13 +134,13 @@ deps-browser:
 web: deps-web
 	$(call heading,Building the web page (build/web/site))
 	$(call run,$(CMAKE) --preset web -B $(WEB_BUILD_DIR) --log-level=NOTICE)
-	$(call run,$(CMAKE) --build $(WEB_BUILD_DIR) -j $(JOBS) --target egg-boutique-web)
+	$(call run,$(CMAKE) --build $(WEB_BUILD_DIR) -j $(JOBS) --target egg-web-site)
 	@ls -l $(WEB_SITE)
 
 serve: web
 	$(call heading,Serving $(WEB_SITE))
 	@echo "Open http://localhost:$(WEB_PORT)/ (on a phone on this network: http://<this machine>:$(WEB_PORT)/); Ctrl+C stops"
-	@cd $(WEB_SITE) && python3 -m http.server $(WEB_PORT) --bind 0.0.0.0
+	@node app/web/serve.mjs $(WEB_SITE) --port $(WEB_PORT) --host 0.0.0.0
 
 test-browser: web deps-browser
 	$(call heading,Browser test: the web build in headless Chromium with a phone's touch)

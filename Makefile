@@ -121,7 +121,8 @@ clean:
 WEB_BUILD_DIR ?= build/web
 WEB_SITE := $(WEB_BUILD_DIR)/site
 WEB_PORT ?= 8080
-.PHONY: web serve test-browser deps-web deps-browser
+WEB_BENCH_RUNS ?= 5
+.PHONY: web serve test-browser bench-web deps-web deps-browser
 
 deps-web:
 	$(call heading,Checking the web build's dependencies (web))
@@ -146,3 +147,12 @@ test-browser: web deps-browser
 	$(call heading,Browser test: the web build in headless Chromium with a phone's touch)
 	$(call run,npm ci --prefix tests/web --no-audit --no-fund)
 	$(call run,env EGG_WEB_SITE=$(WEB_SITE) EGG_WEB_SCREENSHOTS=$(WEB_BUILD_DIR)/screenshots EGG_NATIVE_APP=$(APP) node --test --test-concurrency=1 tests/web/play.test.mjs tests/web/record.test.mjs)
+
+# The page against two web 3D engines' minimal scenes (npm packages in bench/web_peers, built
+# with esbuild), interleaved, on three emulated networks; the table goes to docs/PERFORMANCE.md.
+bench-web: web deps-browser
+	$(call heading,Web bench: the page against the three.js and PlayCanvas minimal scenes)
+	$(call run,npm ci --prefix tests/web --no-audit --no-fund)
+	$(call run,npm ci --prefix bench/web_peers --no-audit --no-fund)
+	$(call run,node bench/web_peers/build.mjs)
+	$(call run,node bench/web_compare.mjs $(WEB_BENCH_RUNS))

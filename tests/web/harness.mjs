@@ -2,6 +2,7 @@
 // Debian's Chromium with software WebGL 2, a phone-sized page, the game's state as the page
 // reports it (window.eggState), and taps and drags by touch at the positions it gives.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
@@ -34,14 +35,34 @@ export function chromiumPath() {
 
 // Headless, with WebGL 2 drawn by SwiftShader (no GPU here), in a fresh empty profile that
 // Playwright makes for each launch, and with nothing that talks to the network.
+const browserArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--disable-default-apps', '--mute-audio'];
+
 export function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-default-apps', '--mute-audio'],
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: browserArgs });
+}
+
+// A phone page in a browser of its own with an ordinary (not off-the-record) profile in a new
+// temporary folder: what installing needs (Chromium installs nothing from an incognito
+// window). Resolves to { context, page, close }; close() also removes the profile.
+export async function openInstallablePhone() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'egg-web-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(), headless: true, args: browserArgs, ...phone, acceptDownloads: true,
   });
+  const page = context.pages()[0] || await context.newPage();
+  page.lines = [];
+  page.on('console', (message) => page.lines.push(`${message.type()}: ${message.text()}`));
+  page.on('pageerror', (error) => page.lines.push(`pageerror: ${error.message}`));
+  return {
+    context,
+    page,
+    close: async () => {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
 }
 
 // A page of a new phone context, its console lines kept (page.lines) for failure messages.

@@ -214,7 +214,7 @@ function diskSizes(folder) {
     const raw = fs.statSync(path.join(folder, f)).size;
     const br = fs.existsSync(path.join(folder, `${f}.br`)) ? fs.statSync(path.join(folder, `${f}.br`)).size : raw;
     const gz = fs.existsSync(path.join(folder, `${f}.gz`)) ? fs.statSync(path.join(folder, `${f}.gz`)).size : raw;
-    if (/^icon-/.test(f)) {
+    if (/\.png$/.test(f)) {
       out.iconsBrotli += Math.min(br, raw);
       continue;
     }

@@ -22,7 +22,7 @@ for file in "$site"/*; do
   ((br > raw)) && br=$raw
   printf '%-40s %10d %10d %10d\n' "$(basename "$file")" "$raw" "$gz" "$br"
   case "$(basename "$file")" in
-    icon-*) icons_br=$((icons_br + br)); continue ;;
+    *.png) icons_br=$((icons_br + br)); continue ;;
     sw.js) continue ;;  # fetched after the first frame, by the service worker's registration
   esac
   total_raw=$((total_raw + raw)) total_gz=$((total_gz + gz)) total_br=$((total_br + br))

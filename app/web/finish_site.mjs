@@ -91,9 +91,10 @@ function main() {
   const wasm = fs.readFileSync(path.join(args.module, `${NAME}.wasm`));
   put(`${NAME}.wasm`, wasm);
   put(`${NAME}.js`, fs.readFileSync(path.join(args.module, `${NAME}.js`)));
-  const icons = [192, 512].map((size) => ({
-    size,
-    name: put(`icon-${size}.png`, fs.readFileSync(path.join(args.icons, `icon-${size}.png`))),
+  // The game's icon: a rounded tile for "any" use, a full-bleed tile for launchers that mask.
+  const icons = ['any', 'maskable'].flatMap((purpose) => [192, 512].map((size) => {
+    const file = `egg-boutique-${purpose === 'maskable' ? 'maskable-' : ''}${size}.png`;
+    return { size, purpose, name: put(file, fs.readFileSync(path.join(args.icons, file))) };
   }));
 
   // The install card: what a phone's launcher shows, the window the game opens in.
@@ -109,8 +110,7 @@ function main() {
     orientation: 'portrait',
     theme_color: THEME,
     background_color: THEME,
-    icons: icons.flatMap(({ size, name }) => ['any', 'maskable'].map((purpose) =>
-      ({ src: name, sizes: `${size}x${size}`, type: 'image/png', purpose }))),
+    icons: icons.map(({ size, purpose, name }) => ({ src: name, sizes: `${size}x${size}`, type: 'image/png', purpose })),
   };
   const manifestName = put('manifest.webmanifest', Buffer.from(JSON.stringify(manifest, null, 2) + '\n'));
 
@@ -120,6 +120,7 @@ function main() {
     EGG_WEB_WASM_BYTES: String(wasm.length),
     EGG_WEB_MANIFEST: manifestName,
     EGG_WEB_ICON: icons[0].name,
+    EGG_WEB_TOUCH_ICON: icons[2].name,  // iOS rounds the corners itself
     EGG_WEB_THEME: THEME,
   };
   const page = Buffer.from(fill(fs.readFileSync(args.page, 'utf8'), values));

@@ -1,11 +1,11 @@
 // Build-time tool: rewrites a 16-bit PCM WAV (what espeak-ng speaks, at 22050 Hz) as an 8-bit
-// mu-law WAV (format 7, the telephone companding of G.711) at half the sample rate: a quarter
-// of the bytes, and about a quarter of the web build's compressed download. A voice keeps its
-// words below 5.5 kHz; a half-band filter takes out what lies above before every other sample
-// is dropped. content/audio/wav.cpp reads both kinds. Host C++17, no libraries, so
-// make_thanks.sh can build and run it for the native and the web build.
+// mu-law WAV (format 7, the telephone companding of G.711) at 16000 Hz: under two fifths of
+// the bytes, and about a third of the web build's compressed download for them.
+// content/audio/wav.cpp reads both kinds. Host C++17, no libraries, so make_thanks.sh can
+// build and run it for the native and the web build.
 //
 //   pack_speech <in.wav> <out.wav>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +14,11 @@
 #include <vector>
 
 namespace {
+
+// The packed rate: wide-band speech, which keeps the voices' formants after the game reads
+// them a third faster (content/audio/sound_bank.cpp).
+constexpr uint32_t kRate = 16000;
+constexpr double kPi = 3.14159265358979323846;
 
 uint32_t Read32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -81,17 +86,31 @@ int main(int argc, char** argv) {
   }
   if (rate == 0 || samples.empty()) return Fail("no samples", argv[1]);
 
-  // Half-band low-pass (taps -1 0 9 16 9 0 -1, over 32), then every other sample.
-  std::vector<int> halved;
-  const auto at = [&samples](long i) {
-    return i < 0 || i >= static_cast<long>(samples.size()) ? 0 : samples[static_cast<size_t>(i)];
-  };
-  for (long i = 0; i < static_cast<long>(samples.size()); i += 2) {
-    const int filtered = (-at(i - 3) + 9 * at(i - 1) + 16 * at(i) + 9 * at(i + 1) - at(i + 3)) / 32;
-    halved.push_back(filtered < -32768 ? -32768 : filtered > 32767 ? 32767 : filtered);
+  // Resampled to kRate with a windowed sinc whose cut-off sits under the new Nyquist
+  // frequency (nothing above it can alias down into the words).
+  if (rate > kRate) {
+    const double step = static_cast<double>(rate) / kRate;  // input samples per output sample
+    const double cutoff = 0.95 / step;                       // of the input's Nyquist
+    constexpr int kHalfTaps = 24;
+    std::vector<int> resampled;
+    for (double at = 0; at < static_cast<double>(samples.size()); at += step) {
+      const long centre = static_cast<long>(at);
+      double sum = 0;
+      double weights = 0;
+      for (long i = centre - kHalfTaps; i <= centre + kHalfTaps; ++i) {
+        const double x = static_cast<double>(i) - at;
+        const double sinc = x == 0 ? 1 : std::sin(kPi * cutoff * x) / (kPi * cutoff * x);
+        const double window = 0.5 + 0.5 * std::cos(kPi * x / (kHalfTaps + 1));
+        const double w = sinc * window;
+        weights += w;
+        if (i >= 0 && i < static_cast<long>(samples.size())) sum += w * samples[static_cast<size_t>(i)];
+      }
+      const long value = std::lround(sum / weights);
+      resampled.push_back(static_cast<int>(value < -32768 ? -32768 : value > 32767 ? 32767 : value));
+    }
+    samples.swap(resampled);
+    rate = kRate;
   }
-  samples.swap(halved);
-  rate /= 2;
 
   std::vector<unsigned char> out;
   const auto dataBytes = static_cast<uint32_t>(samples.size());

@@ -37,6 +37,7 @@ help:
 	@echo "make bench   build release and run every build/release/bench/bench_* binary"
 	@echo "make build   build the release game (build/release); the default goal"
 	@echo "make package build the Debian package (build/release/egg-boutique_*.deb)"
+	@echo "make bench-web  the web page against two web 3D engines' minimal scenes (table in docs/PERFORMANCE.md)"
 	@echo "make clean   remove build/"
 
 deps-base:

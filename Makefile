@@ -37,6 +37,7 @@ help:
 	@echo "make bench   build release and run every build/release/bench/bench_* binary"
 	@echo "make build   build the release game (build/release); the default goal"
 	@echo "make package build the Debian package (build/release/egg-boutique_*.deb)"
+	@echo "make bench-web  the web page against two web 3D engines' minimal scenes (table in docs/PERFORMANCE.md)"
 	@echo "make clean   remove build/"
 
 deps-base:
@@ -121,7 +122,8 @@ clean:
 WEB_BUILD_DIR ?= build/web
 WEB_SITE := $(WEB_BUILD_DIR)/site
 WEB_PORT ?= 8080
-.PHONY: web serve test-browser deps-web deps-browser
+WEB_BENCH_RUNS ?= 5
+.PHONY: web serve test-browser bench-web deps-web deps-browser
 
 deps-web:
 	$(call heading,Checking the web build's dependencies (web))
@@ -134,15 +136,24 @@ deps-browser:
 web: deps-web
 	$(call heading,Building the web page (build/web/site))
 	$(call run,$(CMAKE) --preset web -B $(WEB_BUILD_DIR) --log-level=NOTICE)
-	$(call run,$(CMAKE) --build $(WEB_BUILD_DIR) -j $(JOBS) --target egg-boutique-web)
+	$(call run,$(CMAKE) --build $(WEB_BUILD_DIR) -j $(JOBS) --target egg-web-site)
 	@ls -l $(WEB_SITE)
 
 serve: web
 	$(call heading,Serving $(WEB_SITE))
 	@echo "Open http://localhost:$(WEB_PORT)/ (on a phone on this network: http://<this machine>:$(WEB_PORT)/); Ctrl+C stops"
-	@cd $(WEB_SITE) && python3 -m http.server $(WEB_PORT) --bind 0.0.0.0
+	@node app/web/serve.mjs $(WEB_SITE) --port $(WEB_PORT) --host 0.0.0.0
 
 test-browser: web deps-browser
 	$(call heading,Browser test: the web build in headless Chromium with a phone's touch)
 	$(call run,npm ci --prefix tests/web --no-audit --no-fund)
 	$(call run,env EGG_WEB_SITE=$(WEB_SITE) EGG_WEB_SCREENSHOTS=$(WEB_BUILD_DIR)/screenshots EGG_NATIVE_APP=$(APP) node --test --test-concurrency=1 tests/web/play.test.mjs tests/web/record.test.mjs)
+
+# The page against two web 3D engines' minimal scenes (npm packages in bench/web_peers, built
+# with esbuild), interleaved, on three emulated networks; the table goes to docs/PERFORMANCE.md.
+bench-web: web deps-browser
+	$(call heading,Web bench: the page against the three.js and PlayCanvas minimal scenes)
+	$(call run,npm ci --prefix tests/web --no-audit --no-fund)
+	$(call run,npm ci --prefix bench/web_peers --no-audit --no-fund)
+	$(call run,node bench/web_peers/build.mjs)
+	$(call run,node bench/web_compare.mjs $(WEB_BENCH_RUNS))

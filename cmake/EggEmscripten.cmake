@@ -72,12 +72,30 @@ foreach(_egg_lang C CXX)
 endforeach()
 
 # --- Language features -------------------------------------------------------------------
-# Without this, emcc drops every catch block and a throw aborts; the desktop build catches,
-# so the web build does too, or a parse error handled on desktop would crash on the phone.
-option(EGG_WEB_EXCEPTIONS "Let the web build catch C++ exceptions, as the desktop build does" ON)
-if(EGG_WEB_EXCEPTIONS)
+# No C++ code of the game catches (a throw is a bug, on the desktop too, where it terminates):
+# without -fexceptions every call that might throw is not wrapped in a JavaScript try, which
+# makes the module a good deal smaller and its calls cheaper. On only to try code that catches.
+option(EGG_WEB_CATCH_EXCEPTIONS "Let the web build catch C++ exceptions" OFF)
+if(EGG_WEB_CATCH_EXCEPTIONS)
   add_compile_options(-fexceptions)
   add_link_options(-fexceptions)
+endif()
+
+# --- Size ----------------------------------------------------------------------------------
+# A phone downloads the module: the release build is optimised for size (-Os: -Oz saves a
+# little more but inlines less in the frame's hot paths), with link-time optimisation across
+# the game and the system libraries, and binaryen's wasm-opt run by emcc on the linked module.
+# docs/PERFORMANCE.md has what each step saves.
+set(EGG_WEB_OPT_LEVEL "-Os" CACHE STRING "Optimisation level of the web release build (-O2, -O3, -Os, -Oz)")
+option(EGG_WEB_LTO "Link-time optimisation for the web build" ON)
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(CMAKE_C_FLAGS_RELEASE "${EGG_WEB_OPT_LEVEL} -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELEASE "${EGG_WEB_OPT_LEVEL} -DNDEBUG")
+  add_link_options(${EGG_WEB_OPT_LEVEL})
+  if(EGG_WEB_LTO)
+    add_compile_options(-flto)
+    add_link_options(-flto)
+  endif()
 endif()
 
 # Sequences resume one another by plain calls, not by symmetric transfer, so the build needs

@@ -30,8 +30,8 @@ function(egg_add_font_atlas target)
   add_custom_command(
     OUTPUT ${tool}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tools/font_atlas
-    COMMAND ${EGG_HOST_CXX} -O2 -std=c++17 -I${EGG_STB_INCLUDE_DIR} ${source} -o ${tool}
-    DEPENDS ${source}
+    COMMAND ${EGG_HOST_CXX} -O2 -std=c++17 -I${EGG_STB_INCLUDE_DIR} -I${PROJECT_SOURCE_DIR}/src ${source} -o ${tool}
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/src/platform/gl/gl_font_data.h
     COMMENT "Building the font atlas tool with the host compiler"
     VERBATIM)
   add_custom_command(

@@ -10,7 +10,7 @@ namespace egg::content {
 
 struct SpokenRecording {
   const char* words;           // what is said, for log lines
-  const unsigned char* wav;    // a whole 16-bit PCM WAV file
+  const unsigned char* wav;    // a whole WAV file (8-bit mu-law; DecodeWav reads it)
   size_t wavSize;              // bytes
 };
 

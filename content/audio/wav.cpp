@@ -34,6 +34,16 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
+constexpr int kPcm = 1;
+constexpr int kMuLaw = 7;
+
+// The 16-bit sample of one G.711 mu-law byte.
+int MuLawSample(unsigned char byte) {
+  const int v = ~byte & 0xFF;
+  const int magnitude = (((v & 0x0F) << 3) + 0x84) << ((v >> 4) & 0x07);
+  return (v & 0x80) != 0 ? 0x84 - magnitude : magnitude - 0x84;
+}
+
 std::optional<WavSound> Refuse(std::string_view what, const std::string& why) {
   Debug::LogWarning("WAV '" + std::string(what) + "': " + why + "; it is not used");
   return std::nullopt;
@@ -48,6 +58,7 @@ std::optional<WavSound> DecodeWav(const unsigned char* bytes, size_t size, std::
   int channels = 0;
   int rate = 0;
   bool haveFormat = false;
+  bool muLaw = false;
   size_t at = 12;
   while (at + 8 <= size) {
     const unsigned char* chunk = bytes + at;
@@ -60,9 +71,10 @@ std::optional<WavSound> DecodeWav(const unsigned char* bytes, size_t size, std::
       channels = Read16(chunk + 10);
       rate = static_cast<int>(Read32(chunk + 12));
       const int bits = Read16(chunk + 22);
-      if (format != 1 || bits != 16) {
+      muLaw = format == kMuLaw && bits == 8;
+      if (!(format == kPcm && bits == 16) && !muLaw) {
         return Refuse(what, "format " + std::to_string(format) + " with " + std::to_string(bits) +
-                                " bits; only 16-bit PCM is read");
+                                " bits; only 16-bit PCM and 8-bit mu-law are read");
       }
       if (channels < 1 || rate < 1) return Refuse(what, "it has no channels or no sample rate");
       haveFormat = true;
@@ -74,12 +86,13 @@ std::optional<WavSound> DecodeWav(const unsigned char* bytes, size_t size, std::
                           " bytes but " + std::to_string(available) + " are there; reading those");
         usable = available;
       }
-      const size_t frameBytes = static_cast<size_t>(channels) * 2;
+      const size_t frameBytes = static_cast<size_t>(channels) * (muLaw ? 1 : 2);
       WavSound sound;
       sound.sampleRate = rate;
       sound.samples.resize(usable / frameBytes);
       for (size_t i = 0; i < sound.samples.size(); ++i) {
-        auto value = static_cast<int16_t>(Read16(bytes + body + i * frameBytes));
+        const unsigned char* at_frame = bytes + body + i * frameBytes;
+        const int value = muLaw ? MuLawSample(*at_frame) : static_cast<int16_t>(Read16(at_frame));
         sound.samples[i] = static_cast<float>(value) / 32768.0f;
       }
       return sound;

@@ -1,5 +1,6 @@
-// WAV files of 16-bit PCM: read for the thank-yous spoken at build time, written by the
-// sound tool so every clip can be listened to and measured outside the game.
+// WAV files of 16-bit PCM or 8-bit mu-law: read for the thank-yous spoken at build time
+// (stored as mu-law), written (as PCM) by the sound tool so every clip can be listened to and
+// measured outside the game.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,8 @@ struct WavSound {
   int sampleRate = 0;          // samples per second
 };
 
-// Decodes a whole WAV file held in memory. Only 16-bit PCM is read; anything else, or a
-// damaged file, logs one warning naming `what` and gives nothing.
+// Decodes a whole WAV file held in memory. 16-bit PCM and 8-bit mu-law are read; anything
+// else, or a damaged file, logs one warning naming `what` and gives nothing.
 std::optional<WavSound> DecodeWav(const unsigned char* bytes, size_t size, std::string_view what);
 
 // A mono 16-bit PCM WAV file of `samples` (clamped to -1..1).

@@ -306,6 +306,32 @@ TEST(WavTest, WrittenFilesReadBackSampleForSample) {
   }
 }
 
+// The packed thank-yous are 8-bit mu-law WAV (format 7): each byte is G.711's sample.
+TEST(WavTest, MuLawBytesReadAsTheirG711Samples) {
+  const struct {
+    uint8_t byte;
+    int sample;
+  } table[] = {{0xFF, 0}, {0x7F, 0}, {0xFE, 8}, {0x80, 32124}, {0x00, -32124}, {0xEF, 132}, {0x6F, -132},
+               {0xCF, 924}, {0x9F, 8316}, {0x1F, -8316}};
+  std::vector<uint8_t> bytes = EncodeWav({}, 8000);
+  bytes[16] = 18;  // a format chunk of 18 bytes: the 16 of PCM and an empty extension
+  bytes[20] = 7;   // mu-law
+  bytes[28] = 0x40;  // 8000 bytes per second
+  bytes[29] = 0x1F;
+  bytes[32] = 1;   // one byte per frame
+  bytes[34] = 8;   // bits
+  bytes.insert(bytes.begin() + 36, {0, 0});
+  bytes[42] = static_cast<uint8_t>(std::size(table));
+  for (const auto& row : table) bytes.push_back(row.byte);
+  auto sound = DecodeWav(bytes.data(), bytes.size(), "mu-law");
+  ASSERT_TRUE(sound.has_value());
+  EXPECT_EQ(sound->sampleRate, 8000);
+  ASSERT_EQ(sound->samples.size(), std::size(table));
+  for (size_t i = 0; i < std::size(table); ++i) {
+    EXPECT_FLOAT_EQ(sound->samples[i], static_cast<float>(table[i].sample) / 32768.0f) << "byte " << int{table[i].byte};
+  }
+}
+
 struct BadWav {
   const char* what;
   void (*damage)(std::vector<uint8_t>&);

@@ -1,12 +1,13 @@
-// The browser test's tools: a static server for the site folder on a free localhost port,
+// The browser test's tools: the site's own server on a free localhost port,
 // Debian's Chromium with software WebGL 2, a phone-sized page, the game's state as the page
 // reports it (window.eggState), and taps and drags by touch at the positions it gives.
 import fs from 'node:fs';
-import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { serveSite } from '../../app/web/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, '..', '..');
@@ -16,34 +17,10 @@ export const screenshotDir = path.resolve(process.env.EGG_WEB_SCREENSHOTS || pat
 // A phone held upright: 390 × 844 CSS pixels at 3 device pixels each, with touch.
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png' };
-
-// Serves `folder` on 127.0.0.1 at a port the system picks. Resolves to { url, close }.
+// Serves `folder` on 127.0.0.1 at a port the system picks, with the server `make serve`
+// runs (app/web/serve.mjs: precompressed files, cache headers). Resolves to { url, close }.
 export async function serve(folder = siteDir) {
-  if (!fs.existsSync(path.join(folder, 'index.html'))) {
-    throw new Error(`no web build in ${folder}: run make web (or set EGG_WEB_SITE)`);
-  }
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://localhost');
-    const name = decodeURIComponent(url.pathname) === '/' ? '/index.html' : decodeURIComponent(url.pathname);
-    const file = path.join(folder, path.normalize(name));
-    if (!file.startsWith(folder + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, bytes) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': bytes.length, 'Cache-Control': 'no-store' });
-      response.end(bytes);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+  return serveSite(folder);
 }
 
 // Debian's Chromium: $CHROMIUM, else `chromium` on the PATH. Never a downloaded browser.
@@ -58,14 +35,34 @@ export function chromiumPath() {
 
 // Headless, with WebGL 2 drawn by SwiftShader (no GPU here), in a fresh empty profile that
 // Playwright makes for each launch, and with nothing that talks to the network.
+const browserArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--disable-default-apps', '--mute-audio'];
+
 export function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-default-apps', '--mute-audio'],
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: browserArgs });
+}
+
+// A phone page in a browser of its own with an ordinary (not off-the-record) profile in a new
+// temporary folder: what installing needs (Chromium installs nothing from an incognito
+// window). Resolves to { context, page, close }; close() also removes the profile.
+export async function openInstallablePhone() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'egg-web-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(), headless: true, args: browserArgs, ...phone, acceptDownloads: true,
   });
+  const page = context.pages()[0] || await context.newPage();
+  page.lines = [];
+  page.on('console', (message) => page.lines.push(`${message.type()}: ${message.text()}`));
+  page.on('pageerror', (error) => page.lines.push(`pageerror: ${error.message}`));
+  return {
+    context,
+    page,
+    close: async () => {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
 }
 
 // A page of a new phone context, its console lines kept (page.lines) for failure messages.

@@ -1,10 +1,12 @@
 // The web build played in headless Chromium on a phone-sized page, by touch only: level 1 to
-// level 2, progress and settings kept in localStorage across reloads, damaged or refused
-// storage, the landscape letterbox, and the pause while the tab is hidden. Every step saves
+// level 2 with the network off after one visit (the files came brotli-compressed, the page
+// is installable, the service worker serves it), the loading screen on a slow network,
+// progress and settings kept in localStorage across reloads, damaged or refused storage, the
+// landscape letterbox, and the pause while the tab is hidden. Every step saves
 // a screenshot under build/web/screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { Finger, launch, load, openPhone, screenshot, serve, state, tap, waitFor } from './harness.mjs';
+import { Finger, launch, load, openInstallablePhone, openPhone, screenshot, serve, state, tap, waitFor } from './harness.mjs';
 
 let site;
 let browser;
@@ -110,12 +112,65 @@ async function decorate(page) {
   await tap(page, s.next, 'Next');
 }
 
+// The width and height a PNG's header gives.
+function pngSize(bytes) {
+  assert.deepEqual([...bytes.subarray(1, 4)], [0x50, 0x4e, 0x47], 'a PNG file');
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+// The first visit as a phone makes it: every file comes compressed from the site's server,
+// the page meets Chromium's install criteria, and the service worker takes over the page.
+async function firstVisit(page) {
+  const answers = [];
+  const record = (response) => answers.push(response);
+  page.on('response', record);
+  await load(page, site.url);
+  page.off('response', record);
+  const byEnd = (ending) => answers.find((r) => new URL(r.url()).pathname.endsWith(ending));
+  for (const ending of ['.wasm', '.js', '/']) {
+    const answer = byEnd(ending);
+    assert.ok(answer, `the page fetched its ${ending} file`);
+    assert.equal((await answer.allHeaders())['content-encoding'], 'br', `${answer.url()} came brotli-compressed`);
+  }
+  assert.match(byEnd('.wasm').headers()['cache-control'], /max-age=31536000/, 'the hashed module is kept a year');
+  assert.equal(byEnd('/').headers()['cache-control'], 'no-cache', 'the page is revalidated');
+
+  const cdp = await page.context().newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, [], 'Chromium would install the page');
+  const { url: manifestUrl, errors, data } = await cdp.send('Page.getAppManifest');
+  await cdp.detach();
+  assert.deepEqual(errors, [], 'the manifest parses');
+  const manifest = JSON.parse(data);
+  assert.deepEqual([manifest.name, manifest.short_name, manifest.orientation, manifest.theme_color, manifest.background_color],
+    ['Egg Boutique', 'Egg Boutique', 'portrait', '#f7d6e0', '#f7d6e0']);
+  for (const side of [192, 512]) {
+    const icons = manifest.icons.filter((icon) => icon.sizes === `${side}x${side}`);
+    assert.deepEqual(icons.map((icon) => icon.purpose).sort(), ['any', 'maskable'], `the ${side} px icon, maskable too`);
+    const bytes = Buffer.from(await (await page.request.get(new URL(icons[0].src, manifestUrl).href)).body());
+    assert.deepEqual(pngSize(bytes), [side, side], `the ${side} px icon's picture`);
+  }
+
+  // The service worker is registered once the game runs, and controls the page once it has
+  // the version's files.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+}
+
 describe('the web build on a phone', () => {
-  test('plays level 1 to level 2 by touch, shares the picture, and keeps progress after a reload', async () => {
-    const { context, page } = await openPhone(browser);
+  test('after one visit, plays level 1 to level 2 offline by touch, shares the picture, and keeps progress after a reload', async () => {
+    const { context, page, close } = await openInstallablePhone();
     await context.addInitScript(recordVibrations);
     try {
+      await firstVisit(page);
+      // No network from here on: the game comes from the service worker's cache.
+      await context.setOffline(true);
+      const offlineAnswers = [];
+      page.on('response', (response) => offlineAnswers.push(response));
       await load(page, site.url);
+      assert.ok(offlineAnswers.length >= 3, 'the page, script and module were answered');
+      for (const answer of offlineAnswers) {
+        assert.ok(answer.fromServiceWorker(), `${answer.url()} came from the service worker`);
+      }
       let s = await state(page);
       await screenshot(page, '01-loaded');
       // The canvas fills the phone's screen, one drawing-buffer pixel per device pixel.
@@ -188,6 +243,37 @@ describe('the web build on a phone', () => {
       await screenshot(page, 'failed-play').catch(() => {});
       error.message += `\npage console:\n${page.lines.slice(-30).join('\n')}`;
       throw error;
+    } finally {
+      await close();
+    }
+  });
+
+  test('the loading screen shows, and its bar moves, before the module has arrived on a slow network', async () => {
+    const { context, page } = await openPhone(browser);
+    try {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      // About 200 KB a second: the module takes a couple of seconds.
+      await cdp.send('Network.emulateNetworkConditions',
+        { offline: false, latency: 100, downloadThroughput: 200 * 1024, uploadThroughput: 100 * 1024 });
+      await page.goto(site.url, { waitUntil: 'commit' });
+      const seen = await page.waitForFunction(() => {
+        const bar = document.getElementById('loading');
+        const painted = performance.getEntriesByName('first-contentful-paint').length > 0;
+        const percent = Number(bar?.getAttribute('aria-valuenow'));
+        if (!painted || !(percent > 0)) return null;
+        return {
+          visible: getComputedStyle(bar).display !== 'none' && getComputedStyle(bar).opacity === '1',
+          percent,
+          moduleArrived: performance.getEntriesByType('resource').some((e) => e.name.endsWith('.wasm')),
+          firstFrame: window.eggFirstFrameMs ?? null,
+        };
+      }, null, { timeout: 30000, polling: 20 });
+      const at = await seen.jsonValue();
+      assert.deepEqual([at.visible, at.moduleArrived, at.firstFrame], [true, false, null],
+        'the loading screen was painted while the module was still on its way');
+      assert.ok(at.percent > 0 && at.percent < 90, `the bar shows the download (${at.percent} %)`);
+      await cdp.detach();
     } finally {
       await context.close();
     }

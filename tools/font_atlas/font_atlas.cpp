@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl/gl_font_data.h"
+
 namespace {
 
 constexpr int kAtlasWidth = 1024;  // pixels; the height grows to fit
@@ -195,8 +197,10 @@ int main(int argc, char** argv) {
       << "#if defined(__clang__)\n#pragma clang diagnostic ignored \"-Woverlength-strings\"\n"
       << "#elif defined(__GNUC__)\n#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n#endif\n\n"
       << "namespace egg {\nnamespace {\n\n";
-  out << "const unsigned char kPixels[" << atlas.size() + 1 << "] =\n";
-  WriteBytes(out, atlas);
+  // Stored predicted: the game decodes it with DecodeAtlasPixels (gl_font_data.h).
+  const std::vector<unsigned char> stored = egg::PredictAtlasPixels(atlas, kAtlasWidth);
+  out << "const unsigned char kPixels[" << stored.size() + 1 << "] =\n";
+  WriteBytes(out, stored);
   out << "    ;\n\nconst BakedGlyph kGlyphs[] = {\n";
   for (const Glyph& g : glyphs) {
     out << "    {" << g.codepoint << "u, " << g.x << ", " << g.y << ", " << g.width << ", " << g.height << ", "

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Speaks the customers' thank-yous with espeak-ng at build time: one WAV per variant in
-# OUT_DIR (kept there for listening) and spoken_thanks.cpp holding their bytes, which the
-# game decodes and fits to the clip's length when it starts.
-# Usage: make_thanks.sh ESPEAK_NG OUT_DIR
+# OUT_DIR (kept there for listening), packed as 8-bit mu-law by PACK_SPEECH (tools/sounds/
+# pack_speech.cpp), and spoken_thanks.cpp holding the packed bytes, which the game decodes
+# and fits to the clip's length when it starts.
+# Usage: make_thanks.sh ESPEAK_NG OUT_DIR PACK_SPEECH
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-  echo "usage: $0 ESPEAK_NG OUT_DIR" >&2
+if [[ $# -ne 3 ]]; then
+  echo "usage: $0 ESPEAK_NG OUT_DIR PACK_SPEECH" >&2
   exit 2
 fi
 espeak=$1
 out=$2
+pack=$3
 mkdir -p "$out"
 
 # voice|words per minute|pitch (0-99)|words. Spoken slowly and high: the game reads them
@@ -41,8 +43,10 @@ tmp="$source_file.tmp"
       echo "make_thanks.sh: espeak-ng wrote nothing for \"$words\"" >&2
       exit 1
     fi
+    packed="$out/thank$i.mulaw.wav"
+    "$pack" "$wav" "$packed"
     echo "const unsigned char kThank$i[] = {"
-    od -An -v -tu1 "$wav" | sed -e 's/^ *//' -e 's/ \+/,/g' -e 's/$/,/'
+    od -An -v -tu1 "$packed" | sed -e 's/^ *//' -e 's/ \+/,/g' -e 's/$/,/'
     echo "};"
     table+=("      {\"$words\", kThank$i, sizeof kThank$i},")
   done

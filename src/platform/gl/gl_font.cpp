@@ -318,13 +318,13 @@ GLuint GlFont::Texture() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  std::vector<uint8_t> level = DecodeAtlasPixels(baked_.pixels, baked_.atlasWidth, baked_.atlasHeight);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, baked_.atlasWidth, baked_.atlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
-               baked_.pixels);
+               level.data());
   // A few mip levels keep small labels from shimmering; deeper ones would blend neighbours.
   // They are averaged here rather than by glGenerateMipmap, which a software driver answers
   // by building a blit pipeline first (tens of milliseconds of start-up).
   constexpr int kMipLevels = 3;
-  std::vector<uint8_t> level(baked_.pixels, baked_.pixels + static_cast<size_t>(baked_.atlasWidth) * baked_.atlasHeight);
   int width = baked_.atlasWidth;
   int height = baked_.atlasHeight;
   int built = 0;

@@ -3,7 +3,9 @@
 // definition of kBakedFont into a generated source of the build folder (cmake/EggFont.cmake).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace egg {
 
@@ -34,7 +36,9 @@ struct BakedFont {
   float distanceRange;   // atlas pixels from the edge (value 128) to a value of 0 or 255
   int atlasWidth;        // pixels
   int atlasHeight;       // pixels
-  const uint8_t* pixels; // atlasWidth × atlasHeight distances, one byte each, 128 on the edge
+  // atlasWidth × atlasHeight distances, one byte each, 128 on the edge, stored predicted
+  // (see PredictAtlasPixels): DecodeAtlasPixels gives the distances.
+  const uint8_t* pixels;
   const BakedGlyph* glyphs;  // sorted by codepoint
   int glyphCount;
   const BakedKerning* kernings;  // sorted by (first, second)
@@ -42,5 +46,39 @@ struct BakedFont {
 };
 
 extern const BakedFont kBakedFont;
+
+// The atlas is stored as each pixel's difference (mod 256) from a guess made from its left,
+// upper and upper-left neighbours (left + up − upper-left, clamped to 0..255; 0 beyond the
+// edges). A distance field is smooth, so the differences are mostly 0 and ±1, which the web
+// build's compressed download packs about a third smaller than the distances themselves.
+// Both run on whole rows of `width` pixels, `count` bytes in all.
+inline uint8_t PredictAtlasPixel(const uint8_t* distances, int width, int x, int y) {
+  const int left = x > 0 ? distances[static_cast<size_t>(y) * width + x - 1] : 0;
+  const int up = y > 0 ? distances[static_cast<size_t>(y - 1) * width + x] : 0;
+  const int upLeft = x > 0 && y > 0 ? distances[static_cast<size_t>(y - 1) * width + x - 1] : 0;
+  const int guess = left + up - upLeft;
+  return static_cast<uint8_t>(guess < 0 ? 0 : guess > 255 ? 255 : guess);
+}
+
+inline std::vector<uint8_t> PredictAtlasPixels(const std::vector<uint8_t>& distances, int width) {
+  std::vector<uint8_t> out(distances.size());
+  for (size_t i = 0; i < distances.size(); ++i) {
+    const int x = static_cast<int>(i % static_cast<size_t>(width));
+    const int y = static_cast<int>(i / static_cast<size_t>(width));
+    out[i] = static_cast<uint8_t>(distances[i] - PredictAtlasPixel(distances.data(), width, x, y));
+  }
+  return out;
+}
+
+inline std::vector<uint8_t> DecodeAtlasPixels(const uint8_t* stored, int width, int height) {
+  std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const size_t i = static_cast<size_t>(y) * width + x;
+      out[i] = static_cast<uint8_t>(stored[i] + PredictAtlasPixel(out.data(), width, x, y));
+    }
+  }
+  return out;
+}
 
 }  // namespace egg

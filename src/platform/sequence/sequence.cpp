@@ -12,6 +12,8 @@ void Sequence::promise_type::unhandled_exception() {
   std::terminate();
 }
 
+void Sequence::promise_type::ResumeContinuation(coro::coroutine_handle<> parent) noexcept { parent.resume(); }
+
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
   if (this != &other) {
     if (handle_) handle_.destroy();

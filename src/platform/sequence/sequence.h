@@ -48,13 +48,16 @@ class Sequence {
       bool await_ready() noexcept { return false; }
       // A child that finished later than its start hands control back to the parent here.
       // Plain resumption instead of a tail call: the web build then needs no tail-call support.
+      // Through a function the optimiser keeps: a resume left in the coroutine's tail position
+      // is made a required tail call by the compiler when no exception path follows it.
       void await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
         promise_type& p = h.promise();
-        if (p.continuation && !p.startingInline) p.continuation.resume();  // may free this frame
+        if (p.continuation && !p.startingInline) ResumeContinuation(p.continuation);  // may free this frame
       }
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
+    [[gnu::noinline]] static void ResumeContinuation(coro::coroutine_handle<> parent) noexcept;
     void return_void() {}
     void unhandled_exception();
   };

@@ -3,10 +3,10 @@
 // one-shot clip ends. Stepped once per frame in game time by AnimatorSystem.
 //
 //   auto& anim = customer.AddComponent<Animator>([&](Animator& a) { a.controller = walkIn; });
-//   anim.SetTrigger("start");   // "idle" -> "enter" in this frame's tween phase
+//   anim.SetTrigger("start");   // "idle" -> "enter" in this frame's animation phase
 //
 // Rules:
-// - Each frame, in FramePhase::tweens (after timed sequences, before LateUpdate), every
+// - Each frame, in FramePhase::animation (after tweens and timed sequences, before LateUpdate), every
 //   active and enabled Animator, in the order they were enabled: a set trigger that a
 //   transition of the current state names fires that transition and is used up, and the
 //   new state poses its clip at time 0 in the same frame; otherwise the state's time
@@ -93,7 +93,7 @@ class Animator final : public Component {
   mutable std::vector<std::string> warned_;  // warnings already written, once each
 };
 
-// The engine service that steps every active Animator once per frame (tween phase).
+// The engine service that steps every active Animator once per frame (animation phase).
 class AnimatorSystem final : public EngineSystem {
  public:
   void RunPhase(FramePhase phase) override;

@@ -7,9 +7,12 @@
 //   DOKill(egg.transform());                         // stop whatever moves it
 //
 // Rules every tween follows (durations and delays are game seconds):
-// - It advances by Time::deltaTime() (game seconds, scaled) in FramePhase::tweens, tweens in
-//   creation order. A tween created before that phase first advances in the same frame; one
-//   created during it (say, from an OnComplete) first advances in the next frame.
+// - It advances by Time::deltaTime() (game seconds, scaled) in FramePhase::tweens (after
+//   Update and the delayed calls, before the timed sequences), tweens in creation order. Its
+//   clock starts at the time of the frame that made it: one made before the phase takes a
+//   step of 0 there (reading its start values) and first moves in the next frame, as does one
+//   made later in the frame. A tween of D seconds made at time t so ends on the first frame
+//   whose time reaches t + D, the frame a Wait(D) begun with it resumes on.
 // - Start values are read when the tween starts: at its first update after creation, or
 //   after its delay has run out. Not when it is created, so a tween queued behind a delay
 //   picks up wherever an earlier tween left the object.

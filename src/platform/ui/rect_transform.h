@@ -52,7 +52,7 @@ struct UiPlacement {
 // The RectTransform is authoritative. The element's Transform mirrors it for code that
 // reads world positions (in an overlay canvas the world position of an element is its pivot
 // in screen pixels): the UI system writes the Transform's local x, y at the start of each
-// frame, after Update (tween phase) and before rendering. Code that moves the Transform
+// frame, after the sequences (animation phase) and before rendering. Code that moves the Transform
 // instead (SetPosition, a move tween) is taken in at the next of those points: the
 // anchoredPosition changes so that the pivot lands where the Transform was put.
 class RectTransform final : public Component {

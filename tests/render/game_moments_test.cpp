@@ -394,6 +394,81 @@ TEST_F(GameMomentsTest, LevelOnePlayedByTapsLooksRightAtEveryMoment) {
   std::printf("game moments: %s\n", folder.c_str());
 }
 
+// How much a part of the screen changed between two frames: the mean difference of the
+// channels over the box (screen pixels), 0..255.
+float Change(const Frame& a, const Frame& b, Vec2 min, Vec2 max) {
+  double sum = 0;
+  int count = 0;
+  for (int y = static_cast<int>(min.y); y < static_cast<int>(max.y); ++y) {
+    for (int x = static_cast<int>(min.x); x < static_cast<int>(max.x); ++x) {
+      const Rgb p = a.At(x, y), q = b.At(x, y);
+      sum += std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b);
+      ++count;
+    }
+  }
+  return count > 0 ? static_cast<float>(sum / (3.0 * count)) : 0.0f;
+}
+
+// The screen box of a UI element, grown by `grow` times its size on every side.
+void ScreenBox(const GameObject& element, float grow, Vec2& min, Vec2& max) {
+  const auto corners = element.GetComponent<RectTransform>()->GetScreenCorners();
+  min = max = corners[0];
+  for (const Vec2& c : corners) {
+    min = {std::min(min.x, c.x), std::min(min.y, c.y)};
+    max = {std::max(max.x, c.x), std::max(max.y, c.y)};
+  }
+  const Vec2 size = max - min;
+  min = min - size * grow;
+  max = max + size * grow;
+}
+
+// The loops placed in the HUD: each frame of a cycle's middle differs from its start, and the
+// frame one cycle on looks as the start did. The frames are kept beside the moments.
+TEST_F(GameMomentsTest, PlacedEffectsMoveAndComeBackAfterOneCycle) {
+  PlayerPrefs::SetInt("levelSaveId", 4);  // past the hint levels: no hand over NEXT
+  ASSERT_TRUE(app->LoadScene("game"));
+  ASSERT_TRUE(RunUntil([] { return LevelManager::instance && LevelManager::instance->currentEgg; }, 2));
+  UIManager& hud = *UIManager::instance;
+  Transform* coinIcon = hud.inGameHolder->transform().Find("CoinIcon");
+  ASSERT_NE(coinIcon, nullptr);
+  GameObject& coin = coinIcon->gameObject();
+  auto angle = [&] { return std::fabs(std::remainder(coin.transform().rotation().EulerAngles().z, 360.0f)); };
+  // The coin rocks for 0.7 s every 3.7 s (real time).
+  app->RunFor(1.6);  // the reference picture is back in its corner; the coin rests
+  ASSERT_LT(angle(), 1e-3f);
+  const Frame rest = Draw("11_effects_coin_rest");
+  ASSERT_TRUE(RunUntil([&] { return angle() > 10; }, 4));
+  const Frame swing = Draw("12_effects_coin_swing");
+  ASSERT_TRUE(RunUntil([&] { return angle() < 1e-3f; }, 2));
+  app->RunFor(1);
+  const Frame again = Draw("13_effects_coin_after_cycle");
+  Vec2 min, max;
+  ScreenBox(coin, -0.2f, min, max);  // the coin's own face
+  EXPECT_GT(Change(rest, swing, min, max), 8) << "the coin turns";
+  EXPECT_LT(Change(rest, again, min, max), 1) << "and rests as before";
+
+  // NEXT pulses while it waits: its rim grows past its rest box and comes back.
+  ColorContainer* pot = GameManager::instance->colorContainers.at(0).get();
+  ASSERT_NE(pot, nullptr);
+  ASSERT_TRUE(RunUntil([] { return LevelManager::instance->coloringFirstStep->isPlaying; }));
+  Tap(pot->gameObject());
+  ASSERT_TRUE(RunUntil(headless::NextShown, 6));
+  GameObject& next = *hud.nextButton;
+  auto scale = [&] { return next.transform().localScale().x; };
+  ASSERT_TRUE(RunUntil([&] { return scale() == 1.0f; }, 2));
+  app->RunFor(0.2);  // inside the wait between pulses
+  ASSERT_EQ(scale(), 1.0f);
+  const Frame small = Draw("14_effects_next_rest");
+  ASSERT_TRUE(RunUntil([&] { return scale() > 1.07f; }, 2));
+  const Frame big = Draw("15_effects_next_swollen");
+  ASSERT_TRUE(RunUntil([&] { return scale() == 1.0f; }, 2));
+  app->RunFor(0.2);
+  const Frame back = Draw("16_effects_next_after_cycle");
+  ScreenBox(next, 0.04f, min, max);
+  EXPECT_GT(Change(small, big, min, max), 4) << "the button swells";
+  EXPECT_LT(Change(small, back, min, max), 1) << "and is back to its size";
+}
+
 // The shared picture is the staged egg alone: no HUD, no settings button, no ad banner, and
 // every part of the egg, the avocado's stone on its front included. Kept beside the moments.
 TEST_F(GameMomentsTest, TheSharedPictureShowsTheWholeEggAndNothingOverIt) {

@@ -7,7 +7,7 @@
 namespace egg {
 
 const std::function<void(Component&)>* MethodTable::Find(std::string_view name) const {
-  auto it = methods_.find(std::string(name));
+  auto it = methods_.find(name);
   return it == methods_.end() ? nullptr : &it->second;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ class MethodTable {
   const std::function<void(Component&)>* Find(std::string_view name) const;
 
  private:
-  std::unordered_map<std::string, std::function<void(Component&)>> methods_;
+  // Ordered, with a transparent comparison: a lookup by string_view makes no string.
+  std::map<std::string, std::function<void(Component&)>, std::less<>> methods_;
 };
 
 // Every component class puts this at the top of its body: it lets the engine copy the

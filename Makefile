@@ -88,6 +88,8 @@ test-native:
 	$(call run,$(CTEST) --preset release -j $(JOBS))
 	@if [[ -d build/release/tests/render/out ]]; then \
 	  echo "Rendered frames to look at: build/release/tests/render/out/ (a level's moments in moments/)"; fi
+	@if [[ -f build/release/tests/render/out/framing/contact_sheet.png ]]; then \
+	  echo "Every step at five screen shapes, on one sheet: build/release/tests/render/out/framing/contact_sheet.png"; fi
 
 # The Debian package of the release build (build/release/egg-boutique_*.deb), and the check
 # that it unpacks into a clean root and plays from there.
@@ -147,7 +149,7 @@ serve: web
 test-browser: web deps-browser
 	$(call heading,Browser test: the web build in headless Chromium with a phone's touch)
 	$(call run,npm ci --prefix tests/web --no-audit --no-fund)
-	$(call run,env EGG_WEB_SITE=$(WEB_SITE) EGG_WEB_SCREENSHOTS=$(WEB_BUILD_DIR)/screenshots EGG_NATIVE_APP=$(APP) node --test --test-concurrency=1 tests/web/play.test.mjs tests/web/record.test.mjs)
+	$(call run,env EGG_WEB_SITE=$(WEB_SITE) EGG_WEB_SCREENSHOTS=$(WEB_BUILD_DIR)/screenshots EGG_NATIVE_APP=$(APP) node --test --test-concurrency=1 tests/web/play.test.mjs tests/web/record.test.mjs tests/web/newcomer.test.mjs)
 
 # The page against two web 3D engines' minimal scenes (npm packages in bench/web_peers, built
 # with esbuild), interleaved, on three emulated networks; the table goes to docs/PERFORMANCE.md.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/web/web_state.h"
+#include "content/scene/screen_fit.h"
 #include "platform/audio/audio_system.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_renderer.h"
@@ -32,6 +33,33 @@ EM_JS(double, egg_web_first_frame, (), {
 
 // A phone may take the GPU from a page in the background. Taking the event lets the
 // browser give the context back, and the renderer then builds its GL objects again.
+// The page's safe-area margins (a notch, rounded corners, the home indicator) in CSS pixels,
+// top, right, bottom, left: a hidden element padded by env(safe-area-inset-*) (the page asks
+// for viewport-fit=cover, so the canvas spans them) tells them.
+EM_JS(void, egg_web_safe_area, (double* out), {
+  var probe = document.getElementById('egg-safe-area');
+  if (!probe) {
+    probe = document.createElement('div');
+    probe.id = 'egg-safe-area';
+    probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+      'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(probe);
+  }
+  var style = getComputedStyle(probe);
+  HEAPF64[out >> 3] = parseFloat(style.paddingTop) || 0;
+  HEAPF64[(out >> 3) + 1] = parseFloat(style.paddingRight) || 0;
+  HEAPF64[(out >> 3) + 2] = parseFloat(style.paddingBottom) || 0;
+  HEAPF64[(out >> 3) + 3] = parseFloat(style.paddingLeft) || 0;
+});
+
+void ApplySafeArea(const WebCanvas& canvas) {
+  double css[4] = {0, 0, 0, 0};
+  egg_web_safe_area(css);
+  const double ratio = canvas.cssWidth() > 0 ? canvas.width() / canvas.cssWidth() : 1;
+  content::SafeAreaFit::SetInsets(static_cast<float>(css[0] * ratio), static_cast<float>(css[1] * ratio),
+                                  static_cast<float>(css[2] * ratio), static_cast<float>(css[3] * ratio));
+}
+
 EM_BOOL OnContextLost(int /*type*/, const void* /*reserved*/, void* user) {
   Debug::LogWarning("web: the WebGL context was lost; the game waits for it to come back");
   static_cast<WebApp*>(user)->SetContextLost(true);
@@ -49,6 +77,7 @@ WebApp::WebApp(const WebAppDesc& desc) : desc_(desc), logScope_(log_) {
   bootStartMs_ = emscripten_get_now();
   if (!canvas_.Open()) return;
   canvas_.Layout();
+  ApplySafeArea(canvas_);
 
   HostDesc host;
   EngineDesc& engine = host.engine;
@@ -151,7 +180,10 @@ WebApp::~WebApp() {
 
 void WebApp::Frame(double nowMilliseconds) {
   if (!host_ || hidden_) return;
-  if (canvas_.Layout()) host_->engine().SetScreenSize(canvas_.width(), canvas_.height());
+  if (canvas_.Layout()) {
+    host_->engine().SetScreenSize(canvas_.width(), canvas_.height());
+    ApplySafeArea(canvas_);
+  }
   double step = lastMs_ < 0 ? 1.0 / 60.0 : (nowMilliseconds - lastMs_) / 1000.0;
   if (!std::isfinite(step) || step < 0) step = 0;
   step = std::min(step, desc_.maximumStepSeconds);

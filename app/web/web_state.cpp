@@ -7,6 +7,8 @@
 
 #include "app/bot/game_commands.h"
 #include "app/bot/play_targets.h"
+#include "app/bot/screen_boxes.h"
+#include "game/hud/level_selection_panel.h"
 #include "app/headless/object_point.h"
 #include "game/hud/settings_holder.h"
 #include "game/decorating/air_prush.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/web/web_canvas.h"
 #include "game/hud/ui_manager.h"
+#include "game/hud/win_panel.h"
 
 namespace egg {
 namespace {
@@ -36,9 +39,9 @@ using headless::Shown;
 using headless::StageName;
 
 // The buttons a player taps by name: the HUD's, the settings panel's and the win panel's.
-constexpr const char* kButtons[] = {"SettingsButton", "SoundToggle",  "MusicToggle",      "VibrateToggle",
-                                    "ReloadButton",   "LevelsButton", "NextLevelButton",  "DoubleCoinsButton",
-                                    "ShareButton"};
+constexpr const char* kButtons[] = {"SettingsButton",    "SoundToggle",       "MusicToggle",     "VibrateToggle",
+                                    "ReloadButton",      "LevelsButton",      "NextLevelButton", "DoubleCoinsButton",
+                                    "ShareButton",       "SkipButton",        "LevelsCloseButton", "RefrenceImage"};
 
 Json At(const WebCanvas& canvas, Vec2 screen) {
   const Vec2 page = canvas.ClientFromScreen(screen);
@@ -63,6 +66,68 @@ Json AtSurface(const WebCanvas& canvas, const GameObject* object) {
   Vec2 point;
   if (!PointOnObject(*object, point)) return nullptr;
   return At(canvas, point);
+}
+
+// A screen box as the page sees it: left, top, width and height in CSS pixels.
+Json BoxJson(const WebCanvas& canvas, const headless::ScreenBox& box) {
+  const Vec2 a = canvas.ClientFromScreen({box.x0, box.y1});
+  const Vec2 b = canvas.ClientFromScreen({box.x1, box.y0});
+  Json j = Json::Object();
+  j.Set("x", std::round(a.x * 10.0f) / 10.0f);
+  j.Set("y", std::round(a.y * 10.0f) / 10.0f);
+  j.Set("w", std::round((b.x - a.x) * 10.0f) / 10.0f);
+  j.Set("h", std::round((b.y - a.y) * 10.0f) / 10.0f);
+  return j;
+}
+
+Json NamedBoxes(const WebCanvas& canvas, const std::vector<headless::NamedBox>& boxes) {
+  Json list = Json::Array();
+  for (const headless::NamedBox& b : boxes) {
+    if (b.box.empty()) continue;
+    Json j = Json::Object();
+    j.Set("name", b.name);
+    j.Set("box", BoxJson(canvas, b.box));
+    list.Push(std::move(j));
+  }
+  return list;
+}
+
+Json Rgb(Color c) {
+  Json j = Json::Array();
+  for (float v : {c.r, c.g, c.b}) j.Push(std::round(v * 1000.0f) / 1000.0f);
+  return j;
+}
+
+// The level-selection panel: open, its close button and its cells.
+Json LevelPanelJson(const WebCanvas& canvas) {
+  Json panel = Json::Object();
+  UIManager* ui = UIManager::instance.get();
+  GameObject* root = ui != nullptr ? ui->levelSelectionHolder.get() : nullptr;
+  const bool open = root != nullptr && root->activeInHierarchy();
+  panel.Set("open", open);
+  if (!open) return panel;
+  if (LevelSelectionPanel* p = root->GetComponent<LevelSelectionPanel>()) {
+    Json cells = Json::Array();
+    for (size_t i = 0; i < p->cells.size(); ++i) {
+      Json c = Json::Object();
+      c.Set("level", p->LevelOfCell(static_cast<int>(i)));
+      const auto state = p->StateOfCell(static_cast<int>(i));
+      c.Set("state", state == LevelSelectionPanel::CellState::finished  ? "finished"
+                     : state == LevelSelectionPanel::CellState::current ? "current"
+                                                                         : "locked");
+      c.Set("picture", p->cells[i].picture && p->cells[i].picture->gameObject().activeInHierarchy() &&
+                           p->cells[i].picture->sprite != nullptr);
+      c.Set("at", p->cells[i].frame ? AtObject(canvas, &p->cells[i].frame->gameObject()) : Json());
+      cells.Push(std::move(c));
+    }
+    panel.Set("cells", std::move(cells));
+  }
+  for (int i = 0; i < root->transform().childCount(); ++i) {
+    const GameObject& child = root->transform().GetChild(i)->gameObject();
+    const RectTransform* card = child.GetComponent<RectTransform>();
+    if (child.name == "LevelCard" && card != nullptr) panel.Set("card", BoxJson(canvas, headless::ScreenBoxOfRect(*card)));
+  }
+  return panel;
 }
 
 Json MaterialName(const std::shared_ptr<Material>& material) {
@@ -169,7 +234,37 @@ Json PlayStateJson(const WebCanvas& canvas) {
     e.Set("upper", egg->GetSelectedTopMatName());
     e.Set("lower", egg->GetSelectedBottomMatName());
     e.Set("at", AtObject(canvas, &egg->gameObject()));
+    e.Set("upperCovered", egg->hasUpperCover);
+    e.Set("lowerCovered", egg->hasBottomcover);
     state.Set("egg", std::move(e));
+  }
+  // The reference picture's two colours, as a player reads them off it.
+  if (const EggVariationData* v = level->eggVariationData; v != nullptr && v->itemSprite) {
+    Color upper, lower;
+    if (headless::PictureHalves(*v->itemSprite, upper, lower)) {
+      Json picture = Json::Object();
+      picture.Set("upper", Rgb(upper));
+      picture.Set("lower", Rgb(lower));
+      state.Set("picture", std::move(picture));
+    }
+  }
+  // The tutorial hand where a player sees it.
+  const headless::HandView hand = headless::Hand();
+  Json h = Json::Object();
+  h.Set("shown", hand.shown);
+  h.Set("at", hand.shown ? At(canvas, hand.at) : Json());
+  state.Set("hand", std::move(h));
+  // The moment's objects and what lies over the view, for the framing checks.
+  Json framing = Json::Object();
+  framing.Set("objects", NamedBoxes(canvas, headless::StepObjects()));
+  framing.Set("hud", NamedBoxes(canvas, headless::HudBoxes()));
+  state.Set("framing", std::move(framing));
+  state.Set("levelPanel", LevelPanelJson(canvas));
+  if (WinPanel* win = WinPanel::ins.get(); win != nullptr && win->gameObject().activeInHierarchy()) {
+    if (const RectTransform* rect = win->gameObject().GetComponent<RectTransform>()) {
+      state.Set("winPanelBox", BoxJson(canvas, headless::ScreenBoxOfRect(*rect)));
+    }
+    state.Set("winPercent", win->ReceivedPercent() ? Json(*win->ReceivedPercent()) : Json());
   }
   state.Set("hud", headless::HudJson());
   state.Set("steps", StepsJson(canvas, *level));
@@ -180,6 +275,7 @@ Json PlayStateJson(const WebCanvas& canvas) {
     Json p = Json::Object();
     p.Set("material", pot->GetMaterial() ? Json(pot->GetMaterial()->name) : Json());
     p.Set("at", AtSurface(canvas, &pot->gameObject()));
+    p.Set("color", pot->GetMaterial() ? Rgb(pot->GetMaterial()->color) : Json());
     pots.Push(std::move(p));
   }
   state.Set("pots", std::move(pots));

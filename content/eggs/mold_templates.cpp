@@ -2,10 +2,10 @@
 // around the egg outline of parts.h with their origin at the egg's centre, so that a mold
 // placed on an egg holder (or a cover half on its spray holder) wraps that half exactly.
 //
-// Mold set: a root that slides in along world x to 0 (it starts 12 to the right), with its
+// Mold set: a root that slides in along world x to 0 (it starts 16 to the right), with its
 // molds 1.5 either side of it: each tagged "mold" on kPickLayer, with a sphere collider, a
 // renderer that takes the dip colour, and an AttachableMold.
-// Cover group: a root that slides along world x to -1.25 (it starts 10 to the left, at the
+// Cover group: a root that slides along world x to -1.25 (it starts 18 to the left, at the
 // height and depth of the egg's spray place), with two halves UpperPart and BottomPart tagged
 // "mold" on kPickLayer, which the spray gun paints. Each group but the plain one has shapes
 // cut out of its halves (cover_patterns.h), so the spray leaves them on the egg.

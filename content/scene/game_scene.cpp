@@ -523,7 +523,7 @@ UIManager& AuthorHud(GameObject& canvas, const HudSprites& s) {
   Image& promptCard = UiImage(inGame, "MatchText", {{0.5f, 1}, {0, -205}, {520, 72}}, s.pill, {1, 1, 1, 0.92f});
   promptCard.raycastTarget = false;
   Text& promptLabel = UiText(promptCard.gameObject(), "PromptLabel", {{0.5f, 0.5f}, {0, 2}, {520, 72}},
-                             "Match the picture!", 36, kInk);
+                             "Match the picture!", 34, kInk);
   promptLabel.raycastTarget = false;
   ui.matchText = promptCard.gameObject();
   // The spray meter, under the covered egg: it fills over the seconds of paint the covers
@@ -695,11 +695,20 @@ void AuthorGameScene() {
   AuthorFeedback(canvas, camera, sprites);
   ui.levelSelectionHolder =
       AuthorLevelPanel(canvas, {sprites.panel, sprites.card, sprites.smallButton, sprites.padlock});
+  canvas.AddComponent<SafeAreaFit>([&](SafeAreaFit& f) {
+    f.canvas = canvas.GetComponent<Canvas>();
+    for (const char* name : {"HUD", "Settings"}) {
+      for (int i = 0; i < canvas.transform().childCount(); ++i) {
+        GameObject& child = canvas.transform().GetChild(i)->gameObject();
+        if (child.name == name) f.roots.emplace_back(child.GetComponent<RectTransform>());
+      }
+    }
+  });
   canvas.AddComponent<HudScaleFit>([&](HudScaleFit& f) {
     f.scaler = canvas.GetComponent<CanvasScaler>();
     // Landscape: the win panel and Next go to the right, clear of the customer and the pots.
     if (ui.winPanel) f.placements.push_back({ui.winPanel->gameObject().GetComponent<RectTransform>(), {1, 0.5f}, {-450, 0}, {}, {}});
-    if (ui.nextButton) f.placements.push_back({ui.nextButton->GetComponent<RectTransform>(), {1, 0}, {-330, 260}, {}, {}});
+    if (ui.nextButton) f.placements.push_back({ui.nextButton->GetComponent<RectTransform>(), {1, 0}, {-440, 260}, {}, {}});
   });
   AuthorShareStage(camera);
   AuthorSceneEffects(canvas, camera, *steps.decoration);

@@ -33,12 +33,14 @@ inline constexpr Vec3 kWaitPos{0, 3.6f, -5};       // where the egg waits betwee
 inline constexpr Vec3 kPotRow{0, 1.8f, -2.5f};     // the pots' holder; the pot rims are at its height
 inline constexpr float kPotSpacing = 1.6f;         // between pot centres
 inline constexpr int kPotCount = 4;
-// The mold set arrives from x 12 to x 0 at this height and depth (molds 1.5 to either side).
-inline constexpr Vec3 kMoldSetStart{12, 3.6f, -5};
+// The mold set arrives from x 16 to x 0 at this height and depth (molds 1.5 to either side);
+// it waits beyond the edge of even a landscape view.
+inline constexpr Vec3 kMoldSetStart{16, 3.6f, -5};
 
-// Spray: the cover group waits off to the side at the egg's height after colouring.
-inline constexpr Vec3 kCoverGroupStart{-10, 4, -10};
-inline constexpr Vec3 kGunStart{10, 7, -4};        // off screen; slides to x 0 when the covers close
+// Spray: the cover group waits off to the side at the egg's height after colouring, and the
+// gun beyond the other side, both out of even a landscape view.
+inline constexpr Vec3 kCoverGroupStart{-18, 4, -10};
+inline constexpr Vec3 kGunStart{14, 7, -4};        // off screen; slides to x 0 when the covers close
 
 // Decoration: the top decoration starts at one end of its sweep above the egg.
 inline constexpr Vec3 kDecorationStart{1.5f, 7, -7.5f};

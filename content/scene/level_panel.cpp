@@ -1,5 +1,5 @@
-// The level-selection panel's tree: dim screen (a button that closes), card, title, close
-// button, 3 × 4 cells with picture, number and padlock.
+// The level-selection panel's tree: a dim screen (a button that closes), the card with its
+// title, close button and 3 × 4 cells with picture, number and padlock.
 #include "content/scene/level_panel.h"
 
 #include <string>
@@ -21,15 +21,14 @@ constexpr float kCellGap = 30;
 }  // namespace
 
 GameObject& AuthorLevelPanel(GameObject& canvas, const LevelPanelSprites& s) {
-  // The dim screen behind the card: a tap on it, beside the card, closes the panel.
-  Button& dim = UiButton(canvas, "LevelSelection", {{0.5f, 0.5f}, {0, 0}, {6000, 6000}}, nullptr, {},
-                         {0.1f, 0.05f, 0.12f, 0.55f});
-  GameObject& root = dim.gameObject();
+  // The panel's root holds the dim screen and, over it, the card. A tap on the dim screen,
+  // beside the card, closes the panel; a tap on the card finds no button above it.
+  GameObject& root = UiStretched(canvas, "LevelSelection");
   root.AddComponent<ModalPanel>();
   LevelSelectionPanel& panel = root.AddComponent<LevelSelectionPanel>();
-  dim.onClick.RemoveAllListeners();
   Ref<LevelSelectionPanel> closer = panel;
-  dim.onClick.AddListener([closer] { if (closer) closer->Close(); });
+  UiButton(root, "LevelsDim", {{0.5f, 0.5f}, {0, 0}, {6000, 6000}}, nullptr, [closer] { if (closer) closer->Close(); },
+           {0.1f, 0.05f, 0.12f, 0.55f});
 
   const float gridWidth = kColumns * kCellSize + (kColumns - 1) * kCellGap;
   const float gridHeight = kRows * kCellSize + (kRows - 1) * kCellGap;

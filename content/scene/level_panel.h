@@ -17,7 +17,8 @@ struct LevelPanelSprites {
   std::shared_ptr<Sprite> lock;    // the padlock of a locked level
 };
 
-// Returns the panel's root object (inactive), for UIManager::levelSelectionHolder.
+// Returns the panel's root object (inactive), for UIManager::levelSelectionHolder. Its children
+// are the dim screen "LevelsDim" and the card "LevelCard".
 GameObject& AuthorLevelPanel(GameObject& canvas, const LevelPanelSprites& sprites);
 
 }  // namespace egg::content

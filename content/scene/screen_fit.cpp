@@ -2,6 +2,8 @@
 // scaler's reference by the screen's orientation.
 #include "content/scene/screen_fit.h"
 
+#include <cmath>
+
 #include "game/progress/level_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/scene/engine.h"
@@ -48,6 +50,46 @@ void HudScaleFit::Update() {
     if (r == nullptr) continue;
     r->anchorMin = r->anchorMax = landscape ? p.landscapeAnchor : p.portraitAnchor;
     r->anchoredPosition = landscape ? p.landscapePosition : p.portraitPosition;
+  }
+}
+
+namespace {
+
+Vec4& SafeInsets() {
+  static Vec4 insets;
+  return insets;
+}
+
+float Margin(float pixels) { return pixels > 0 && std::isfinite(pixels) ? pixels : 0; }
+
+}  // namespace
+
+void SafeAreaFit::SetInsets(float top, float right, float bottom, float left) {
+  SafeInsets() = {Margin(top), Margin(right), Margin(bottom), Margin(left)};
+}
+
+Vec4 SafeAreaFit::Insets() { return SafeInsets(); }
+
+void SafeAreaFit::Update() {
+  const Canvas* c = canvas.get();
+  if (c == nullptr) return;
+  const Vec4 insets = SafeInsets();
+  const float scale = c->ScaleFactorInUse();
+  if (insets.x == applied_.x && insets.y == applied_.y && insets.z == applied_.z && insets.w == applied_.w &&
+      scale == appliedScale_) {
+    return;
+  }
+  applied_ = insets;
+  appliedScale_ = scale;
+  const float top = insets.x / scale, right = insets.y / scale, bottom = insets.z / scale, left = insets.w / scale;
+  for (const Ref<RectTransform>& root : roots) {
+    RectTransform* r = root.get();
+    if (r == nullptr) continue;
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->pivot = {0.5f, 0.5f};
+    r->sizeDelta = {-(left + right), -(top + bottom)};
+    r->anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
   }
 }
 

@@ -1,7 +1,8 @@
 // Fitting the game to the screen's shape: StepFraming turns the main camera for the spray
 // step once the stage machine opens it (layout.h has the angle and why; the other steps keep
 // the camera as the level and its finale set it), and HudScaleFit lets the HUD grow on a
-// landscape screen, where the portrait layout would shrink to a fifth.
+// landscape screen, where the portrait layout would shrink to a fifth; SafeAreaFit keeps the
+// HUD out of a phone's notch and rounded corners.
 #pragma once
 
 #include <vector>
@@ -54,6 +55,28 @@ class HudScaleFit : public Component {
 
  private:
   int landscape_ = -1;  // the orientation last applied: 1 landscape, 0 portrait, -1 none yet
+};
+
+// On the canvas's object: its stretched roots are inset by the screen's safe-area margins
+// (pixels, as the web page reads them from the browser; zero elsewhere), so no HUD element
+// sits under a notch, a rounded corner or the home indicator.
+class SafeAreaFit : public Component {
+  EGG_COMPONENT(SafeAreaFit)
+
+  Ref<Canvas> canvas;                      // whose scale turns pixels into canvas units
+  std::vector<Ref<RectTransform>> roots;  // stretched over the canvas; design-time
+
+  // The margins of the screen that may be covered, pixels; negative or not-a-number counts
+  // as 0. Kept for every scene load.
+  static void SetInsets(float top, float right, float bottom, float left);
+  static Vec4 Insets();  // x top, y right, z bottom, w left
+
+  void Start() override { Update(); }
+  void Update() override;
+
+ private:
+  Vec4 applied_{-1, -1, -1, -1};
+  float appliedScale_ = 0;
 };
 
 }  // namespace egg::content

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/bot/play_targets.h"
+#include "app/bot/screen_boxes.h"
 #include "app/headless/headless_app.h"
 #include "app/headless/object_point.h"
 #include "content/eggs/reference_pictures.h"
@@ -27,6 +28,7 @@
 #include "game/decorating/egg.h"
 #include "game/decorating/mold_cover_holder.h"
 #include "game/decorating/spray_second_step.h"
+#include "game/hud/refrence_image.h"
 #include "game/hud/swipe_hint_image.h"
 #include "game/hud/ui_manager.h"
 #include "game/hud/win_panel.h"
@@ -40,6 +42,8 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_system.h"
 #include "render/gl_test_context.h"
 
 namespace egg {
@@ -57,54 +61,11 @@ const ScreenShape kShapes[] = {
     {360, 800, "360x800"}, {390, 844, "390x844"}, {1080, 1920, "1080x1920"}, {768, 1024, "768x1024"}, {844, 390, "844x390"},
 };
 
-// A screen rectangle, pixels from the bottom-left.
-struct Box {
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  bool empty() const { return x1 < x0 || y1 < y0; }
-  void Add(Vec2 p) {
-    x0 = std::min(x0, p.x);
-    y0 = std::min(y0, p.y);
-    x1 = std::max(x1, p.x);
-    y1 = std::max(y1, p.y);
-  }
-  void Add(const Box& b) {
-    if (b.empty()) return;
-    Add(Vec2{b.x0, b.y0});
-    Add(Vec2{b.x1, b.y1});
-  }
-  bool Overlaps(const Box& b) const { return !empty() && !b.empty() && x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
-  std::string Describe() const {
-    char text[96];
-    std::snprintf(text, sizeof text, "[%.0f..%.0f] x [%.0f..%.0f]", static_cast<double>(x0), static_cast<double>(x1),
-                  static_cast<double>(y0), static_cast<double>(y1));
-    return text;
-  }
-};
-
-// Where the main camera draws the renderers of `object`'s tree (active ones), optionally with
-// the world bounds moved by `shift`.
-Box ScreenBoxOf(const GameObject& object, Vec3 shift = {}) {
-  Box box;
-  const Camera* camera = Camera::main();
-  if (camera == nullptr || !object.activeInHierarchy()) return box;
-  for (const MeshRenderer* r : object.GetComponentsInChildren<MeshRenderer>()) {
-    if (!r->enabled()) continue;
-    const Bounds b = r->bounds();
-    for (int i = 0; i < 8; ++i) {
-      const Vec3 corner{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y, i & 4 ? b.max().z : b.min().z};
-      const Vec3 s = camera->WorldToScreenPoint(corner + shift);
-      if (s.z <= 0) continue;
-      box.Add(Vec2{s.x, s.y});
-    }
-  }
-  return box;
-}
-
-Box ScreenBoxOf(const RectTransform& rect) {
-  Box box;
-  for (const Vec2& c : rect.GetScreenCorners()) box.Add(c);
-  return box;
-}
+using headless::BannerStrip;
+using headless::NamedBox;
+using headless::ScreenBoxOfObject;
+using headless::ScreenBoxOfRect;
+using Box = headless::ScreenBox;
 
 // One thumbnail of the contact sheet: the frame scaled to fit a cell.
 struct Thumb {
@@ -205,48 +166,16 @@ class FramingTest : public ::testing::TestWithParam<ScreenShape> {
     TapAt(p);
   }
 
-  // Where the banner is drawn when it shows: the bottom of the screen, as high as the ad
-  // screens' canvas (laid out for 1080 × 1920, kept in view) makes it.
-  Box BannerStrip() const {
-    const float scale = std::min(static_cast<float>(width) / 1080, static_cast<float>(height) / 1920);
-    Box strip;
-    strip.Add(Vec2{0, 0});
-    strip.Add(Vec2{static_cast<float>(width), LocalTestAdScreens::kBannerHeight * scale});
-    return strip;
-  }
-
-  // The HUD's visible elements and the banner's strip, by name, on screen now.
-  std::vector<std::pair<std::string, Box>> HudBoxes() const {
-    std::vector<std::pair<std::string, Box>> boxes;
-    UIManager* ui = UIManager::instance.get();
-    std::vector<const Transform*> todo;
-    if (ui != nullptr && ui->inGameHolder) todo.push_back(&ui->inGameHolder->transform());
-    for (GameObject* object : app->engine().AllObjects()) {
-      if (object->name == "SettingsButton" || object->name == "TestAdBanner") todo.push_back(&object->transform());
-    }
-    boxes.emplace_back("the banner's strip", BannerStrip());
-    while (!todo.empty()) {
-      const Transform* t = todo.back();
-      todo.pop_back();
-      const GameObject& g = t->gameObject();
-      if (!g.activeInHierarchy()) continue;
-      // The tutorial hands point at the objects on purpose.
-      if (g.name == "SwipeHintHand" || g.name == "SecondHand") continue;
-      const Graphic* graphic = g.GetComponent<Graphic>();
-      const RectTransform* rect = g.GetComponent<RectTransform>();
-      if (graphic != nullptr && graphic->enabled() && rect != nullptr && graphic->EffectiveColor().a > 0.02f) {
-        boxes.emplace_back(g.name, ScreenBoxOf(*rect));
-      }
-      for (int i = 0; i < t->childCount(); ++i) todo.push_back(t->GetChild(i));
-    }
-    return boxes;
-  }
-
   // The objects of a step: each inside the view (with `margin` pixels to spare) and clear of
   // every HUD element.
-  void ExpectFramed(const std::string& moment, const std::vector<std::pair<std::string, Box>>& objects, float margin = 0) {
-    const auto hud = HudBoxes();
-    for (const auto& [name, box] : objects) {
+  void ExpectFramed(const std::string& moment, const std::vector<NamedBox>& objects, float margin = 0) {
+    // What the browser test is told about the moment is checked alike.
+    std::vector<NamedBox> all = objects;
+    const std::vector<NamedBox> step = headless::StepObjects();
+    EXPECT_FALSE(step.empty()) << GetParam().name << " " << moment << ": the moment's objects are not reported";
+    for (const NamedBox& b : step) all.push_back({"reported " + b.name, b.box});
+    const auto hud = headless::HudBoxes();
+    for (const auto& [name, box] : all) {
       SCOPED_TRACE(std::string(GetParam().name) + " " + moment + ": " + name + " at " + box.Describe());
       ASSERT_FALSE(box.empty()) << "is not drawn";
       EXPECT_GE(box.x0, margin) << "leaves the view on the left";
@@ -269,8 +198,8 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   app->RunFor(2.2);  // the reference picture has grown and shrunk again
 
   auto pots = [&] {
-    std::vector<std::pair<std::string, Box>> list;
-    for (const auto& pot : game.colorContainers) list.emplace_back(pot->gameObject().name, ScreenBoxOf(pot->gameObject()));
+    std::vector<NamedBox> list;
+    for (const auto& pot : game.colorContainers) list.emplace_back(pot->gameObject().name, ScreenBoxOfObject(pot->gameObject()));
     return list;
   };
   Egg& egg = *level.currentEgg;
@@ -282,7 +211,7 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
       if (object->name == name) button = object;
     }
     ASSERT_NE(button, nullptr) << name;
-    const Box box = ScreenBoxOf(*button->GetComponent<RectTransform>());
+    const Box box = ScreenBoxOfRect(*button->GetComponent<RectTransform>());
     EXPECT_FALSE(box.Overlaps(BannerStrip())) << GetParam().name << ": " << name << " at " << box.Describe()
                                               << " lies in the banner's strip " << BannerStrip().Describe();
   }
@@ -290,9 +219,54 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   // Colouring: the egg on its stand and every pot.
   {
     auto objects = pots();
-    objects.emplace_back("egg", ScreenBoxOf(egg.gameObject()));
+    objects.emplace_back("egg", ScreenBoxOfObject(egg.gameObject()));
     Draw("1_colouring");
     ExpectFramed("colouring", objects);
+  }
+
+  // The reference picture: about a fifth of a portrait phone's width, with a tap enlarging
+  // it over every other label (it is the top-most element where it lies) and a second tap
+  // shrinking it again.
+  {
+    UIManager& hud = *UIManager::instance;
+    RectTransform& card = *hud.refrenceImage->gameObject().GetComponent<RectTransform>();
+    const Box normal = ScreenBoxOfRect(card);
+    if (height > width) {
+      const float share = (normal.x1 - normal.x0) / static_cast<float>(width);
+      if (static_cast<float>(height) / static_cast<float>(width) >= 16.0f / 9.0f - 0.01f) {
+        EXPECT_GT(share, 0.18f) << GetParam().name << ": the reference picture is too small to read";
+      }
+      EXPECT_LT(share, 0.3f) << GetParam().name << ": the reference picture takes too much of the top";
+    }
+    Tap(hud.refrenceImage->gameObject());
+    app->RunFor(0.4);
+    const Box big = ScreenBoxOfRect(card);
+    EXPECT_GT(big.x1 - big.x0, 2.5f * (normal.x1 - normal.x0)) << "a tap enlarges the picture";
+    const Graphic* top = app->engine().System<UiSystem>().Raycast({(big.x0 + big.x1) / 2, (big.y0 + big.y1) / 2});
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->transform().IsChildOf(card.transform())) << "the enlarged picture lies under " << top->gameObject().name;
+    // Drawn after every label it can grow over (later in the canvas's draw order).
+    const Canvas* canvas = nullptr;
+    for (const Transform* t = &card.transform(); t != nullptr && canvas == nullptr; t = t->parent()) {
+      canvas = t->gameObject().GetComponent<Canvas>();
+    }
+    ASSERT_NE(canvas, nullptr);
+    const auto order = app->engine().System<UiSystem>().GraphicsInDrawOrder(*canvas);
+    size_t pictureAt = order.size();
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (order[i]->transform().IsChildOf(card.transform()) && pictureAt == order.size()) pictureAt = i;
+    }
+    ASSERT_LT(pictureAt, order.size());
+    for (size_t i = pictureAt; i < order.size(); ++i) {
+      const Graphic& g = *order[i];
+      if (g.transform().IsChildOf(card.transform()) || dynamic_cast<const Text*>(&g) == nullptr) continue;
+      EXPECT_FALSE(ScreenBoxOfRect(*g.gameObject().GetComponent<RectTransform>()).Overlaps(big))
+          << g.gameObject().name << " is drawn over the enlarged picture";
+    }
+    Draw("1b_reference_enlarged");
+    Tap(hud.refrenceImage->gameObject());
+    app->RunFor(0.4);
+    EXPECT_NEAR(ScreenBoxOfRect(card).x1, normal.x1, 1) << "a second tap shrinks it";
   }
 
   // The first dip brings the mold set in: the pots, the egg waiting and both molds.
@@ -303,8 +277,8 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   ASSERT_TRUE(RunUntil([&] { return !IsTweening(colouring.moldHolder->transform()); }, 3));
   {
     auto objects = pots();
-    objects.emplace_back("egg", ScreenBoxOf(egg.gameObject()));
-    objects.emplace_back("mold set", ScreenBoxOf(*colouring.moldHolder));
+    objects.emplace_back("egg", ScreenBoxOfObject(egg.gameObject()));
+    objects.emplace_back("mold set", ScreenBoxOfObject(*colouring.moldHolder));
     Draw("2_molds");
     ExpectFramed("molds", objects);
   }
@@ -323,8 +297,8 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   ASSERT_TRUE(RunUntil([&] { return spray.isPlaying && !IsTweening(spray.moldCoverHolder->transform()); }, 5));
   {
     Draw("3_cover_waiting");
-    ExpectFramed("cover waiting", {{"egg", ScreenBoxOf(egg.gameObject())},
-                                   {"cover group", ScreenBoxOf(spray.moldCoverHolder->gameObject())}});
+    ExpectFramed("cover waiting", {{"egg", ScreenBoxOfObject(egg.gameObject())},
+                                   {"cover group", ScreenBoxOfObject(spray.moldCoverHolder->gameObject())}});
   }
   Vec2 aim;
   ASSERT_TRUE(headless::PointOnObject(spray.moldCoverHolder->gameObject(), aim));
@@ -334,13 +308,13 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   const float room = 0.04f * static_cast<float>(std::min(width, height));
   {
     Draw("4_covered");
-    ExpectFramed("covered", {{"covered egg", ScreenBoxOf(egg.gameObject())}}, room);
+    ExpectFramed("covered", {{"covered egg", ScreenBoxOfObject(egg.gameObject())}}, room);
   }
   // Spraying where the egg is, sweeping across it; the gun is in view beside the finger.
   Vec2 centre;
   std::string why;
   ASSERT_TRUE(headless::ScreenPointOfObject(egg.gameObject(), centre, why)) << why;
-  const Box eggBox = ScreenBoxOf(egg.gameObject());
+  const Box eggBox = ScreenBoxOfObject(egg.gameObject());
   const float reach = 0.3f * (eggBox.x1 - eggBox.x0);
   app->input().Press(centre.x, centre.y);
   bool drawn = false;
@@ -350,8 +324,8 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
     app->Frame();
     if (!drawn && i == app->FramesFor(1.5)) {
       Draw("5_spraying");
-      ExpectFramed("spraying", {{"covered egg", ScreenBoxOf(egg.gameObject())},
-                                {"spray gun", ScreenBoxOf(spray.sprayHolder->gameObject())}});
+      ExpectFramed("spraying", {{"covered egg", ScreenBoxOfObject(egg.gameObject())},
+                                {"spray gun", ScreenBoxOfObject(spray.sprayHolder->gameObject())}});
       drawn = true;
     }
   }
@@ -369,9 +343,9 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
     const float x = top.transform().position().x;
     Draw("6_decoration");
     ExpectFramed("decoration",
-                 {{"egg", ScreenBoxOf(egg.gameObject())},
-                  {"sweep's one end", ScreenBoxOf(top, {decoration.decorationMoveRange.x - x, 0, 0})},
-                  {"sweep's other end", ScreenBoxOf(top, {decoration.decorationMoveRange.y - x, 0, 0})}});
+                 {{"egg", ScreenBoxOfObject(egg.gameObject())},
+                  {"sweep's one end", ScreenBoxOfObject(top, {decoration.decorationMoveRange.x - x, 0, 0})},
+                  {"sweep's other end", ScreenBoxOfObject(top, {decoration.decorationMoveRange.y - x, 0, 0})}});
   }
   ASSERT_TRUE(RunUntil([&] {
     return std::fabs(decoration.decorationTopHolder->transform().position().x) < decoration.posThreshold * 0.4f;
@@ -386,7 +360,7 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   GameObject& customer = level.charcterHolder->gameObject();
   {
     Draw("7_finale");
-    ExpectFramed("finale", {{"door", ScreenBoxOf(level.doorTransform->gameObject())}, {"customer", ScreenBoxOf(customer)}});
+    ExpectFramed("finale", {{"door", ScreenBoxOfObject(level.doorTransform->gameObject())}, {"customer", ScreenBoxOfObject(customer)}});
   }
 
   // The win panel leaves the customer's head in sight.
@@ -394,10 +368,10 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   app->RunFor(2);
   {
     Draw("8_win_panel");
-    const Box body = ScreenBoxOf(customer);
+    const Box body = ScreenBoxOfObject(customer);
     Box head = body;
     head.y0 = body.y1 - 0.3f * (body.y1 - body.y0);
-    const Box panel = ScreenBoxOf(*WinPanel::ins->gameObject().GetComponent<RectTransform>());
+    const Box panel = ScreenBoxOfRect(*WinPanel::ins->gameObject().GetComponent<RectTransform>());
     EXPECT_FALSE(panel.Overlaps(head)) << GetParam().name << ": the win panel " << panel.Describe()
                                        << " covers the customer's head " << head.Describe();
     EXPECT_EQ(static_cast<int>(*WinPanel::ins->ReceivedPercent()), 100) << "level 1 played as the picture shows";

@@ -1,8 +1,8 @@
 // The web build played in headless Chromium on a phone-sized page, by touch only: level 1 to
 // level 2 with the network off after one visit (the files came brotli-compressed, the page
 // is installable, the service worker serves it), the loading screen on a slow network,
-// progress and settings kept in localStorage across reloads, damaged or refused storage, the
-// landscape letterbox, and the pause while the tab is hidden. Every step saves
+// progress and settings kept in localStorage across reloads, damaged or refused storage, a
+// landscape window, and the pause while the tab is hidden. Every step saves
 // a screenshot under build/web/screenshots/.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -388,7 +388,7 @@ describe('the web build on a phone', () => {
     }
   });
 
-  test('in a landscape window the game is a centred 9:16 box that takes taps where it is drawn', async () => {
+  test('in a landscape window the game fills the window and takes taps where it is drawn', async () => {
     const { context, page } = await openPhone(browser, { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2 });
     try {
       await load(page, site.url);
@@ -397,14 +397,12 @@ describe('the web build on a phone', () => {
         const r = document.getElementById('canvas').getBoundingClientRect();
         return { left: r.left, top: r.top, width: r.width, height: r.height };
       });
-      assert.equal(box.height, 390);
-      assert.ok(Math.abs(box.width - 390 * 9 / 16) < 0.01, `width ${box.width}`);
-      assert.ok(Math.abs(box.left - (844 - box.width) / 2) < 0.51, `left ${box.left}`);
-      assert.deepEqual([s.page.width, s.page.height], [Math.round(box.width * 2), 780]);
+      assert.deepEqual([box.left, box.top, box.width, box.height], [0, 0, 844, 390]);
+      assert.deepEqual([s.page.width, s.page.height], [1688, 780]);
       const at = s.buttons.SettingsButton;
-      assert.ok(at.x > box.left && at.x < box.left + box.width, 'the settings button is inside the box');
+      assert.ok(at.x > 0 && at.x < 844 && at.y > 0 && at.y < 390, 'the settings button is on the page');
       await tap(page, at, 'the settings button');
-      s = await waitFor(page, (x) => x.settings.open, 'the settings panel opening from a tap in the box');
+      s = await waitFor(page, (x) => x.settings.open, 'the settings panel opening from a tap where it is drawn');
       await screenshot(page, '13-landscape');
     } finally {
       await context.close();

@@ -43,7 +43,7 @@ class StepPrompt : public Component {
   std::string colouringText = "Match the picture!";
   std::string coverText = "Tap the cover!";
   std::string sprayText = "Spray over the egg!";
-  std::string decorationText = "Tap when it is above the egg!";
+  std::string decorationText = "Tap when it's over the egg!";
 
   // The meter's fill for `painted` seconds of the `needed` ones, 0..1.
   static float MeterFill(float painted, float needed);

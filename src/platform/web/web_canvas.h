@@ -15,7 +15,9 @@ namespace egg {
 
 struct WebCanvasDesc {
   std::string selector = "#canvas";  // CSS selector of the page's canvas element
-  float portraitAspect = 9.0f / 16.0f;  // width / height of the box in a landscape window
+  // Width / height of a centred box the game keeps to in a landscape window; 0 fills the
+  // window in either orientation (the game lays itself out for landscape).
+  float portraitAspect = 0;
   bool antialias = true;               // multisampled drawing buffer, where the browser can
 };
 

@@ -44,16 +44,24 @@ class LevelPanelTest : public GameAppTest {
     for (long long i = app.FramesFor(seconds); i > 0; --i) app.Frame();
   }
   GameObject& Panel() { return *UIManager::instance->levelSelectionHolder; }
+  Transform& Card() {
+    for (int i = 0; i < Panel().transform().childCount(); ++i) {
+      Transform* child = Panel().transform().GetChild(i);
+      if (child->gameObject().name == "LevelCard") return *child;
+    }
+    ADD_FAILURE() << "the panel has no card";
+    return Panel().transform();
+  }
   bool Open() { return Panel().activeInHierarchy(); }
   // The top-most graphic at a screen point is the panel's card (or something on it), or the
   // dim screen beside it.
   bool CardOnTopAt(Vec2 p) {
     const Graphic* top = app.engine().System<UiSystem>().Raycast(p);
-    return top != nullptr && top->transform().IsChildOf(*Panel().transform().GetChild(0));
+    return top != nullptr && top->transform().IsChildOf(Card());
   }
   bool DimOnTopAt(Vec2 p) {
     const Graphic* top = app.engine().System<UiSystem>().Raycast(p);
-    return top != nullptr && &top->gameObject() == &Panel();
+    return top != nullptr && top->gameObject().name == "LevelsDim" && top->transform().IsChildOf(Panel().transform());
   }
   void OpenFromSettings() {
     Tap("SettingsButton");
@@ -86,11 +94,15 @@ TEST_F(LevelPanelTest, OpenedDuringPlayItCoversTheGameAndClosesWithoutTouchingIt
     Vec2 p;
     ASSERT_TRUE(PointOnObject(pot->gameObject(), p));
     if (!CardOnTopAt(p)) continue;
+    // The current level's cell resumes the level; the rest of the card takes taps and does nothing.
+    const Graphic* top = app.engine().System<UiSystem>().Raycast(p);
+    if (top->transform().IsChildOf(panel.cells[0].frame->transform())) continue;
     ++covered;
     TapAt(p);
     Run(0.3);
+    EXPECT_TRUE(Open()) << "a tap on the card closed the panel";
     EXPECT_TRUE(colouring.inContaner) << "a tap on the panel dipped the egg into " << pot->GetMaterial()->name;
-    if (!Open()) OpenFromSettings();  // the tap fell on the current level, which resumes it
+    if (!Open()) OpenFromSettings();
   }
   EXPECT_GT(covered, 0) << "the card lies over some pot";
   Tap("LevelCell1");

@@ -101,7 +101,13 @@ async function followHand(page, first) {
   }
   if (right - left < 4) {
     await tap(page, last, 'where the hand is');
-    await page.waitForTimeout(400);
+    // The step takes the tap and the hand goes (or moves on) once the move is made.
+    const tapped = Date.now();
+    while (Date.now() - tapped < 2000) {
+      const s = await state(page);
+      if (!s.hand.shown || Math.hypot(s.hand.at.x - last.x, s.hand.at.y - last.y) > 20) break;
+      await page.waitForTimeout(50);
+    }
     return 'tap';
   }
   const finger = new Finger(page);
@@ -145,14 +151,27 @@ async function playAsNewcomer(page, level) {
       done.push(`hand ${await followHand(page, s)}`);
       continue;
     }
-    if (s.stage === 'spray' && s.steps.spray.covered && s.steps.spray.playing && !s.next && s.egg.at) {
-      // The prompt says to spray over the egg: to and fro across it until Next comes up.
+    if (s.stage === 'spray' && s.steps.spray.covered && s.steps.spray.playing && !s.next) {
+      // No hand once the egg is at rest under its covers: the prompt says to spray over the
+      // egg, so to and fro across it (where it is now) until Next comes up.
+      if (!s.framing.objects.some((o) => o.name === 'covered egg')) {
+        await page.waitForTimeout(50);
+        continue;
+      }
+      await page.waitForTimeout(1500);  // the hand may be about to show
+      if ((await state(page)).hand.shown) continue;
       const finger = new Finger(page);
-      await finger.down(s.egg.at);
-      for (let i = 0; i < 4000; ++i) {
-        await finger.move({ x: s.egg.at.x + 30 * Math.sin(i * 0.12), y: s.egg.at.y });
+      let at = (await state(page)).egg.at;
+      await finger.down(at);
+      const begun = Date.now();
+      for (let i = 0; Date.now() - begun < 30000; ++i) {
+        await finger.move({ x: at.x + 30 * Math.sin(i * 0.3), y: at.y });
         await page.waitForTimeout(16);
-        if (i % 8 === 0 && (await state(page)).next) break;
+        if (i % 8 === 0) {
+          const now = await state(page);
+          if (now.next) break;
+          if (now.egg.at) at = now.egg.at;
+        }
       }
       await finger.up();
       done.push('spray');
@@ -254,7 +273,7 @@ describe('the web build for a first-time player', () => {
         const t = i * 0.12;
         await finger.move({ x: centre.x + 30 * Math.sin(t), y: centre.y + 30 * Math.sin(0.37 * t) });
         await page.waitForTimeout(16);
-        if (i === 60) {
+        if (i === 12) {
           const mid = await state(page);
           expectFramed(mid, '5_spraying', home);
           assert.ok(mid.framing.objects.some((o) => o.name === 'spray gun'), 'the gun is in view');

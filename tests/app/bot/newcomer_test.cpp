@@ -64,8 +64,14 @@ class NewcomerTest : public GameAppTest {
       if (i == app.FramesFor(2.1) - app.FramesFor(0.3) && right - left < 4) break;  // it stays: a tap
     }
     if (right - left < 4) {
-      if (right >= left) Tap(last);
-      Run(0.4);
+      if (right < left) return;
+      Tap(last);
+      // The step takes the tap and the hand goes (or moves on) once the move is made.
+      for (long long i = app.FramesFor(2); i > 0; --i) {
+        const HandView now = Hand();
+        if (!now.shown || (now.at - last).Length() > 20) break;
+        app.Frame();
+      }
       return;
     }
     actions += "sweep;";

@@ -473,7 +473,7 @@ TEST_F(GameMomentsTest, PlacedEffectsMoveAndComeBackAfterOneCycle) {
 // The shared picture is the staged egg alone: no HUD, no settings button, no ad banner, and
 // every part of the egg, the avocado's stone on its front included. Kept beside the moments.
 TEST_F(GameMomentsTest, TheSharedPictureShowsTheWholeEggAndNothingOverIt) {
-  PlayerPrefs::SetInt("levelSaveId", 3);  // level 3: the avocado
+  PlayerPrefs::SetInt("levelSaveId", 6);  // level 6: the avocado
   ASSERT_TRUE(app->LoadScene("game"));
   ASSERT_TRUE(RunUntil([] { return LevelManager::instance && LevelManager::instance->ReturnCurrentEgg(); }));
   for (long long i = app->FramesFor(2); i > 0; --i) app->Frame();  // the ad SDK starts and the banner shows

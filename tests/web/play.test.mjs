@@ -75,7 +75,10 @@ async function spray(page) {
   let s = await waitFor(page, (x) => x.steps.spray.playing && x.steps.spray.coverResting && x.steps.spray.cover,
     'the cover group coming to rest');
   await tap(page, s.steps.spray.cover, 'the cover group');
-  s = await waitFor(page, (x) => x.steps.spray.covered && x.steps.spray.playing, 'the covers closing');
+  // The egg is still rising to the spray place when the step takes the finger: aim where it
+  // comes to rest.
+  s = await waitFor(page, (x) => x.steps.spray.covered && x.steps.spray.playing &&
+    x.framing.objects.some((o) => o.name === 'covered egg'), 'the covered egg at rest');
   const centre = s.egg.at;
   const finger = new Finger(page);
   await finger.down(centre);

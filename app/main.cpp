@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/bot/autoplay.h"
+#include "app/bot/fault_commands.h"
 #include "app/bot/game_commands.h"
 #include "app/bot/session_record.h"
 #include "app/headless/dump.h"
@@ -23,6 +24,7 @@
 #include "content/scenes.h"
 #include "platform/prefs/preferences.h"
 #include "game/hud/ui_manager.h"
+#include "platform/prefs/preferences.h"
 #if EGG_DESKTOP
 #include "app/desktop/desktop_app.h"
 #include "platform/glfw/glfw_window.h"
@@ -313,7 +315,8 @@ int RunHeadless(const Options& options, long autoplay) {
       std::fprintf(stderr, "egg-boutique: %s\n", player.error().c_str());
       return 1;
     }
-    return 0;
+    // The warning of the failed save is on standard error already; the status says it too.
+    return egg::PlayerPrefs::LastSaveFailed() ? 1 : 0;
   }
 
   if (options.script.empty()) {
@@ -326,6 +329,7 @@ int RunHeadless(const Options& options, long autoplay) {
 
   egg::headless::ScriptRunner runner(app);
   egg::headless::AddGameCommands(runner);
+  egg::headless::AddFaultCommands(runner);
   const bool passed = runner.RunFile(options.script);
   const egg::TimeState& time = app.engine().time();
   const std::string source = options.script == "-" ? "<stdin>" : options.script;

@@ -171,6 +171,18 @@ bool Autoplay::Finish(AutoplayLevel& report) {
   const int loads = app_.engine().sceneLoadCount();
   const char* button = options_.reward == AutoplayOptions::Reward::twice ? "DoubleCoinsButton" : "NextLevelButton";
   if (!WaitUntil([&] { return ShownButton(button) != nullptr; }, std::string("the win panel's ") + button)) return false;
+  // Every third level's interstitial may still be up when the panel opens: a player asking for
+  // the double-coins ad waits for it to close first, or the rewarded ad cannot show.
+  if (options_.reward == AutoplayOptions::Reward::twice) {
+    auto* network = dynamic_cast<LocalTestAdNetwork*>(&Ads::Sdk());
+    if (!WaitUntil([&] { return network == nullptr || !network->showingFormat().has_value(); },
+                   "the interstitial closing")) {
+      return false;
+    }
+    if (!WaitUntil([&] { return ShownButton(button) != nullptr; }, std::string("the win panel's ") + button)) {
+      return false;
+    }
+  }
   if (!TapObject(ShownButton(button)->gameObject(), button)) return false;
   if (WinPanel* panel = WinPanel::ins.get()) {
     if (auto percent = panel->ReceivedPercent()) report.rating = *percent / 100.0f;

@@ -157,6 +157,7 @@ Json StateJson(HeadlessApp& app, size_t logLines) {
   s.Set("sounds", SoundsJson(app));
   const auto& entries = app.log().entries();
   s.Set("log", LogJson(app, entries.size() > logLines ? entries.size() - logLines : 0));
+  for (const auto& [key, part] : app.stateParts()) s.Set(key, part());
   return s;
 }
 

@@ -49,12 +49,15 @@ void StampingLogSink::Write(LogLevel level, std::string_view text) {
     const TimeState& t = Engine::Current().time();
     stamp = {t.frameCount, t.time, t.unscaledTime};
   }
+  if (stamps_.size() >= RecordingLogSink::kKeptLines) stamps_.pop_front();
   stamps_.push_back(stamp);
   next_.Write(level, text);
 }
 
 HeadlessApp::HeadlessApp(const HeadlessDesc& desc)
-    : log_(std::make_shared<RecordingLogSink>(desc.echoLogToStderr ? &stderrSink_ : nullptr)),
+    : log_(std::make_shared<RecordingLogSink>(desc.echoLogToStderr       ? static_cast<LogSink*>(&stderrSink_)
+                                              : desc.echoWarningsToStderr ? static_cast<LogSink*>(&warningSink_)
+                                                                          : nullptr)),
       stamper_(std::make_shared<StampingLogSink>(*log_)),
       input_(std::make_shared<ScriptedInput>()),
       sounds_(std::make_shared<RecordingAudioBackend>()),

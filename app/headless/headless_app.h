@@ -5,15 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/host.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/render/screen_capture.h"
+#include "platform/core/json.h"
 #include "platform/recording/recording_analytics_sdk.h"
 #include "platform/recording/recording_audio_backend.h"
 #include "platform/core/log.h"
@@ -36,11 +39,12 @@ class StampingLogSink final : public LogSink {
  public:
   explicit StampingLogSink(LogSink& next) : next_(next) {}
   void Write(LogLevel level, std::string_view text) override;
-  const std::vector<LogStamp>& stamps() const { return stamps_; }
+  // Aligned with the recording sink's kept lines: both keep the last RecordingLogSink::kKeptLines.
+  const std::deque<LogStamp>& stamps() const { return stamps_; }
 
  private:
   LogSink& next_;
-  std::vector<LogStamp> stamps_;
+  std::deque<LogStamp> stamps_;
 };
 
 struct HeadlessDesc {
@@ -49,6 +53,9 @@ struct HeadlessDesc {
   int screenWidth = 1080;         // pixels; a portrait phone
   int screenHeight = 1920;
   bool echoLogToStderr = true;    // also print each log line to standard error as it comes
+  // With echoLogToStderr false: still print warnings (a save that failed, a damaged file), so
+  // a run that keeps its log to itself never hides one.
+  bool echoWarningsToStderr = true;
   bool freshPreferences = true;   // start from an empty in-memory preference store
   // With freshPreferences false: the preference file to use ("" = the player's own,
   // DefaultPreferencesPath()).
@@ -80,7 +87,7 @@ class HeadlessApp {
   ScriptedInput& input() { return *input_; }
   const RecordingLogSink& log() const { return *log_; }
   // log().entries()[i] came at logStamps()[i].
-  const std::vector<LogStamp>& logStamps() const { return stamper_->stamps(); }
+  const std::deque<LogStamp>& logStamps() const { return stamper_->stamps(); }
   // Every sound the game started and every vibration pulse, in order.
   RecordingAudioBackend& sounds() { return *sounds_; }
   RecordingVibrationBackend& vibrations() { return *vibrations_; }
@@ -89,6 +96,13 @@ class HeadlessApp {
   // Share requests (recorded; a headless run has no one to pick an app).
   RecordingShareSheet& shares() { return *shares_; }
   double frameTime() const { return frameTime_; }
+
+  // A part that `dump` adds to its state under `key`, built afresh for each dump (the game's
+  // commands add the ad manager's state this way, since this library sees no game code).
+  void AddStatePart(std::string key, std::function<Json()> part) {
+    stateParts_.emplace_back(std::move(key), std::move(part));
+  }
+  const std::vector<std::pair<std::string, std::function<Json()>>>& stateParts() const { return stateParts_; }
 
   // Loads scene `name` now, between two frames (where a deferred load would also happen).
   // False, with a warning logged, when no scene of that name is registered.
@@ -108,7 +122,19 @@ class HeadlessApp {
  private:
   HostDesc MakeHostDesc(const HeadlessDesc& desc);
 
+  // Passes warnings only on to standard error.
+  class WarningSink final : public LogSink {
+   public:
+    void Write(LogLevel level, std::string_view text) override {
+      if (level == LogLevel::warning) stderr_.Write(level, text);
+    }
+
+   private:
+    StderrLogSink stderr_;
+  };
+
   StderrLogSink stderrSink_;
+  WarningSink warningSink_;
   std::shared_ptr<RecordingLogSink> log_;
   std::shared_ptr<StampingLogSink> stamper_;  // the engine's sink: stamps, then hands on to log_
   std::shared_ptr<ScriptedInput> input_;
@@ -117,6 +143,7 @@ class HeadlessApp {
   std::shared_ptr<RecordingAnalyticsSdk> analytics_;
   std::shared_ptr<RecordingShareSheet> shares_;
   double frameTime_;
+  std::vector<std::pair<std::string, std::function<Json()>>> stateParts_;
   Host host_;  // last: the engine goes first, while the recorders and the sink still exist
 };
 

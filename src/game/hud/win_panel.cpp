@@ -90,12 +90,12 @@ void WinPanel::ShowProgress(float v) {
 }
 
 void WinPanel::OnNextLevelButtonPressed() {
-  StartTakingReward();
+  if (!StartTakingReward("the next-level button")) return;
   StartCoroutine(LoadNextLevelWait());
 }
 
 void WinPanel::OnNOnNextLevelButtonCall() {
-  StartTakingReward();
+  if (!StartTakingReward("the double-coins reward")) return;
   StartCoroutine(LoadNextLevelWaitDoubleCoins());
 }
 
@@ -107,7 +107,14 @@ void WinPanel::OnDoubleCoinsButtonPressed() {
   }
 }
 
-void WinPanel::StartTakingReward() {
+bool WinPanel::StartTakingReward(const char* way) {
+  // A rewarded ad can grant its reward while the plain reward is already on its way (the
+  // player pressed the next-level button over it): the first one taken is the level's.
+  if (rewardTaken) {
+    Debug::Log(std::string("WinPanel: ") + way + " came after this level's reward was taken; nothing more is paid");
+    return false;
+  }
+  rewardTaken = true;
   // Hiding the holder is what keeps either button from being pressed a second time.
   if (GameObject* holder = nextLevelButtonsHolder.get()) {
     holder->SetActive(false);
@@ -124,6 +131,7 @@ void WinPanel::StartTakingReward() {
   } else {
     Debug::Log("WinPanel: no AudioManagerMain is registered, so \"coin\" is not played");
   }
+  return true;
 }
 
 // earnedValue is read after the wait, so a press in the frame before the rating arrived

@@ -50,6 +50,9 @@ class WinPanel : public Component, public DoubleCoinsReceiver {
   // The double-coins ad granted its reward: as OnNextLevelButtonPressed, crediting
   // 2 × earnedValue.
   void OnNOnNextLevelButtonCall() override;
+  // True once either reward was taken: a panel pays once, so a later press or a reward that
+  // arrives after that is logged and changes nothing.
+  bool RewardTaken() const { return rewardTaken; }
 
   // The percentage last handed to SetProgreesVale, as handed; none before the first. The
   // panel never reads it: it lets a check see what the HUD passed before rounding.
@@ -66,14 +69,15 @@ class WinPanel : public Component, public DoubleCoinsReceiver {
 
  private:
   // The first three steps of taking a reward, shared by both ways: buttons off, coin
-  // flight on, "coin".
-  void StartTakingReward();
+  // flight on, "coin". False (with a log line naming `way`) when the panel already paid.
+  bool StartTakingReward(const char* way);
   // Credits `coins` through the progress manager, then asks the HUD for the next level.
   void CreditAndLoadNextLevel(int coins);
   // The label and the bar for the percentage `v`.
   void ShowProgress(float v);
 
   std::optional<float> receivedPercent;  // see ReceivedPercent()
+  bool rewardTaken = false;              // see RewardTaken()
 };
 
 }  // namespace egg

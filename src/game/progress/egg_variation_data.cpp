@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "game/decorating/attachable_mold.h"
 #include "game/decorating/egg.h"
@@ -21,7 +22,8 @@ constexpr const char* kEntryFields[] = {"name",    "itemSprite", "eggPrefab",   
                                         "containerMaterials", "topMat", "bottomMat", "selectingMold",
                                         "coverSprayMold", "eggTopDecoration"};
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Names come from the file: escaped, so a control byte or a NUL in one cannot break the line.
+std::string Quoted(std::string_view text) { return QuotedText(text); }
 
 std::string FormatNumber(double value) {
   char buffer[32];
@@ -47,7 +49,8 @@ class EntryReader {
 
   const std::string& error() const { return error_; }
 
-  bool Read(EggVariationData& out, const std::vector<EggVariationData>& earlier) {
+  // `earlier` maps the names of the entries read so far to their index.
+  bool Read(EggVariationData& out, std::unordered_map<std::string, size_t>& earlier) {
     if (!entry_.isObject()) {
       return FailEntry(std::string("must be an object of level fields, found ") + entry_.typeName());
     }
@@ -101,16 +104,14 @@ class EntryReader {
     return true;
   }
 
-  bool ReadName(std::string& out, const std::vector<EggVariationData>& earlier) {
+  bool ReadName(std::string& out, std::unordered_map<std::string, size_t>& earlier) {
     if (!RequiredString("name", "the level", out)) return false;
     if (out.empty()) return Fail("name", "must not be empty");
-    for (size_t i = 0; i < earlier.size(); ++i) {
-      if (earlier[i].name == out) {
-        name_ = out;
-        return Fail("name", "already used by entry " + std::to_string(i) + "; names must be unique");
-      }
-    }
     name_ = out;
+    const auto [found, added] = earlier.emplace(out, index_);
+    if (!added) {
+      return Fail("name", "already used by entry " + std::to_string(found->second) + "; names must be unique");
+    }
     return true;
   }
 
@@ -240,6 +241,10 @@ LevelCatalogueResult Failure(std::string error) {
 LevelCatalogueResult ParseLevelCatalogue(std::string_view text, std::string_view fileName,
                                          const ContentLibrary& library, int containerCount) {
   const std::string file(fileName);
+  if (text.size() > kMaxCatalogueBytes) {
+    return Failure(file + ": the file is " + std::to_string(text.size()) + " bytes, more than the " +
+                   std::to_string(kMaxCatalogueBytes) + " a catalogue may hold");
+  }
   JsonParseResult parsed = ParseJson(text);
   if (!parsed.ok) return Failure(file + ": " + parsed.error);
   const Json& root = parsed.value;
@@ -268,10 +273,11 @@ LevelCatalogueResult ParseLevelCatalogue(std::string_view text, std::string_view
   LevelCatalogueResult result;
   const Json::Array& entries = levels->AsArray();
   result.variations.reserve(entries.size());
+  std::unordered_map<std::string, size_t> names;
   for (size_t i = 0; i < entries.size(); ++i) {
     EggVariationData data;
     EntryReader reader(fileName, i, entries[i], library, containerCount);
-    if (!reader.Read(data, result.variations)) return Failure(reader.error());
+    if (!reader.Read(data, names)) return Failure(reader.error());
     result.variations.push_back(std::move(data));
   }
   result.ok = true;
@@ -281,10 +287,12 @@ LevelCatalogueResult ParseLevelCatalogue(std::string_view text, std::string_view
 LevelCatalogueResult LoadLevelCatalogue(const std::string& path, const ContentLibrary& library, int containerCount) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failure(path + ": the file cannot be opened");
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read one byte past the limit: enough to refuse an oversized file without holding all of it.
+  std::string text(kMaxCatalogueBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return Failure(path + ": the file cannot be read");
-  return ParseLevelCatalogue(text.str(), path, library, containerCount);
+  text.resize(static_cast<size_t>(in.gcount()));
+  return ParseLevelCatalogue(text, path, library, containerCount);
 }
 
 }  // namespace egg

@@ -38,6 +38,10 @@ struct LevelCatalogueResult {
   std::string error;
 };
 
+// The largest catalogue accepted, in bytes: a few hundred levels fit many times over, and a
+// runaway file is refused with a clear error instead of being parsed.
+inline constexpr size_t kMaxCatalogueBytes = 1024 * 1024;
+
 // Reads the catalogue file at `path` (named by `path` in errors). `containerCount` is the
 // number of colour containers in the scene: no entry may name more container materials.
 // Never throws; a failure is logged once as a warning and returned with no variations.

@@ -1,6 +1,9 @@
 // GameManager: progress in the preference store and the building of one level.
 #include "game/progress/game_manager.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "game/decorating/color_container.h"
 #include "game/decorating/coloring_first_step.h"
 #include "game/decorating/decoration_step_manager.h"
@@ -24,14 +27,42 @@ std::shared_ptr<Sprite> GameManager::LevelPicture(int level) const {
 }
 int GameManager::AdsCount = 0;
 
+namespace {
+
+constexpr int kMostCoins = std::numeric_limits<int>::max();
+constexpr int kLastLevel = std::numeric_limits<int>::max();
+
+// a + b held to [low, high]: a balance or a level number never wraps around.
+int SaturatingAdd(int a, int b, int low, int high) {
+  const int64_t sum = int64_t{a} + int64_t{b};
+  if (sum < low) return low;
+  if (sum > high) return high;
+  return static_cast<int>(sum);
+}
+
+// The stored value of `key` held to [low, high]. A value outside (a damaged or hand-edited
+// store) is clamped with one warning and written back, so the next load reads it clean.
+int ReadStoredInRange(const std::string& key, int fallback, int low, int high) {
+  const int stored = PlayerPrefs::GetInt(key, fallback);
+  if (stored >= low && stored <= high) return stored;
+  const int clamped = stored < low ? low : high;
+  Debug::LogWarning("GameManager: stored " + key + " " + std::to_string(stored) + " is outside " +
+                    std::to_string(low) + ".." + std::to_string(high) + "; using " + std::to_string(clamped));
+  PlayerPrefs::SetInt(key, clamped);
+  PlayerPrefs::Save();
+  return clamped;
+}
+
+}  // namespace
+
 void GameManager::Awake() {
   if (instance) {
     Engine::Current().Destroy(gameObject());
   } else {
     instance = this;
   }
-  currentCoinAmount = PlayerPrefs::GetInt(coinSaveID, 0);
-  currentLevel = PlayerPrefs::GetInt(levelSaveId, 1);
+  currentCoinAmount = ReadStoredInRange(coinSaveID, 0, 0, kMostCoins);
+  currentLevel = ReadStoredInRange(levelSaveId, 1, 1, kLastLevel);
   if (MaxManager* ads = MaxManager::ins.get()) ads->ToggleBannerVisibility();
 }
 
@@ -63,13 +94,13 @@ GameObject* GameManager::GetColorContainerPos(int index) const {
 }
 
 void GameManager::AddCoinsAmount(int value) {
-  currentCoinAmount += value;
+  currentCoinAmount = SaturatingAdd(currentCoinAmount, value, 0, kMostCoins);
   PlayerPrefs::SetInt(coinSaveID, currentCoinAmount);
   PlayerPrefs::Save();
 }
 
 void GameManager::LevelCompleted() {
-  currentLevel += 1;
+  currentLevel = SaturatingAdd(currentLevel, 1, 1, kLastLevel);
   AdsCount += 1;
   PlayerPrefs::SetInt(levelSaveId, currentLevel);
   PlayerPrefs::Save();
@@ -82,7 +113,7 @@ void GameManager::LevelCompleted() {
 void GameManager::OnRestartLevel() { Engine::Current().LoadScene(kGameScene); }
 
 void GameManager::LoadNextLevel() {
-  currentLevel += 1;
+  currentLevel = SaturatingAdd(currentLevel, 1, 1, kLastLevel);
   PlayerPrefs::SetInt(levelSaveId, currentLevel);
   PlayerPrefs::Save();
   Engine::Current().LoadScene(kGameScene);

@@ -96,6 +96,9 @@ void MaxManager::ShowRewardedAd(RewardType reward) {
   if (sdk.IsRewardedAdReady(Android_rewarded)) {
     Debug::Log("rewarded Showing...");
     rewardType = reward;
+    // A weak handle to the asking panel: a destroyed panel reads as null, never as a newer one.
+    rewardPanel = reward == RewardType::doubleCoins ? dynamic_cast<Component*>(DoubleCoinsReceiver::Current())
+                                                    : nullptr;
     sdk.ShowRewardedAd(Android_rewarded);
   } else {
     Debug::Log("rewarded Ad not ready...");
@@ -271,13 +274,18 @@ void MaxManager::OnRewardedAdReceivedRewardEvent(const std::string& /*adUnit*/, 
                                                  const AdInfo& /*info*/) {
   Debug::Log("Rewarded ad received reward");
   switch (rewardType) {
-    case RewardType::doubleCoins:
-      if (DoubleCoinsReceiver* panel = DoubleCoinsReceiver::Current()) {
+    case RewardType::doubleCoins: {
+      // The reward is the asking panel's alone: once that level has reloaded, the panel is
+      // gone and the reward with it, and a later level's panel never receives it.
+      auto* panel = dynamic_cast<DoubleCoinsReceiver*>(rewardPanel.get());
+      rewardPanel = {};
+      if (panel != nullptr) {
         panel->OnNOnNextLevelButtonCall();
       } else {
-        Debug::Log("MaxManager: no win panel is registered; the double-coins reward goes nowhere");
+        Debug::Log("MaxManager: the win panel that asked for the double-coins ad is gone; its reward is dropped");
       }
       break;
+    }
     case RewardType::addCoins:
       Debug::Log("addCoins");
       break;

@@ -53,6 +53,9 @@ class MaxManager : public Component {
   int32_t rewardedInterstitialRetryAttempt = 0;  // the same for the rewarded interstitial
   static Ref<MaxManager> ins;                 // the registered manager
   RewardType rewardType = RewardType::addCoins;  // purpose of the last rewarded ad actually shown
+  // The win panel that asked for the double-coins ad being shown: its reward goes to that panel
+  // only, never to a later level's. Cleared once the reward is routed.
+  Ref<Component> rewardPanel;
 
   // Fills the design-time identifiers and the key from the ad settings (content/ads.json);
   // the scene author calls it while building the manager.

@@ -163,8 +163,8 @@ void LocalTestAdNetwork::DoShow(AdFormat format, std::string_view adUnit) {
     return;
   }
   slot->loaded = false;  // an ad is shown once
-  if (settings_.displayFailure) {
-    Queue(format, AdCallback::displayFailed, adUnit, {*settings_.displayFailure, "display failure set for testing"});
+  if (const std::optional<AdErrorCode> failure = DisplayFailure(format)) {
+    Queue(format, AdCallback::displayFailed, adUnit, {*failure, "display failure set for testing"});
     return;
   }
   showing_ = ShowingAd{format, std::string(adUnit), CurrentTime(now_), RealNow()};
@@ -196,9 +196,59 @@ bool LocalTestAdNetwork::showingWatchedToEnd() const {
 void LocalTestAdNetwork::EndShowing(bool watchedToEnd) {
   const ShowingAd ended = *showing_;
   showing_.reset();
-  if (watchedToEnd && GrantsReward(ended.format)) Queue(ended.format, AdCallback::rewardReceived, ended.adUnit);
+  if (watchedToEnd && GrantsReward(ended.format)) {
+    if (rewardTiming_ == RewardTiming::withClose) {
+      Queue(ended.format, AdCallback::rewardReceived, ended.adUnit);
+    } else {
+      const int loads = Engine::Exists() ? Engine::Current().sceneLoadCount() : 0;
+      const double delay = rewardTiming_ == RewardTiming::late ? rewardLateSeconds_ : 0;
+      heldRewards_.push_back({ended.format, ended.adUnit, CurrentTime(now_) + delay, loads,
+                              rewardTiming_ == RewardTiming::afterReload});
+    }
+  }
   Queue(ended.format, AdCallback::hidden, ended.adUnit);
   RefreshScreens();
+}
+
+void LocalTestAdNetwork::ReleaseHeldRewards() {
+  const int loads = Engine::Exists() ? Engine::Current().sceneLoadCount() : 0;
+  for (auto held = heldRewards_.begin(); held != heldRewards_.end();) {
+    const bool due = held->waitsForReload ? loads != held->sceneLoadsSeen : now_ >= held->due;
+    if (!due) {
+      ++held;
+      continue;
+    }
+    Queue(held->format, AdCallback::rewardReceived, held->adUnit);
+    held = heldRewards_.erase(held);
+  }
+}
+
+void LocalTestAdNetwork::SetRewardTiming(RewardTiming timing, double lateSeconds) {
+  rewardTiming_ = timing;
+  rewardLateSeconds_ = lateSeconds > 0 && std::isfinite(lateSeconds) ? lateSeconds : 0;
+}
+
+void LocalTestAdNetwork::SetLoadFailure(AdFormat format, std::optional<AdErrorCode> code) {
+  if (code) {
+    formatLoadFailures_[format] = *code;
+  } else {
+    formatLoadFailures_.erase(format);
+  }
+}
+
+void LocalTestAdNetwork::SetDisplayFailure(AdFormat format, std::optional<AdErrorCode> code) {
+  if (code) {
+    formatDisplayFailures_[format] = *code;
+  } else {
+    formatDisplayFailures_.erase(format);
+  }
+}
+
+std::optional<AdErrorCode> LocalTestAdNetwork::DisplayFailure(AdFormat format) const {
+  if (const auto found = formatDisplayFailures_.find(format); found != formatDisplayFailures_.end()) {
+    return found->second;
+  }
+  return settings_.displayFailure;
 }
 
 bool LocalTestAdNetwork::CloseShowingAd() {
@@ -237,7 +287,8 @@ bool LocalTestAdNetwork::IsLoading(AdFormat format, std::string_view adUnit) con
   return view != nullptr && view->loading;
 }
 
-std::optional<AdErrorCode> LocalTestAdNetwork::DrawLoadOutcome() {
+std::optional<AdErrorCode> LocalTestAdNetwork::DrawLoadOutcome(AdFormat format) {
+  if (const auto found = formatLoadFailures_.find(format); found != formatLoadFailures_.end()) return found->second;
   if (settings_.loadFailure) return settings_.loadFailure;
   if (settings_.fillRate >= 1) return std::nullopt;  // no draw, so other users of Random keep their sequence
   if (settings_.fillRate <= 0) return AdErrorCode::noFill;
@@ -357,6 +408,8 @@ bool LocalTestAdNetwork::ClickAdView(AdFormat format) {
 void LocalTestAdNetwork::Advance(double gameTime) {
   now_ = gameTime;
   realNow_ = CurrentRealtime(realNow_);
+  // Before anything below can hold a new one, so a reward held this frame waits for the next.
+  ReleaseHeldRewards();
   if (initializing_ && now_ >= initDue_) {
     initializing_ = false;
     initialized_ = true;
@@ -365,7 +418,7 @@ void LocalTestAdNetwork::Advance(double gameTime) {
   for (FullScreenSlot& slot : slots_) {
     if (!slot.loading || now_ < slot.due) continue;
     slot.loading = false;
-    if (const std::optional<AdErrorCode> failure = DrawLoadOutcome()) {
+    if (const std::optional<AdErrorCode> failure = DrawLoadOutcome(slot.format)) {
       Queue(slot.format, AdCallback::loadFailed, slot.adUnit, {*failure, "test network outcome"});
     } else {
       slot.loaded = true;
@@ -375,7 +428,7 @@ void LocalTestAdNetwork::Advance(double gameTime) {
   for (AdViewState& view : views_) {
     if (!view.loading || now_ < view.due) continue;
     view.loading = false;
-    if (const std::optional<AdErrorCode> failure = DrawLoadOutcome()) {
+    if (const std::optional<AdErrorCode> failure = DrawLoadOutcome(view.format)) {
       Queue(view.format, AdCallback::loadFailed, view.adUnit, {*failure, "test network outcome"});
       if (settings_.viewRetrySeconds > 0) {
         view.loading = true;
@@ -436,6 +489,37 @@ Json LocalTestAdNetwork::StateJson() const {
   } else {
     state.Set("showing", nullptr);
   }
+  // Per full-screen format, what a tester needs to see at a glance.
+  Json formats = Json::Object();
+  for (AdFormat format : {AdFormat::interstitial, AdFormat::rewarded, AdFormat::rewardedInterstitial}) {
+    Json entry;
+    bool loaded = false, loading = false;
+    for (const FullScreenSlot& slot : slots_) {
+      if (slot.format != format) continue;
+      loaded = loaded || slot.loaded;
+      loading = loading || slot.loading;
+    }
+    entry.Set("loaded", loaded);
+    entry.Set("loading", loading);
+    entry.Set("showing", showing_ && showing_->format == format);
+    const auto load = formatLoadFailures_.find(format);
+    entry.Set("loadFailure", load != formatLoadFailures_.end() ? Json(AdErrorCodeName(load->second))
+                             : settings_.loadFailure ? Json(AdErrorCodeName(*settings_.loadFailure))
+                                                     : Json(nullptr));
+    const std::optional<AdErrorCode> display = DisplayFailure(format);
+    entry.Set("displayFailure", display ? Json(AdErrorCodeName(*display)) : Json(nullptr));
+    formats.Set(AdFormatName(format), std::move(entry));
+  }
+  state.Set("formats", std::move(formats));
+  const char* timing = "withClose";
+  switch (rewardTiming_) {
+    case RewardTiming::withClose: timing = "withClose"; break;
+    case RewardTiming::afterHide: timing = "afterHide"; break;
+    case RewardTiming::late: timing = "late"; break;
+    case RewardTiming::afterReload: timing = "afterReload"; break;
+  }
+  state.Set("rewardTiming", timing);
+  state.Set("heldRewards", static_cast<double>(heldRewards_.size()));
   state.Set("mediationDebuggerOpen", debuggerOpen_);
   state.Set("screensEnabled", screensEnabled());
   return state;

@@ -12,6 +12,7 @@
 //   network.SetScreensEnabled(true);                      // desktop window, web page
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,21 @@ class LocalTestAdNetwork final : public AdSdk {
   void SetLoadFailure(std::optional<AdErrorCode> code) { settings_.loadFailure = code; }
   // Every later show fails with `code` (the loaded ad is used up); std::nullopt: shows work.
   void SetDisplayFailure(std::optional<AdErrorCode> code) { settings_.displayFailure = code; }
+  // The same for one full-screen format only; std::nullopt: that format follows the settings
+  // again. A format's own failure wins over the settings'.
+  void SetLoadFailure(AdFormat format, std::optional<AdErrorCode> code);
+  void SetDisplayFailure(AdFormat format, std::optional<AdErrorCode> code);
+
+  // When a rewarded format's reward reaches the game, for testing how the game copes:
+  // withClose (the reward, then the hidden callback, as a network normally does); afterHide
+  // (hidden first, the reward on the next frame); late (`seconds` of game time after the ad
+  // hid); afterReload (held until a scene load after the ad hid, then on the next frame).
+  enum class RewardTiming { withClose, afterHide, late, afterReload };
+  void SetRewardTiming(RewardTiming timing, double lateSeconds = 0);
+  RewardTiming rewardTiming() const { return rewardTiming_; }
+  // Rewards earned and not delivered yet.
+  size_t heldRewardCount() const { return heldRewards_.size(); }
+
   // Seconds until a shown ad closes itself; 0: it stays until closed. Not while the screens
   // are on: then the player closes it.
   void SetAutoCloseSeconds(double seconds) { settings_.autoCloseSeconds = seconds < 0 ? 0 : seconds; }
@@ -128,8 +144,11 @@ class LocalTestAdNetwork final : public AdSdk {
   FullScreenSlot* FindSlot(AdFormat format, std::string_view adUnit);
   const FullScreenSlot* FindSlot(AdFormat format, std::string_view adUnit) const;
   AdViewState* FindView(AdFormat format, std::string_view adUnit);
-  // The outcome of a finished load: nothing when it fills, else the failure's code.
-  std::optional<AdErrorCode> DrawLoadOutcome();
+  // The outcome of a finished load of `format`: nothing when it fills, else the failure's code.
+  std::optional<AdErrorCode> DrawLoadOutcome(AdFormat format);
+  std::optional<AdErrorCode> DisplayFailure(AdFormat format) const;
+  // Queues the held rewards that are due.
+  void ReleaseHeldRewards();
   void StartViewLoad(AdViewState& view);
   void PayViewImpression(AdViewState& view);
   void EndShowing(bool watchedToEnd);
@@ -156,6 +175,19 @@ class LocalTestAdNetwork final : public AdSdk {
   std::vector<PendingVisibility> pendingVisibility_;
   void RememberVisibility(AdFormat format, std::string_view adUnit, bool visible);
   std::optional<ShowingAd> showing_;
+  std::map<AdFormat, AdErrorCode> formatLoadFailures_;
+  std::map<AdFormat, AdErrorCode> formatDisplayFailures_;
+  RewardTiming rewardTiming_ = RewardTiming::withClose;
+  double rewardLateSeconds_ = 0;
+  // A reward earned but held back by the reward timing.
+  struct HeldReward {
+    AdFormat format;
+    std::string adUnit;
+    double due;          // game seconds; with afterReload, once a load has happened
+    int sceneLoadsSeen;  // the engine's scene load count when the ad hid (afterReload)
+    bool waitsForReload;
+  };
+  std::vector<HeldReward> heldRewards_;
   bool debuggerOpen_ = false;
   std::unique_ptr<LocalTestAdScreens> screens_;
 };

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
+
+#include "platform/core/log.h"
 
 namespace egg {
 namespace {
@@ -12,6 +15,17 @@ const std::string kEmptyString;
 const Json::Array kEmptyArray;
 const Json::Object kEmptyObject;
 constexpr int kMaxDepth = 64;
+
+bool IsPrintable(char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f; }
+
+// A character of the text for an error: 'x' when printable, else its byte value, so no
+// control byte reaches a message.
+std::string CharacterText(char c) {
+  if (IsPrintable(c)) return std::string("'") + c + "'";
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "byte 0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  return hex;
+}
 
 class Parser {
  public:
@@ -81,7 +95,7 @@ class Parser {
       case 'n': out = Json(nullptr); return Literal("null");
       default:
         if (c == '-' || (c >= '0' && c <= '9')) return ParseNumber(out);
-        return Fail(std::string("unexpected character '") + c + "'");
+        return Fail("unexpected character " + CharacterText(c));
     }
   }
 
@@ -186,7 +200,8 @@ class Parser {
           AppendUtf8(out, cp);
           break;
         }
-        default: --pos_; return Fail(std::string("unknown escape '\\") + e + "'");
+        default: --pos_; return Fail(IsPrintable(e) ? std::string("unknown escape '\\") + e + "'"
+                                                    : "unknown escape: '\\' followed by " + CharacterText(e));
       }
     }
     return Fail("unterminated string");
@@ -224,6 +239,8 @@ class Parser {
   bool ParseObject(Json& out, int depth) {
     ++pos_;
     Json::Object members;
+    // Keys seen so far, so a duplicate is found in constant time whatever the object's size.
+    std::unordered_set<std::string> keys;
     SkipSpace();
     if (pos_ < text_.size() && text_[pos_] == '}') {
       ++pos_;
@@ -235,9 +252,7 @@ class Parser {
       if (pos_ >= text_.size() || text_[pos_] != '"') return Fail("expected a quoted key");
       std::string key;
       if (!ParseString(key)) return false;
-      for (const auto& m : members) {
-        if (m.first == key) return Fail("duplicate key \"" + key + "\"");
-      }
+      if (!keys.insert(key).second) return Fail("duplicate key " + QuotedText(key));
       SkipSpace();
       if (pos_ >= text_.size() || text_[pos_] != ':') return Fail("expected ':' after a key");
       ++pos_;

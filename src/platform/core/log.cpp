@@ -10,8 +10,26 @@ StderrLogSink defaultSink;
 LogSink* currentSink = &defaultSink;
 }  // namespace
 
+std::string QuotedText(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+      quoted += escaped;
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
 void RecordingLogSink::Write(LogLevel level, std::string_view text) {
+  if (entries_.size() >= kKeptLines) entries_.pop_front();
   entries_.push_back({level, std::string(text)});
+  ++totalLines_;
   if (forwardTo_ != nullptr) forwardTo_->Write(level, text);
 }
 

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -115,6 +117,38 @@ bool WriteDurably(const std::string& temp, std::string_view bytes, std::string& 
   if (WriteFileDurably(temp, bytes, failure)) return true;
   problem = std::string("cannot ") + failure.step + " " + Quoted(temp) + " (" + ErrnoText(failure.error) + ")";
   return false;
+}
+
+// The durability tests' switch: EGG_PREFS_KILL_AT=N:before or N:after.
+struct KillPoint {
+  long save = 0;  // 0: never
+  bool afterRename = false;
+};
+
+KillPoint ReadKillPoint() {
+  KillPoint point;
+  const char* value = std::getenv("EGG_PREFS_KILL_AT");
+  if (value == nullptr || *value == '\0') return point;
+  const std::string_view text(value);
+  const std::size_t colon = text.find(':');
+  const char* numberEnd = text.data() + (colon == std::string_view::npos ? text.size() : colon);
+  long n = 0;
+  const auto [stop, error] = std::from_chars(text.data(), numberEnd, n);
+  const std::string_view when = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+  if (error != std::errc() || stop != numberEnd || n < 1 || (when != "before" && when != "after")) {
+    Debug::LogWarning("prefs: EGG_PREFS_KILL_AT=" + QuotedPreferenceKey(text) +
+                      " is not N:before or N:after (N from 1); no save is interrupted");
+    return point;
+  }
+  point.save = n;
+  point.afterRename = when == "after";
+  return point;
+}
+
+// Ends the process the hard way when this save is the one the switch names.
+void MaybeKill(long saveNumber, bool afterRename) {
+  static const KillPoint point = ReadKillPoint();
+  if (point.save == saveNumber && point.afterRename == afterRename) std::raise(SIGKILL);
 }
 
 }  // namespace
@@ -227,24 +261,37 @@ PreferenceEntries FilePreferenceStore::Load() {
   return {};
 }
 
+std::string FilePreferenceStore::Describe() const { return Quoted(path_); }
+
 bool FilePreferenceStore::Save(const PreferenceEntries& entries) {
+  static long saveNumber = 0;
+  ++saveNumber;
   const std::string text = FormatPreferencesText(entries, path_);
+  // A run of failures (a full disk, a folder made read-only) is reported once, at its start.
+  auto failed = [this](const std::string& why) {
+    if (!failing_) Debug::LogWarning("prefs: could not save " + Quoted(path_) + ": " + why);
+    failing_ = true;
+    return false;
+  };
 
   const std::string folder = ParentFolder(path_);
   const std::string temp = path_ + ".tmp";
   std::string problem;
   if (!MakeFolders(folder, problem) || !WriteDurably(temp, text, problem)) {
     if (Exists(temp)) unlink(temp.c_str());
-    Debug::LogWarning("prefs: could not save " + Quoted(path_) + ": " + problem +
-                      "; any previous file is unchanged");
-    return false;
+    return failed(problem + "; any previous file is unchanged");
   }
+  MaybeKill(saveNumber, false);
   if (rename(temp.c_str(), path_.c_str()) != 0) {
     const int failure = errno;
     unlink(temp.c_str());
-    Debug::LogWarning("prefs: could not save " + Quoted(path_) + ": cannot replace it with " +
-                      Quoted(temp) + " (" + ErrnoText(failure) + "); any previous file is unchanged");
-    return false;
+    return failed("cannot replace it with " + Quoted(temp) + " (" + ErrnoText(failure) +
+                  "); any previous file is unchanged");
+  }
+  MaybeKill(saveNumber, true);
+  if (failing_) {
+    Debug::Log("prefs: saved " + Quoted(path_) + " again");
+    failing_ = false;
   }
 
   // The rename is only durable once the folder entry is on the disk too. Some file

@@ -31,9 +31,15 @@ namespace egg {
 //
 // Saving: creates the folder (and its parents) when missing, writes "<file>.tmp" in the
 // same folder, fsyncs it, renames it over the file and fsyncs the folder. A failure at
-// any step logs one warning, removes the temporary file and leaves the old file as it
-// was. Keys that IsValidPreferenceKey rejects are skipped with a warning, so a saved
-// file always loads back. One process at a time is assumed to use a file.
+// any step removes the temporary file and leaves the old file as it was; the first failure
+// of a run of failures logs one warning naming the file and the reason, later ones stay
+// quiet, and the first save that works again logs "prefs: saved <file> again". Keys that
+// IsValidPreferenceKey rejects are skipped with a warning, so a saved file always loads
+// back. One process at a time is assumed to use a file.
+//
+// For durability tests, the environment variable EGG_PREFS_KILL_AT=N:before (or N:after)
+// ends the process with SIGKILL in its Nth save (counting from 1 in this process): before
+// the rename (the temporary file is written and flushed) or right after it.
 class FilePreferenceStore final : public PreferenceBackend {
  public:
   explicit FilePreferenceStore(std::string path) : path_(std::move(path)) {}
@@ -42,9 +48,11 @@ class FilePreferenceStore final : public PreferenceBackend {
   bool Save(const PreferenceEntries& entries) override;
 
   const std::string& path() const { return path_; }
+  std::string Describe() const override;
 
  private:
   std::string path_;
+  bool failing_ = false;  // the last save failed and its warning was logged
 };
 
 // The file's text for `entries`, as Save writes it. Keys that IsValidPreferenceKey rejects

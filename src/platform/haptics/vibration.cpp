@@ -20,6 +20,9 @@ void RecordingVibrationBackend::Vibrate(int milliseconds) {
     pulse.time = Engine::Current().time().time;
     pulse.realtime = Engine::Current().time().realtimeSinceStartup;
   }
+  ++counts_[milliseconds];
+  ++totalPulses_;
+  if (pulses_.size() >= kKeptPulses) pulses_.pop_front();
   pulses_.push_back(pulse);
 }
 
@@ -31,11 +34,8 @@ std::vector<int> RecordingVibrationBackend::Durations() const {
 }
 
 int RecordingVibrationBackend::Count(int milliseconds) const {
-  int count = 0;
-  for (const Pulse& pulse : pulses_) {
-    if (pulse.milliseconds == milliseconds) ++count;
-  }
-  return count;
+  const auto found = counts_.find(milliseconds);
+  return found == counts_.end() ? 0 : found->second;
 }
 
 void Vibration::Vibrate(int milliseconds) {

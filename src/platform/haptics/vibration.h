@@ -7,6 +7,9 @@
 //   Vibration::Enable();      // allowed again, with a 20 ms pulse so the player feels it
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,7 +31,8 @@ class NullVibrationBackend final : public VibrationBackend {
   void Vibrate(int /*milliseconds*/) override {}
 };
 
-// Writes down every pulse that reached the motor, with the clocks at that moment.
+// Writes down the pulses that reached the motor, with the clocks at that moment: the last
+// kKeptPulses of them, and a count of every pulse by duration (a level gives about 1,200).
 class RecordingVibrationBackend final : public VibrationBackend {
  public:
   struct Pulse {
@@ -37,17 +41,28 @@ class RecordingVibrationBackend final : public VibrationBackend {
     double realtime = 0;  // real seconds since start; 0 without an engine
   };
 
+  static constexpr std::size_t kKeptPulses = 4096;
+
   void Vibrate(int milliseconds) override;
 
-  const std::vector<Pulse>& pulses() const { return pulses_; }
-  // The durations alone, in order: {25, 25, 100}.
+  // The kept pulses, oldest first.
+  const std::deque<Pulse>& pulses() const { return pulses_; }
+  // The durations of the kept pulses, in order: {25, 25, 100}.
   std::vector<int> Durations() const;
-  // How many pulses lasted exactly `milliseconds`.
+  // How many pulses lasted exactly `milliseconds` since the start or the last Clear().
   int Count(int milliseconds) const;
-  void Clear() { pulses_.clear(); }
+  // Every pulse since the start or the last Clear(), kept or not.
+  long long totalPulses() const { return totalPulses_; }
+  void Clear() {
+    pulses_.clear();
+    counts_.clear();
+    totalPulses_ = 0;
+  }
 
  private:
-  std::vector<Pulse> pulses_;
+  std::deque<Pulse> pulses_;
+  std::map<int, int> counts_;  // pulses by duration in milliseconds
+  long long totalPulses_ = 0;
 };
 
 // The current engine's motor and switch. The engine's description names the motor

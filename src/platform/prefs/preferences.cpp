@@ -26,21 +26,7 @@ bool IsValidPreferenceKey(std::string_view key) {
   return true;
 }
 
-std::string QuotedPreferenceKey(std::string_view key) {
-  std::string quoted = "\"";
-  for (char c : key) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
-      quoted += escaped;
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '"';
-  return quoted;
-}
+std::string QuotedPreferenceKey(std::string_view key) { return QuotedText(key); }
 
 PreferenceSystem::PreferenceSystem()
     : backend_(Engine::Current().desc().preferences), saveAtEnd_(Engine::Current().desc().savePreferencesAtEnd) {
@@ -99,8 +85,25 @@ void PlayerPrefs::DeleteAll() {
 
 void PlayerPrefs::Save() {
   PreferenceSystem& state = State();
-  if (state.backend().Save(state.entries)) state.unsaved = false;
+  if (state.savesFail) {
+    if (!state.reportedForcedFailure) {
+      Debug::LogWarning("prefs: could not save " + state.backend().Describe() +
+                        ": saves are set to fail (test switch); the stored copy is unchanged");
+      state.reportedForcedFailure = true;
+    }
+    state.lastSaveFailed = true;
+    return;
+  }
+  state.reportedForcedFailure = false;
+  state.lastSaveFailed = !state.backend().Save(state.entries);
+  if (!state.lastSaveFailed) state.unsaved = false;
 }
+
+bool PlayerPrefs::LastSaveFailed() { return State().lastSaveFailed; }
+
+void PlayerPrefs::SetSavesFail(bool fail) { State().savesFail = fail; }
+
+bool PlayerPrefs::SavesFail() { return State().savesFail; }
 
 bool PlayerPrefs::HasUnsavedChanges() { return State().unsaved; }
 

@@ -40,6 +40,8 @@ class PreferenceBackend {
   // Replaces the stored entries with `entries`. Returns false (after logging) when the
   // entries could not be stored; what was stored before must then be left as it was.
   virtual bool Save(const PreferenceEntries& entries) = 0;
+  // Where the entries go, for log lines: a quoted file name, "the browser's storage", ...
+  virtual std::string Describe() const { return "the preference store"; }
 };
 
 // The current engine's entries: an in-memory copy of its store, loaded when first asked
@@ -55,6 +57,9 @@ class PreferenceSystem final : public EngineSystem {
   PreferenceBackend& backend() { return *backend_; }
   PreferenceEntries entries;
   bool unsaved = false;  // something changed since the last successful save or the load
+  bool savesFail = false;              // the test switch (PlayerPrefs::SetSavesFail)
+  bool reportedForcedFailure = false;  // its warning was logged for the current run of failures
+  bool lastSaveFailed = false;         // the last Save() did not reach the store
 
  private:
   std::shared_ptr<PreferenceBackend> backend_;
@@ -79,6 +84,14 @@ class PlayerPrefs {
   static void Save();
   // True when something changed since the last successful Save() or the load.
   static bool HasUnsavedChanges();
+  // True when the last Save() did not reach the store (and nothing has been saved since).
+  static bool LastSaveFailed();
+
+  // A test switch (the headless runner's prefs-fail / prefs-ok), per engine: while on, every
+  // Save() fails as if the store refused it. The first failure logs one warning; the entries
+  // stay in memory and unsaved, and the first save after the switch is off stores them.
+  static void SetSavesFail(bool fail);
+  static bool SavesFail();
 
   // Every current entry, saved or not, for the headless runner's dumps and for tests.
   static const PreferenceEntries& Entries();

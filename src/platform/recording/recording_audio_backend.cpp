@@ -33,6 +33,8 @@ void RecordingAudioBackend::Record(AudioEventKind kind, const AudioVoice& voice,
   event.pitch = voice.pitch;
   event.loop = voice.loop;
   if (voice.mixer) event.mixerName = voice.mixer->name;
+  if (kind == AudioEventKind::play || kind == AudioEventKind::oneShot) ++playCounts_[event.clipName];
+  if (events_.size() >= kKeptEvents) events_.pop_front();
   events_.push_back(std::move(event));
 }
 
@@ -69,7 +71,8 @@ std::vector<AudioEvent> RecordingAudioBackend::Plays(std::string_view clipName) 
 }
 
 int RecordingAudioBackend::PlayCount(std::string_view clipName) const {
-  return static_cast<int>(Plays(clipName).size());
+  const auto found = playCounts_.find(clipName);
+  return found == playCounts_.end() ? 0 : found->second;
 }
 
 std::vector<std::string> RecordingAudioBackend::PlayedClipNames() const {

@@ -1,7 +1,13 @@
-// A device for tests and the headless runner: hears nothing, writes down every call the
+// A device for tests and the headless runner: hears nothing, writes down the calls the
 // engine makes, in order, with the clock at that moment, and keeps the listener's volume.
+// It keeps the last kKeptEvents calls and counts every clip started, so memory stays flat
+// however long a run plays.
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,23 +54,31 @@ class RecordingAudioBackend final : public AudioBackend {
   void SetMixer(const AudioVoice& voice) override;
   void SetListenerVolume(float volume) override;
 
-  const std::vector<AudioEvent>& events() const { return events_; }
-  // Events of one kind, in order.
+  static constexpr std::size_t kKeptEvents = 4096;
+
+  // The kept events, oldest first.
+  const std::deque<AudioEvent>& events() const { return events_; }
+  // Kept events of one kind, in order.
   std::vector<AudioEvent> Events(AudioEventKind kind) const;
-  // Starts of `clipName`, own voices and one-shots alike, in order.
+  // Kept starts of `clipName`, own voices and one-shots alike, in order.
   std::vector<AudioEvent> Plays(std::string_view clipName) const;
+  // Every start of `clipName` since the start or the last Clear(), kept or not.
   int PlayCount(std::string_view clipName) const;
-  // Names of every clip started, in order: {"pop", "splash", ...}.
+  // Names of the clips of the kept starts, in order: {"pop", "splash", ...}.
   std::vector<std::string> PlayedClipNames() const;
   // The global volume as last set (1 until anything sets it).
   float listenerVolume() const { return listenerVolume_; }
-  // Forgets the events; the listener's volume stays.
-  void Clear() { events_.clear(); }
+  // Forgets the events and the counts; the listener's volume stays.
+  void Clear() {
+    events_.clear();
+    playCounts_.clear();
+  }
 
  private:
   void Record(AudioEventKind kind, const AudioVoice& voice, bool withClip);
 
-  std::vector<AudioEvent> events_;
+  std::deque<AudioEvent> events_;
+  std::map<std::string, int, std::less<>> playCounts_;  // starts per clip name
   float listenerVolume_ = 1;
 };
 

@@ -334,7 +334,7 @@ TEST(WinPanelWithNothingSet, EveryOperationLogsInsteadOfCrashing) {
                            "WinPanel: no AudioManagerMain is registered, so \"coin\" is not played",
                            "WinPanel: no MaxManager is registered, so no rewarded ad is shown",
                            "WinPanel: no GameManager is registered, so 70 coins are not credited",
-                           "WinPanel: no GameManager is registered, so 140 coins are not credited",
+                           "WinPanel: the double-coins reward came after this level's reward was taken; nothing more is paid",
                            "WinPanel: no UIManager is registered, so the next level is not loaded",
                            "FortuneWheelSliderImage: rectTransform is not set, so the pointer does not move"}) {
     EXPECT_TRUE(log.Contains(line)) << line;

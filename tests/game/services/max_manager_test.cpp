@@ -462,7 +462,7 @@ TEST_F(MaxManagerTest, ARewardedAdClosedEarlyGivesNoRewardOnlyADismissalAndANewL
   EXPECT_EQ(sdk.CallTexts(), (Lines{"Rewarded.Load(test-rewarded)"}));
 }
 
-TEST_F(MaxManagerTest, ADoubleCoinsRewardWithNoWinPanelRegisteredIsLoggedNotCrashed) {
+TEST_F(MaxManagerTest, ADoubleCoinsRewardWhoseWinPanelIsGoneIsLoggedNotCrashed) {
   StartAndInitialise();
   sdk.SetReady(AdFormat::rewarded, "test-rewarded", true);
   manager->ShowRewardedAd(RewardType::doubleCoins);
@@ -471,7 +471,7 @@ TEST_F(MaxManagerTest, ADoubleCoinsRewardWithNoWinPanelRegisteredIsLoggedNotCras
   Mark();
   Deliver(AdFormat::rewarded, AdCallback::rewardReceived, "test-rewarded");
   EXPECT_EQ(LogLines(), (Lines{"Rewarded ad received reward",
-                               "MaxManager: no win panel is registered; the double-coins reward goes nowhere"}));
+                               "MaxManager: the win panel that asked for the double-coins ad is gone; its reward is dropped"}));
 }
 
 TEST_F(MaxManagerTest, ASecondLiveWinPanelStaysAliveButTheFirstGetsTheReward) {
@@ -529,11 +529,12 @@ TEST_F(MaxManagerTest, AReloadRepeatsNoSetUpAndKeepsCountersRewardTypeAndThePend
   engine.Frame(kFrame);
   EXPECT_EQ(sdk.Count("Rewarded.Load(test-rewarded)"), 1);
 
-  // The reward goes to the win panel of the new scene.
+  // The reward belonged to the old scene's panel: the new scene's panel never receives it.
   log.Clear();
   Deliver(AdFormat::rewarded, AdCallback::rewardReceived, "test-rewarded");
-  EXPECT_EQ(log.Count(kWinPanelLine), 1);
-  EXPECT_EQ(LogLines().front(), "Rewarded ad received reward");
+  EXPECT_EQ(log.Count(kWinPanelLine), 0);
+  EXPECT_EQ(LogLines(), (Lines{"Rewarded ad received reward",
+                               "MaxManager: the win panel that asked for the double-coins ad is gone; its reward is dropped"}));
 }
 
 // The same manager against the behaving local network, from start-up to a rewarded ad that

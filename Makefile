@@ -29,12 +29,13 @@ define configure_and_build
 	$(call run,$(CMAKE) --build --preset $(1) -j $(JOBS))
 endef
 
-.PHONY: help deps deps-base play build bench test test-native test-asan test-web clean
+.PHONY: help deps deps-base deps-fuzz play build bench test test-native test-asan test-web test-fuzz fuzz clean
 
 help:
 	@echo "make play    build the release game and open its window (no display: the bot plays LEVELS=3 headless; SCRIPT=file plays a script headless)"
 	@echo "make test    native and render tests, the same under ASan/UBSan, the engine under Node, the web build in Chromium"
 	@echo "make bench   build release and run every build/release/bench/bench_* binary"
+	@echo "make fuzz    build the libFuzzer targets (clang) and run each for FUZZ_SECONDS (default 300)"
 	@echo "make build   build the release game (build/release); the default goal"
 	@echo "make package build the Debian package (build/release/egg-boutique_*.deb)"
 	@echo "make bench-web  the web page against two web 3D engines' minimal scenes (table in docs/PERFORMANCE.md)"
@@ -46,7 +47,7 @@ deps-base:
 
 deps:
 	$(call heading,Checking build and test dependencies (base, web, desktop, browser))
-	@bash scripts/install-deps base web desktop browser
+	@bash scripts/install-deps base web desktop browser fuzz
 
 build: deps-base
 	$(call heading,Building release (build/release))
@@ -79,7 +80,7 @@ bench: build
 	if [[ $$found == 0 ]]; then echo "error: no bench_* binaries in $(BENCH_DIR): was the release build made? (make build)" >&2; exit 1; fi
 	@if [[ -x $(BENCH_DIR)/render_frame ]]; then printf '\n--- %s\n' bench/render_frame.sh; bash bench/render_frame.sh build/release; fi
 
-test: deps test-native test-package test-asan test-web test-browser
+test: deps test-native test-package test-asan test-fuzz test-web test-browser
 
 test-native:
 	$(call heading,Native build: release with warnings as errors (build/release))
@@ -113,6 +114,30 @@ test-web:
 	$(call configure_and_build,web-check)
 	$(call heading,Web check: engine tests under Node)
 	$(call run,$(CTEST) --preset web-check -j $(JOBS))
+
+# The fuzz targets of tests/fuzz (the preference file, the level catalogue), built with clang,
+# libFuzzer, ASan and UBSan in build/fuzz. make test runs each for FUZZ_TEST_SECONDS; make fuzz
+# for FUZZ_SECONDS. New corpus entries stay in build/fuzz/corpus/, findings in build/fuzz/findings/.
+FUZZ_SECONDS ?= 300
+FUZZ_TEST_SECONDS ?= 30
+
+deps-fuzz:
+	$(call heading,Checking the fuzz build's dependencies (fuzz))
+	@bash scripts/install-deps fuzz
+
+define fuzz_build_and_run
+	$(call run,$(CMAKE) --preset fuzz --log-level=NOTICE)
+	$(call run,$(CMAKE) --build --preset fuzz -j $(JOBS))
+	$(call run,bash tests/fuzz/run.sh build/fuzz $(1))
+endef
+
+test-fuzz: deps-fuzz
+	$(call heading,Fuzzing: the preference file and the catalogue, $(FUZZ_TEST_SECONDS) s each (build/fuzz))
+	$(call fuzz_build_and_run,$(FUZZ_TEST_SECONDS))
+
+fuzz: deps-fuzz
+	$(call heading,Fuzzing: the preference file and the catalogue, $(FUZZ_SECONDS) s each (build/fuzz))
+	$(call fuzz_build_and_run,$(FUZZ_SECONDS))
 
 clean:
 	$(call heading,Removing build/)

@@ -22,6 +22,7 @@ inline std::string SourceRoot() { return egg::testing::SourceRoot(); }
 inline HeadlessDesc GameDesc() {
   HeadlessDesc d;
   d.echoLogToStderr = false;
+  d.echoWarningsToStderr = false;
   d.registerScenes = content::RegisterScenes;
   return d;
 }

@@ -213,6 +213,24 @@ class AppProcessTest : public ::testing::Test {
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
+TEST_F(AppProcessTest, TheBotSaysOnceWithPathAndReasonWhenProgressCannotBeSavedAndFails) {
+  // A folder that cannot be made: its parent is a plain file (root can write anywhere else).
+  const std::string blocker = (folder / "blocker").string();
+  std::ofstream(blocker) << "not a folder";
+  const std::string prefs = blocker + "/preferences.txt";
+  const AppRun run = RunApp({"--headless", "--prefs", prefs, "--autoplay", "2"}, {}, folder);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("autoplay: 2 levels"), std::string::npos) << "the levels were still played";
+  size_t warnings = 0;
+  for (size_t at = run.err.find("warning: prefs: could not save"); at != std::string::npos;
+       at = run.err.find("warning: prefs: could not save", at + 1)) {
+    ++warnings;
+  }
+  EXPECT_EQ(warnings, 1u) << run.err;
+  EXPECT_NE(run.err.find(prefs), std::string::npos) << "the path: " << run.err;
+  EXPECT_NE(run.err.find("Not a directory"), std::string::npos) << "the reason: " << run.err;
+}
+
 TEST_F(AppProcessTest, WithoutADisplayTheBotPlaysHeadlessAfterOneLine) {
   const std::string data = (folder / "data").string();
   const AppRun run = RunApp({"--fresh", "--fallback-levels", "1"},

@@ -265,6 +265,55 @@ TEST_F(CatalogueTest, EveryTruncationOfAGoodFileIsAnErrorNotACrash) {
   EXPECT_TRUE(ParseLevelCatalogue(text.substr(0, complete), kFile, library, 2).ok);
 }
 
+// Names from the file reach the warning escaped: one line, no terminal escape, nothing cut
+// short at a NUL.
+TEST_F(CatalogueTest, ControlBytesInNamesAreEscapedInTheOneLineError) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  const std::string escape = "\\n\\u001b[31m";
+  const Case cases[] = {
+      {"a template name", WithBrokenFourth(With(kSpider, "eggPrefab", Q("Egg" + std::string("\n\x1b[31m")))),
+       kAt3 + "\"eggPrefab\": no template named \"Egg\\x0A\\x1B[31m\""},
+      {"a NUL in a material", WithBrokenFourth(With(kSpider, "topMat", "\"Re\\u0000d\"")),
+       kAt3 + "\"topMat\": no material named \"Re\\x00d\""},
+      {"a level name", WithBrokenFourth(With(With(kSpider, "name", "\"bad" + escape + "\""), "topMat", Q("Lmie"))),
+       kFile + ": entry 3 (\"bad\\x0A\\x1B[31m\"): field \"topMat\": no material named \"Lmie\""},
+      {"a duplicate key", "{\"levels\": [], \"lev\\u0000els\": 1, \"lev\\u0000els\": 2}",
+       kFile + ": line 1, column 49: duplicate key \"lev\\x00els\""},
+      {"a raw control byte", std::string("{\"levels\": \x1b}"),
+       kFile + ": line 1, column 12: unexpected character byte 0x1B"},
+  };
+  for (const Case& c : cases) {
+    RecordingLogSink log;
+    ScopedLogSink scope(log);
+    const LevelCatalogueResult result = ParseLevelCatalogue(c.text, kFile, library, 2);
+    EXPECT_EQ(result.error, c.error) << c.what;
+    ASSERT_EQ(log.entries().size(), 1u) << c.what;
+    for (char ch : log.entries()[0].text) {
+      EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << c.what << ": " << log.entries()[0].text;
+    }
+  }
+}
+
+TEST_F(CatalogueTest, AnOversizedFileIsRefusedAndAHugeObjectIsCheckedInOnePass) {
+  RecordingLogSink log;
+  ScopedLogSink scope(log);
+  const std::string big(kMaxCatalogueBytes + 1, ' ');
+  EXPECT_EQ(ParseLevelCatalogue(big, kFile, library, 2).error,
+            kFile + ": the file is 1048577 bytes, more than the 1048576 a catalogue may hold");
+  // 40,000 keys in one object (about 430 KB) with the repeat at the very end: found, and in
+  // linear time (quadratic checks took seconds here; no timing is asserted).
+  std::string keys = "{\"levels\": [], \"x\": {";
+  for (int i = 0; i < 40000; ++i) keys += "\"k" + std::to_string(i) + "\": 0, ";
+  keys += "\"k7\": 0}}";
+  ASSERT_LT(keys.size(), kMaxCatalogueBytes);
+  const LevelCatalogueResult result = ParseLevelCatalogue(keys, kFile, library, 2);
+  EXPECT_NE(result.error.find("duplicate key \"k7\""), std::string::npos) << result.error;
+}
+
 TEST_F(CatalogueTest, AMissingFileIsAnError) {
   RecordingLogSink log;
   ScopedLogSink scope(log);

@@ -84,6 +84,58 @@ TEST_F(GameSceneTest, CoinsAddUpAndAreSaved) {
   EXPECT_EQ(game().currentCoinAmount, 255);
 }
 
+// Values the loader accepts at the edges of a 32-bit int: the arithmetic saturates instead of
+// wrapping, and what the game cannot use is clamped at load with one warning and written back.
+struct ExtremeCase {
+  const char* what;
+  PreferenceEntries stored;
+  int coinsAtLoad, levelAtLoad;
+  int warnings;
+  int coinsAfter, levelAfter;  // after AddCoinsAmount(100) and LevelCompleted()
+};
+
+class ExtremeProgressTest : public GameSceneTest, public ::testing::WithParamInterface<ExtremeCase> {
+ protected:
+  ExtremeProgressTest() : GameSceneTest(GetParam().stored) {}
+};
+
+TEST_P(ExtremeProgressTest, SaturatesAndClampsInsteadOfWrapping) {
+  const ExtremeCase& c = GetParam();
+  Boot();
+  EXPECT_EQ(game().currentCoinAmount, c.coinsAtLoad);
+  EXPECT_EQ(game().currentLevel, c.levelAtLoad);
+  int warnings = 0;
+  for (const auto& line : log.entries()) warnings += line.level == LogLevel::warning ? 1 : 0;
+  EXPECT_EQ(warnings, c.warnings);
+  EXPECT_EQ(prefs->stored().count("coinSaveId") ? prefs->stored().at("coinSaveId") : 0, c.coinsAtLoad);
+  game().AddCoinsAmount(100);
+  game().LevelCompleted();
+  EXPECT_EQ(prefs->stored().at("coinSaveId"), c.coinsAfter);
+  EXPECT_EQ(prefs->stored().at("levelSaveId"), c.levelAfter);
+  Reload();
+  EXPECT_EQ(game().currentCoinAmount, c.coinsAfter);
+  EXPECT_EQ(game().currentLevel, c.levelAfter);
+}
+
+constexpr int kIntMax = 2147483647;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ExtremeProgressTest,
+    ::testing::Values(
+        ExtremeCase{"coins near the top", {{"coinSaveId", 2147483600}}, 2147483600, 1, 0, kIntMax, 2},
+        ExtremeCase{"the last level", {{"levelSaveId", kIntMax}}, 0, kIntMax, 0, 100, kIntMax},
+        ExtremeCase{"negative coins", {{"coinSaveId", -5}, {"levelSaveId", 4}}, 0, 4, 1, 100, 5},
+        ExtremeCase{"level zero", {{"levelSaveId", 0}}, 0, 1, 1, 100, 2},
+        ExtremeCase{"the lowest int", {{"levelSaveId", -2147483647 - 1}, {"coinSaveId", -2147483647 - 1}}, 0, 1, 2,
+                    100, 2}),
+    [](const ::testing::TestParamInfo<ExtremeCase>& param) {
+      std::string name;
+      for (const char* p = param.param.what; *p != '\0'; ++p) {
+        if (*p != ' ') name += *p;
+      }
+      return name;
+    });
+
 TEST_F(GameSceneTest, ContainersTakeTheVariationsMaterialsInOrder) {
   Boot();
   const EggVariationData& entry = *level().eggVariationData;

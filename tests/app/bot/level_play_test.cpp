@@ -61,15 +61,20 @@ TEST_F(LevelPlayTest, ThreeLevelsAskForOneInterstitialAfterTheThirdAndPayEveryRe
   EXPECT_EQ(GameManager::AdsCount, 0) << "the cadence restarted after the request";
 }
 
-TEST_F(LevelPlayTest, TheRewardedAdDoublesTheCoinsOnce) {
+// Three levels, so the third's panel opens under the interstitial: the bot waits for it to close
+// before it asks for the rewarded ad, and that level is paid double too.
+TEST_F(LevelPlayTest, TheRewardedAdDoublesTheCoinsOnceEachLevelEvenAfterAnInterstitial) {
   std::ostringstream table;
   AutoplayOptions options;
-  options.levels = 1;
+  options.levels = 3;
   options.reward = AutoplayOptions::Reward::twice;
   Autoplay bot(app, options, table);
   ASSERT_TRUE(bot.Run()) << bot.error() << "\n" << table.str();
-  ASSERT_EQ(bot.played().size(), 1u);
-  EXPECT_EQ(bot.played()[0].coinsEarned, 2 * static_cast<int>(bot.played()[0].rating * 100 + 1e-3f));
+  ASSERT_EQ(bot.played().size(), 3u);
+  for (const auto& level : bot.played()) {
+    EXPECT_EQ(level.coinsEarned, 2 * static_cast<int>(level.rating * 100 + 1e-3f)) << "level " << level.level;
+  }
+  EXPECT_TRUE(app.log().Contains("Inter.Showing...")) << "the third level's interstitial was shown";
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class CameraRigTest : public ::testing::Test {
 
 struct ShakeCase {
   const char* name;
-  void (CameraShake::*start)();
+  void (*start)(CameraShake&);
   float time;       // seconds the shake lasts
   float magnitude;  // of one step
 };
@@ -51,7 +51,7 @@ class ShakeTest : public CameraRigTest, public ::testing::WithParamInterface<Sha
 TEST_P(ShakeTest, StepsAboutTwoHundredTimesASecondOnXAndYThenReturnsExactly) {
   const ShakeCase& c = GetParam();
   shake.endshakeTime = 0.75f;
-  (shake.*c.start)();
+  c.start(shake);
   EXPECT_EQ(shake.restPosition(), kRest);
   Transform& t = cameraObject.transform();
   int frames = 0;
@@ -74,9 +74,9 @@ TEST_P(ShakeTest, StepsAboutTwoHundredTimesASecondOnXAndYThenReturnsExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShakeTest,
-                         ::testing::Values(ShakeCase{"ShakeIt", &CameraShake::ShakeIt, 0.5f, 0.05f},
-                                           ShakeCase{"WeakShake", &CameraShake::WeakShake, 0.5f, 0.05f},
-                                           ShakeCase{"ShakeItDeath", &CameraShake::ShakeItDeath, 0.75f, 0.1f}),
+                         ::testing::Values(ShakeCase{"ShakeIt", [](CameraShake& s) { s.ShakeIt(); }, 0.5f, 0.05f},
+                                           ShakeCase{"WeakShake", [](CameraShake& s) { s.WeakShake(); }, 0.5f, 0.05f},
+                                           ShakeCase{"ShakeItDeath", [](CameraShake& s) { s.ShakeItDeath(); }, 0.75f, 0.1f}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CameraRigTest, ARepeatingStepRunsAsOftenAsItIsDueWithinAFrame) {

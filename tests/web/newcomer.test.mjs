@@ -126,6 +126,21 @@ async function followHand(page, first) {
   return 'sweep';
 }
 
+// After every third level a full-screen ad may come up over the win panel and hold the
+// finger: a newcomer waits for its close button and closes it, then goes on.
+async function closeAnyFullScreenAd(page) {
+  const end = Date.now() + 3000;
+  let s = await state(page);
+  while (!s.ad.showing && Date.now() < end) {
+    await page.waitForTimeout(100);
+    s = await state(page);
+  }
+  if (!s.ad.showing) return;
+  s = await waitFor(page, (x) => !x.ad.showing || x.ad.close, 'the ad\'s close button');
+  if (s.ad.showing) await tap(page, s.ad.close, 'the ad\'s close button');
+  await waitFor(page, (x) => !x.ad.showing, 'the ad closing');
+}
+
 // One level as a newcomer plays it: the hand where it shows; no hand while colouring, the
 // open half dipped into the colour the picture shows there, and Next once the egg looks like
 // the picture; the decoration tapped while it is over the egg, as the prompt says.
@@ -333,6 +348,7 @@ describe('the web build for a first-time player', () => {
           `${s.egg.lower} after ${done.join(', ')}`);
         await screenshot(page, `newcomer-level-${level}`);
         if (level === 1) await levelPanelOverTheWinPanel(page);
+        await closeAnyFullScreenAd(page);
         await tap(page, (await state(page)).buttons.NextLevelButton, 'the win panel\'s NEXT');
         await waitFor(page, (x) => x.game && x.level === level + 1 && !x.hud.winPanel, `level ${level + 1} loading`);
       }

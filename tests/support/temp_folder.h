@@ -2,7 +2,10 @@
 // holds when the test ends.
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -40,5 +43,25 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// Returns a folder the current user cannot create files in, or an empty string. A
+// read-only folder works for ordinary users; root ignores permissions, so it falls back
+// on a kernel file system that refuses new files to everyone.
+inline std::string UnwritableFolder(const std::string& scratch) {
+  const auto refusesNewFiles = [](const std::string& folder) {
+    const std::string probe = folder + "/egg-test-probe";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return true;
+    close(fd);
+    unlink(probe.c_str());
+    return false;
+  };
+  const std::string readOnly = scratch + "/read-only";
+  if (mkdir(readOnly.c_str(), 0755) == 0 && chmod(readOnly.c_str(), 0555) == 0 && refusesNewFiles(readOnly)) {
+    return readOnly;
+  }
+  if (std::filesystem::is_directory("/sys") && refusesNewFiles("/sys")) return "/sys";
+  return {};
+}
 
 }  // namespace egg::test

@@ -22,6 +22,7 @@
 #include "platform/scene/time.h"
 #include "platform/tween/tween.h"
 #include "game/hud/win_panel.h"
+#include "support/near.h"
 
 namespace egg::test {
 namespace {
@@ -34,16 +35,6 @@ constexpr int kAt4_95 = 297;
 constexpr int kAt6_7 = 402;
 // The door turns for 1.25 s from 2.95 s: a tween ends its length after the frame that made it.
 constexpr int kDoorOpen = kAt2_95 + 75;
-
-::testing::AssertionResult Near(Vec3 actual, Vec3 expected, float epsilon = 1e-4f) {
-  if (std::fabs(actual.x - expected.x) <= epsilon && std::fabs(actual.y - expected.y) <= epsilon &&
-      std::fabs(actual.z - expected.z) <= epsilon) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                       << ") is not within " << epsilon << " of (" << expected.x << ", "
-                                       << expected.y << ", " << expected.z << ")";
-}
 
 class FinaleTest : public GameSceneTest {
  protected:

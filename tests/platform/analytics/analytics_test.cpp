@@ -26,6 +26,7 @@
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
+#include "support/temp_folder.h"
 
 namespace egg {
 namespace {
@@ -339,26 +340,6 @@ TEST_F(AnalyticsTest, ALineLeftUnfinishedByACrashDoesNotSwallowTheNextOne) {
   EXPECT_EQ(Field(parsed.value, "name"), "Game Launched");
 }
 
-// Returns a folder the current user cannot create files in, or an empty string. A
-// read-only folder works for ordinary users; root ignores permissions, so it falls back
-// on a kernel file system that refuses new files to everyone.
-std::string UnwritableFolder(const std::string& scratch) {
-  const auto refusesNewFiles = [](const std::string& folder) {
-    const std::string probe = folder + "/egg-analytics-probe";
-    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return true;
-    close(fd);
-    unlink(probe.c_str());
-    return false;
-  };
-  const std::string readOnly = scratch + "/read-only";
-  if (mkdir(readOnly.c_str(), 0755) == 0 && chmod(readOnly.c_str(), 0555) == 0 && refusesNewFiles(readOnly)) {
-    return readOnly;
-  }
-  if (fs::is_directory("/sys") && refusesNewFiles("/sys")) return "/sys";
-  return {};
-}
-
 TEST_F(AnalyticsTest, AnUnwritablePlaceGivesOneWarningAndTheGameGoesOn) {
   struct Case {
     const char* name;
@@ -371,7 +352,7 @@ TEST_F(AnalyticsTest, AnUnwritablePlaceGivesOneWarningAndTheGameGoesOn) {
       {"parent folder is a file", PathIn("plain-file/egg-boutique/analytics.jsonl")},
       {"file is a folder", PathIn("squatter/analytics.jsonl")},
   };
-  const std::string unwritable = UnwritableFolder(folder_);
+  const std::string unwritable = test::UnwritableFolder(folder_);
   if (!unwritable.empty()) {
     cases.push_back({"read-only folder", unwritable + "/egg-analytics-test.jsonl"});
     cases.push_back({"read-only parent", unwritable + "/egg-analytics-test/analytics.jsonl"});

@@ -13,22 +13,13 @@
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/time.h"
+#include "support/near.h"
 
 namespace egg {
 namespace {
 
 // A power of two, so that clip times add up exactly frame by frame.
 constexpr double kStep = 1.0 / 64.0;
-
-::testing::AssertionResult Near(Vec3 actual, Vec3 expected, float epsilon = 1e-4f) {
-  if (std::fabs(actual.x - expected.x) <= epsilon && std::fabs(actual.y - expected.y) <= epsilon &&
-      std::fabs(actual.z - expected.z) <= epsilon) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                       << ") is not within " << epsilon << " of (" << expected.x << ", "
-                                       << expected.y << ", " << expected.z << ")";
-}
 
 ::testing::AssertionResult Turned(Quat actual, Vec3 expectedEuler) {
   const float degrees = Angle(actual, Quat::Euler(expectedEuler));

@@ -10,17 +10,10 @@
 #include "platform/camera/camera.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
+#include "support/near.h"
 
 namespace egg {
 namespace {
-
-::testing::AssertionResult Near(Vec3 a, Vec3 b, float eps) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                       << b.y << ", " << b.z << ")";
-}
 
 EngineDesc Portrait() {
   EngineDesc desc;

@@ -17,29 +17,13 @@
 #include "platform/physics/physics.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/engine.h"
+#include "support/near.h"
 
 namespace egg {
 namespace {
 
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kWhite{1, 1, 1, 1};
-
-::testing::AssertionResult Near(Color a, Color b, float eps = 1.0f / 255) {
-  if (std::fabs(a.r - b.r) <= eps && std::fabs(a.g - b.g) <= eps && std::fabs(a.b - b.b) <= eps &&
-      std::fabs(a.a - b.a) <= eps) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "rgba(" << a.r << ", " << a.g << ", " << a.b << ", " << a.a
-                                       << ") is not rgba(" << b.r << ", " << b.g << ", " << b.b << ", " << b.a << ")";
-}
-
-::testing::AssertionResult Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                       << b.y << ", " << b.z << ")";
-}
 
 // A 2 × 2 quad in the local x/y plane facing -z, uv = ((x + 1) / 2, (y + 1) / 2). Triangle 0
 // is the lower-right half (y < x); with `split` it sits in sub-mesh 0 and the other in 1.

@@ -16,17 +16,10 @@
 #include "platform/physics/mesh_bvh.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
+#include "support/near.h"
 
 namespace egg {
 namespace {
-
-::testing::AssertionResult Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                       << b.y << ", " << b.z << ")";
-}
 
 // A 2 × 2 quad in the local x/y plane whose front faces -z, uv = (x + 1) / 2, (y + 1) / 2.
 // Its two triangles sit in two sub-meshes: triangle 0 is the lower-right half (y < x).

@@ -29,6 +29,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/engine.h"
+#include "support/temp_folder.h"
 
 namespace egg {
 namespace {
@@ -432,26 +433,6 @@ TEST_F(PrefsTest, FailedFileSaveWarnsAndLeavesTheOldFileIntact) {
   EXPECT_EQ(ReadFile(path + ".tmp/keep"), "not ours");
 }
 
-// Returns a folder the current user cannot create files in, or an empty string. A
-// read-only folder works for ordinary users; root ignores permissions, so it falls back
-// on a kernel file system that refuses new files to everyone.
-std::string UnwritableFolder(const std::string& scratch) {
-  const auto refusesNewFiles = [](const std::string& folder) {
-    const std::string probe = folder + "/egg-prefs-probe";
-    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return true;
-    close(fd);
-    unlink(probe.c_str());
-    return false;
-  };
-  const std::string readOnly = scratch + "/read-only";
-  if (mkdir(readOnly.c_str(), 0755) == 0 && chmod(readOnly.c_str(), 0555) == 0 && refusesNewFiles(readOnly)) {
-    return readOnly;
-  }
-  if (fs::is_directory("/sys") && refusesNewFiles("/sys")) return "/sys";
-  return {};
-}
-
 TEST_F(PrefsTest, SaveIntoAnUnusableFolderFailsWithOneWarning) {
   struct Case {
     const char* name;
@@ -465,7 +446,7 @@ TEST_F(PrefsTest, SaveIntoAnUnusableFolderFailsWithOneWarning) {
       // The temporary file is written, then cannot be renamed over a folder.
       {"file is a folder", PathIn("squatter/preferences.txt")},
   };
-  const std::string unwritable = UnwritableFolder(folder_);
+  const std::string unwritable = test::UnwritableFolder(folder_);
   if (!unwritable.empty()) {
     cases.push_back({"read-only folder", unwritable + "/egg-prefs-test-preferences.txt"});
     cases.push_back({"read-only parent", unwritable + "/egg-prefs-test/preferences.txt"});

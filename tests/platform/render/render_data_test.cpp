@@ -12,27 +12,10 @@
 #include "platform/render/renderers.h"
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
+#include "support/near.h"
 
 namespace egg {
 namespace {
-
-::testing::AssertionResult Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                       << b.y << ", " << b.z << ")";
-}
-
-// Within one 8-bit step per channel.
-::testing::AssertionResult Near(Color a, Color b, float eps = 1.0f / 255) {
-  if (std::fabs(a.r - b.r) <= eps && std::fabs(a.g - b.g) <= eps && std::fabs(a.b - b.b) <= eps &&
-      std::fabs(a.a - b.a) <= eps) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "rgba(" << a.r << ", " << a.g << ", " << a.b << ", " << a.a
-                                       << ") is not rgba(" << b.r << ", " << b.g << ", " << b.b << ", " << b.a << ")";
-}
 
 int Warnings(const RecordingLogSink& log) {
   int n = 0;

@@ -13,21 +13,12 @@
 #include "platform/scene/time.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/rect_transform.h"
+#include "support/near.h"
 
 namespace egg {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-::testing::AssertionResult Near(Vec3 actual, Vec3 expected, float epsilon = 1e-4f) {
-  if (std::fabs(actual.x - expected.x) <= epsilon && std::fabs(actual.y - expected.y) <= epsilon &&
-      std::fabs(actual.z - expected.z) <= epsilon) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                       << ") is not within " << epsilon << " of (" << expected.x << ", "
-                                       << expected.y << ", " << expected.z << ")";
-}
 
 ::testing::AssertionResult Exactly(Vec3 actual, Vec3 expected) {
   if (actual == expected) return ::testing::AssertionSuccess();

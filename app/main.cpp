@@ -349,6 +349,7 @@ int RunWindow(const Options& options) {
   desc.preferencesFile = options.prefsFile;
   desc.quitAfterSeconds = options.quitAfter;
   desc.screenshotFile = options.screenshot;
+  desc.adaptiveRenderScale = options.screenshot.empty();  // a screenshot shows the frame at full size
   desc.processStart = kProcessStart;
   desc.registerScenes = egg::content::RegisterScenes;
   egg::headless::SessionRecorder recorder;

@@ -113,6 +113,7 @@ int DesktopApp::Run() {
   const double minimumFrameSeconds = desc_.frameRateCap > 0 ? 1.0 / desc_.frameRateCap : 0;
   Clock::time_point previous{};
   Clock::time_point firstFrame{};
+  Clock::time_point previousSwap{};
   while (!window_->ShouldClose()) {
     const Clock::time_point start = Clock::now();
     const bool first = framesShown_ == 0;
@@ -143,9 +144,21 @@ int DesktopApp::Run() {
       Debug::Log("first frame shown after " + std::to_string(std::lround(ms)) + " ms");
     }
     NoteFrameShown(swapped, last);
+    // The 3D is drawn smaller only while frames miss their budget; the UI stays sharp.
+    if (!first && visible && desc_.adaptiveRenderScale) {
+      const float scale = scaleGovernor_.AddFrame(SecondsBetween(previousSwap, swapped));
+      if (scale != renderer_->renderScale) {
+        Debug::Log("Desktop: the 3D drawn at " + std::to_string(std::lround(scale * 100)) + " % of the window (" +
+                   (scale < renderer_->renderScale ? "frames missed 60 Hz" : "trying a larger scale") + ")");
+        renderer_->renderScale = scale;
+      }
+    }
+    previousSwap = swapped;
     // The reference pictures and the sounds, a few steps a frame on a time budget once the
-    // player sees the game.
+    // player sees the game; and one shader program a frame that no surface has needed yet, so
+    // that no later frame waits for its compile.
     host_->RunWorkAfterFrame();
+    renderer_->WarmUpNextProgram();
 
     const double pace = visible ? minimumFrameSeconds : kHiddenFrameSeconds;
     const double spent = SecondsBetween(start, Clock::now());

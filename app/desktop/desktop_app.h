@@ -14,6 +14,7 @@
 #include "app/host.h"
 #include "platform/glfw/glfw_window.h"
 #include "platform/scene/engine.h"
+#include "platform/render/render_scale_governor.h"
 
 namespace egg {
 
@@ -44,6 +45,9 @@ struct DesktopDesc {
   std::function<void(Engine&)> registerScenes;
   // Called after each Engine::Frame with the real step it was given (a session recorder).
   std::function<void(double realSeconds)> afterFrame;
+  // Draw the 3D at a smaller scale while frames miss 60 Hz (RenderScaleGovernor); a run that
+  // saves a screenshot keeps full size.
+  bool adaptiveRenderScale = true;
   // Given the window's mouse, returns what the engine reads the pointer from (a session
   // recorder wraps it); null: the mouse itself.
   std::function<std::shared_ptr<InputBackend>(std::shared_ptr<InputBackend>)> wrapInput;
@@ -85,6 +89,7 @@ class DesktopApp {
   std::unique_ptr<GlfwWindow> window_;
   std::unique_ptr<Host> host_;
   GlRenderer* renderer_ = nullptr;
+  RenderScaleGovernor scaleGovernor_;
   OpenAlAudioBackend* sound_ = nullptr;  // the OpenAL device when one opened
   uint64_t framesShown_ = 0;
   std::chrono::steady_clock::time_point firstSwap_{}, lastSwap_{};

@@ -8,8 +8,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace egg::test {
 
@@ -65,3 +70,21 @@ inline std::string UnwritableFolder(const std::string& scratch) {
 }
 
 }  // namespace egg::test
+
+namespace egg {
+
+// Replaces the file at `path` with `bytes`; fails the test when it cannot.
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << "cannot write test file " << path;
+}
+
+// The whole file at `path`, or nothing when it cannot be read.
+inline std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace egg

@@ -27,6 +27,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "support/temp_folder.h"
+#include "support/log_lines.h"
 
 namespace egg {
 namespace {
@@ -34,32 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Lines = std::vector<std::string>;
-
-int WarningCount(const RecordingLogSink& log) {
-  int count = 0;
-  for (const auto& entry : log.entries()) {
-    if (entry.level == LogLevel::warning) ++count;
-  }
-  return count;
-}
-
-std::string AllLines(const RecordingLogSink& log) {
-  std::string all;
-  for (const auto& entry : log.entries()) all += entry.text + "\n";
-  return all;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << "cannot write test file " << path;
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The file's lines without their LF; a last line without one is returned as well.
 Lines SplitLines(const std::string& text) {

@@ -30,6 +30,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/engine.h"
 #include "support/temp_folder.h"
+#include "support/log_lines.h"
 
 namespace egg {
 namespace {
@@ -37,32 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kHeaderLine = "egg-boutique-preferences 1\n";
-
-int WarningCount(const RecordingLogSink& log) {
-  int count = 0;
-  for (const auto& entry : log.entries()) {
-    if (entry.level == LogLevel::warning) ++count;
-  }
-  return count;
-}
-
-std::string AllLines(const RecordingLogSink& log) {
-  std::string all;
-  for (const auto& entry : log.entries()) all += entry.text + "\n";
-  return all;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << "cannot write test file " << path;
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> FolderListing(const std::string& folder) {
   std::vector<std::string> names;

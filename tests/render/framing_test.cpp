@@ -45,6 +45,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
 #include "render/gl_test_context.h"
+#include "support/headless_play.h"
 
 namespace egg {
 namespace {
@@ -148,23 +149,10 @@ class FramingTest : public ::testing::TestWithParam<ScreenShape> {
 
   template <class Done>
   bool RunUntil(Done done, double seconds = 30) {
-    for (long long i = app->FramesFor(seconds); i > 0 && !done(); --i) app->Frame();
-    return done();
+    return test::RunUntil(*app, done, seconds);
   }
-
-  void TapAt(Vec2 p) {
-    app->input().Press(p.x, p.y);
-    app->Frame();
-    app->input().Release();
-    app->Frame();
-  }
-
-  void Tap(const GameObject& object) {
-    Vec2 p;
-    std::string why;
-    ASSERT_TRUE(headless::ScreenPointOfObject(object, p, why)) << object.name << ": " << why;
-    TapAt(p);
-  }
+  void TapAt(Vec2 p) { test::TapAt(*app, p); }
+  void Tap(const GameObject& object) { test::Tap(*app, object); }
 
   // The objects of a step: each inside the view (with `margin` pixels to spare) and clear of
   // every HUD element.

@@ -46,6 +46,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/render/screen_capture.h"
 #include "support/png_reader.h"
+#include "support/headless_play.h"
 
 namespace egg {
 namespace {
@@ -164,23 +165,10 @@ class GameMomentsTest : public ::testing::Test {
 
   template <class Done>
   bool RunUntil(Done done, double seconds = 30) {
-    for (long long i = app->FramesFor(seconds); i > 0 && !done(); --i) app->Frame();
-    return done();
+    return test::RunUntil(*app, done, seconds);
   }
-
-  void TapAt(Vec2 p) {
-    app->input().Press(p.x, p.y);
-    app->Frame();
-    app->input().Release();
-    app->Frame();
-  }
-
-  void Tap(const GameObject& object) {
-    Vec2 p;
-    std::string why;
-    ASSERT_TRUE(headless::ScreenPointOfObject(object, p, why)) << object.name << ": " << why;
-    TapAt(p);
-  }
+  void TapAt(Vec2 p) { test::TapAt(*app, p); }
+  void Tap(const GameObject& object) { test::Tap(*app, object); }
 
   // The colour a pot shows on screen: the middle of its paint surface.
   Rgb PotColour(const Frame& f, const std::string& material) {

@@ -16,17 +16,12 @@
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/time.h"
+#include "support/log_lines.h"
 
 namespace egg {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-int WarningCount(const RecordingLogSink& log) {
-  int n = 0;
-  for (const auto& e : log.entries()) n += e.level == LogLevel::warning ? 1 : 0;
-  return n;
-}
 
 class AudioTest : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/rect_transform.h"
 #include "support/near.h"
+#include "support/log_lines.h"
 
 namespace egg {
 namespace {
@@ -25,12 +26,6 @@ constexpr double kFrame = 1.0 / 60.0;
   return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
                                        << ") is not exactly (" << expected.x << ", " << expected.y << ", "
                                        << expected.z << ")";
-}
-
-int WarningCount(const RecordingLogSink& log) {
-  int n = 0;
-  for (const auto& e : log.entries()) n += e.level == LogLevel::warning ? 1 : 0;
-  return n;
 }
 
 class FovCamera final : public Component {

@@ -81,34 +81,42 @@ inline Image& Picture(Engine& engine, const std::string& name, Transform& parent
   return UiObject(engine, name, parent, active).AddComponent<Image>([&](Image& i) { i.sprite = std::move(sprite); });
 }
 
-// The audio manager with the sounds "win" and "pop" and a looping music source. Each load
-// authors one; the first load's survives and later ones give way (AudioManagerMain::instance).
-inline void AuthorAudioManager(Engine& engine, const HudSprites& assets) {
+// A named sound of the audio manager.
+struct NamedClip {
+  std::string name;
+  std::shared_ptr<AudioClip> clip;
+};
+
+// The audio manager with the effect sounds `sounds` and a music source that loops `music`
+// (silent without one). Each load authors one; the first load's survives and later ones give
+// way (AudioManagerMain::instance).
+inline void AuthorAudioManager(Engine& engine, const std::vector<NamedClip>& sounds,
+                               std::shared_ptr<AudioClip> music = nullptr) {
   GameObject& root = engine.CreateGameObject("AudioManager");
   GameObject& musicObject = engine.CreateGameObject("Music", &root.transform());
-  AudioSource& music = musicObject.AddComponent<AudioSource>([&](AudioSource& s) {
-    s.clip = assets.music;
+  AudioSource& musicSource = musicObject.AddComponent<AudioSource>([&](AudioSource& s) {
+    s.playOnAwake = music != nullptr;
+    s.clip = std::move(music);
     s.loop = true;
   });
   GameObject& effectsObject = engine.CreateGameObject("Effects", &root.transform());
   AudioSource& effects = effectsObject.AddComponent<AudioSource>([](AudioSource& s) { s.playOnAwake = false; });
   root.AddComponent<AudioManagerMain>([&](AudioManagerMain& m) {
-    SoundClips win;
-    win.clip = assets.win;
-    win.clipName = "win";
-    SoundClips pop;
-    pop.clip = assets.pop;
-    pop.clipName = "pop";
-    m.soundClips = {win, pop};
+    for (const NamedClip& sound : sounds) {
+      SoundClips entry;
+      entry.clip = sound.clip;
+      entry.clipName = sound.name;
+      m.soundClips.push_back(entry);
+    }
     m.effectsSource = effects;
-    m.musicSource = music;
+    m.musicSource = musicSource;
   });
 }
 
 // The whole scene: audio manager, progress manager, then the canvas with the HUD.
 inline HudScene AuthorHudScene(Engine& engine, const HudSprites& assets) {
   HudScene s;
-  AuthorAudioManager(engine, assets);
+  AuthorAudioManager(engine, {{"win", assets.win}, {"pop", assets.pop}}, assets.music);
   s.game = engine.CreateGameObject("GameManager").AddComponent<GameManager>();
 
   GameObject& canvasObject = engine.CreateGameObject("Canvas");

@@ -89,25 +89,6 @@ inline Ref<GameObject> MakeCoinTemplate(Engine& engine, const WinPanelAssets& as
   return coin;
 }
 
-inline void AuthorWinPanelAudio(Engine& engine, const WinPanelAssets& assets) {
-  GameObject& root = engine.CreateGameObject("AudioManager");
-  GameObject& effectsObject = engine.CreateGameObject("Effects", &root.transform());
-  AudioSource& effects = effectsObject.AddComponent<AudioSource>([](AudioSource& s) { s.playOnAwake = false; });
-  GameObject& musicObject = engine.CreateGameObject("Music", &root.transform());
-  AudioSource& music = musicObject.AddComponent<AudioSource>([](AudioSource& s) { s.playOnAwake = false; });
-  root.AddComponent<AudioManagerMain>([&](AudioManagerMain& m) {
-    SoundClips coin;
-    coin.clip = assets.coin;
-    coin.clipName = "coin";
-    SoundClips win;
-    win.clip = assets.win;
-    win.clipName = "win";
-    m.soundClips = {coin, win};
-    m.effectsSource = effects;
-    m.musicSource = music;
-  });
-}
-
 // The scene, in start-up order: ad manager, audio, progress manager, then the canvas with
 // the HUD and the win panel.
 inline WinPanelScene AuthorWinPanelScene(Engine& engine, const WinPanelAssets& assets) {
@@ -118,7 +99,7 @@ inline WinPanelScene AuthorWinPanelScene(Engine& engine, const WinPanelAssets& a
     m.Configure(WinPanelAdSettings());
     m.mediationDebuggerButton = debug;
   });
-  AuthorWinPanelAudio(engine, assets);
+  AuthorAudioManager(engine, {{"coin", assets.coin}, {"win", assets.win}});
   s.game = engine.CreateGameObject("GameManager").AddComponent<GameManager>();
 
   GameObject& canvasObject = engine.CreateGameObject("Canvas");

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,12 @@ class TempFolder {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
+  // Gives back the owner's rights on the folder first, in case a test took them away.
   ~TempFolder() {
+    if (path_.empty()) return;
     std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -67,6 +71,33 @@ inline std::string UnwritableFolder(const std::string& scratch) {
   }
   if (std::filesystem::is_directory("/sys") && refusesNewFiles("/sys")) return "/sys";
   return {};
+}
+
+// Places where a file named `file` cannot be written, each with a name for the test's trace:
+// under a plain file, one folder deeper under it, where a folder squats on the name (holding
+// an entry, so nothing can be renamed over it), and, when `folder` can give one, in a
+// read-only folder and in a folder under that.
+struct UnusablePlace {
+  const char* name;
+  std::string path;
+};
+inline std::vector<UnusablePlace> UnusablePlaces(const TempFolder& folder, const std::string& file) {
+  std::ofstream(folder / "plain-file") << "x";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder / ("squatter/" + file + "/inside"), ignored);
+  std::vector<UnusablePlace> places = {
+      {"folder is a file", folder / ("plain-file/" + file)},
+      {"parent folder is a file", folder / ("plain-file/egg-boutique/" + file)},
+      {"file is a folder", folder / ("squatter/" + file)},
+  };
+  const std::string unwritable = UnwritableFolder(folder.path());
+  if (unwritable.empty()) {
+    ADD_FAILURE() << "no unwritable folder could be found for this user";
+  } else {
+    places.push_back({"read-only folder", unwritable + "/egg-test-" + file});
+    places.push_back({"read-only parent", unwritable + "/egg-test/" + file});
+  }
+  return places;
 }
 
 }  // namespace egg::test

@@ -88,20 +88,10 @@ struct SteppingClock {
 // Every test gets its own temporary folder and log, and an engine made with the SDK it uses.
 class AnalyticsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "egg-analytics-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+  void TearDown() override { engine_.reset(); }
 
-  void TearDown() override {
-    engine_.reset();
-    std::error_code ignored;
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(folder_, ignored);
-  }
-
-  std::string PathIn(const std::string& name) const { return folder_ + "/" + name; }
+  std::string PathIn(const std::string& name) const { return folder_ / name; }
 
   // A new engine (the previous one ends first) whose analytics SDK is a T made of `args`.
   template <class T, class... Args>
@@ -113,7 +103,7 @@ class AnalyticsTest : public ::testing::Test {
   }
   JsonLinesAnalyticsSdk& InstallFile(const std::string& path) { return Use<JsonLinesAnalyticsSdk>(path, SteppingClock{}); }
 
-  std::string folder_;
+  test::TempFolder folder_{"egg-analytics"};
   RecordingLogSink log_;
   ScopedLogSink scopedLog_{log_};
   std::unique_ptr<Engine> engine_;
@@ -316,26 +306,7 @@ TEST_F(AnalyticsTest, ALineLeftUnfinishedByACrashDoesNotSwallowTheNextOne) {
 }
 
 TEST_F(AnalyticsTest, AnUnwritablePlaceGivesOneWarningAndTheGameGoesOn) {
-  struct Case {
-    const char* name;
-    std::string path;
-  };
-  WriteFile(PathIn("plain-file"), "x");
-  ASSERT_TRUE(fs::create_directories(PathIn("squatter/analytics.jsonl")));
-  std::vector<Case> cases = {
-      {"folder is a file", PathIn("plain-file/analytics.jsonl")},
-      {"parent folder is a file", PathIn("plain-file/egg-boutique/analytics.jsonl")},
-      {"file is a folder", PathIn("squatter/analytics.jsonl")},
-  };
-  const std::string unwritable = test::UnwritableFolder(folder_);
-  if (!unwritable.empty()) {
-    cases.push_back({"read-only folder", unwritable + "/egg-analytics-test.jsonl"});
-    cases.push_back({"read-only parent", unwritable + "/egg-analytics-test/analytics.jsonl"});
-  } else {
-    ADD_FAILURE() << "no unwritable folder could be found for this user";
-  }
-
-  for (const Case& c : cases) {
+  for (const test::UnusablePlace& c : test::UnusablePlaces(folder_, "analytics.jsonl")) {
     SCOPED_TRACE(c.name);
     log_.Clear();
     JsonLinesAnalyticsSdk& sdk = InstallFile(c.path);

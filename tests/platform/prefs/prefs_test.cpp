@@ -51,20 +51,12 @@ std::vector<std::string> FolderListing(const std::string& folder) {
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "egg-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(folder_.path().empty());
     Use(nullptr);
   }
+  void TearDown() override { engine_.reset(); }
 
-  void TearDown() override {
-    engine_.reset();
-    std::error_code ignored;
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(folder_, ignored);
-  }
-
-  std::string PathIn(const std::string& name) const { return folder_ + "/" + name; }
+  std::string PathIn(const std::string& name) const { return folder_ / name; }
 
   // A new engine (the previous one ends first) with `store` as its preferences; null: an
   // empty one in memory.
@@ -79,7 +71,7 @@ class PrefsTest : public ::testing::Test {
     return *store;
   }
 
-  std::string folder_;
+  test::TempFolder folder_{"egg-prefs"};
   RecordingLogSink log_;
   ScopedLogSink scopedLog_{log_};
   std::unique_ptr<Engine> engine_;
@@ -261,7 +253,7 @@ TEST_F(PrefsTest, FileAcceptsLineEndsAnEditorMayLeave) {
     FilePreferenceStore store(path);
     EXPECT_EQ(store.Load(), c.expected);
     EXPECT_TRUE(log_.entries().empty()) << AllLines(log_);
-    EXPECT_EQ(FolderListing(folder_), std::vector<std::string>{"preferences.txt"});
+    EXPECT_EQ(FolderListing(folder_.path()), std::vector<std::string>{"preferences.txt"});
   }
 }
 
@@ -273,7 +265,7 @@ TEST_F(PrefsTest, SavingLeavesNoTemporaryFileBehind) {
   for (int level = 1; level <= 3; ++level) {
     PlayerPrefs::SetInt("levelSaveId", level);
     PlayerPrefs::Save();
-    EXPECT_EQ(FolderListing(folder_), std::vector<std::string>{"preferences.txt"});
+    EXPECT_EQ(FolderListing(folder_.path()), std::vector<std::string>{"preferences.txt"});
   }
   EXPECT_EQ(FilePreferenceStore(path).Load(), (PreferenceEntries{{"levelSaveId", 3}}));
   EXPECT_TRUE(log_.entries().empty()) << AllLines(log_);
@@ -409,27 +401,8 @@ TEST_F(PrefsTest, FailedFileSaveWarnsAndLeavesTheOldFileIntact) {
 }
 
 TEST_F(PrefsTest, SaveIntoAnUnusableFolderFailsWithOneWarning) {
-  struct Case {
-    const char* name;
-    std::string path;
-  };
-  WriteFile(PathIn("plain-file"), "x");
-  ASSERT_TRUE(fs::create_directories(PathIn("squatter/preferences.txt/inside")));
-  std::vector<Case> cases = {
-      {"folder is a file", PathIn("plain-file/preferences.txt")},
-      {"parent folder is a file", PathIn("plain-file/egg-boutique/preferences.txt")},
-      // The temporary file is written, then cannot be renamed over a folder.
-      {"file is a folder", PathIn("squatter/preferences.txt")},
-  };
-  const std::string unwritable = test::UnwritableFolder(folder_);
-  if (!unwritable.empty()) {
-    cases.push_back({"read-only folder", unwritable + "/egg-prefs-test-preferences.txt"});
-    cases.push_back({"read-only parent", unwritable + "/egg-prefs-test/preferences.txt"});
-  } else {
-    ADD_FAILURE() << "no unwritable folder could be found for this user";
-  }
-
-  for (const Case& c : cases) {
+  // Where a folder squats on the name, the temporary file is written, then cannot be renamed.
+  for (const test::UnusablePlace& c : test::UnusablePlaces(folder_, "preferences.txt")) {
     SCOPED_TRACE(c.name);
     log_.Clear();
     const bool existed = fs::exists(c.path);
@@ -469,7 +442,7 @@ TEST_F(PrefsTest, DiskFullDuringSaveLeavesTheOldFileIntact) {
   EXPECT_EQ(WarningCount(log_), 1) << AllLines(log_);
   EXPECT_TRUE(log_.ContainsFragment("cannot write")) << AllLines(log_);
   EXPECT_EQ(ReadFile(path), before);
-  EXPECT_EQ(FolderListing(folder_), std::vector<std::string>{"preferences.txt"});
+  EXPECT_EQ(FolderListing(folder_.path()), std::vector<std::string>{"preferences.txt"});
 }
 #endif
 

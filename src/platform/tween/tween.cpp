@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -45,43 +46,32 @@ class ValueAccess {
   virtual void Write(Vec3 value) const = 0;
 };
 
-class FloatAccess final : public ValueAccess {
- public:
-  FloatAccess(std::function<float()> get, std::function<void(float)> set)
-      : get_(std::move(get)), set_(std::move(set)) {}
-  Vec3 Read() const override { return {get_(), 0, 0}; }
-  void Write(Vec3 value) const override { set_(value.x); }
-
- private:
-  std::function<float()> get_;
-  std::function<void(float)> set_;
-};
-
-class Vec2Access final : public ValueAccess {
- public:
-  Vec2Access(std::function<Vec2()> get, std::function<void(Vec2)> set)
-      : get_(std::move(get)), set_(std::move(set)) {}
-  Vec3 Read() const override {
-    Vec2 v = get_();
-    return {v.x, v.y, 0};
+// A tweened float or Vec2 travels in the first components of a Vec3.
+Vec3 Widen(float v) { return {v, 0, 0}; }
+Vec3 Widen(Vec2 v) { return {v.x, v.y, 0}; }
+Vec3 Widen(Vec3 v) { return v; }
+template <class T>
+T Narrow(Vec3 v) {
+  if constexpr (std::is_same_v<T, float>) {
+    return v.x;
+  } else if constexpr (std::is_same_v<T, Vec2>) {
+    return {v.x, v.y};
+  } else {
+    return v;
   }
-  void Write(Vec3 value) const override { set_({value.x, value.y}); }
+}
 
- private:
-  std::function<Vec2()> get_;
-  std::function<void(Vec2)> set_;
-};
-
-class Vec3Access final : public ValueAccess {
+// The value a DOTo tween drives, through the caller's getter and setter.
+template <class T>
+class GetterSetterAccess final : public ValueAccess {
  public:
-  Vec3Access(std::function<Vec3()> get, std::function<void(Vec3)> set)
-      : get_(std::move(get)), set_(std::move(set)) {}
-  Vec3 Read() const override { return get_(); }
-  void Write(Vec3 value) const override { set_(value); }
+  GetterSetterAccess(std::function<T()> get, std::function<void(T)> set) : get_(std::move(get)), set_(std::move(set)) {}
+  Vec3 Read() const override { return Widen(get_()); }
+  void Write(Vec3 value) const override { set_(Narrow<T>(value)); }
 
  private:
-  std::function<Vec3()> get_;
-  std::function<void(Vec3)> set_;
+  std::function<T()> get_;
+  std::function<void(T)> set_;
 };
 
 // Points of a path and the distance from the start to each, filled in when the tween starts.
@@ -647,23 +637,29 @@ Tween DOAnchorPos(RectTransform& rect, Vec2 anchoredPosition, float duration) {
                             duration);
 }
 
+namespace {
+
+// A DOTo tween: the value travels through the caller's getter and setter.
+template <class T>
+Tween TweenThrough(Ref<Object> target, std::function<T()> get, std::function<void(T)> set, T end, float duration) {
+  const bool callable = get && set;
+  return TweenFactory::Value(target, std::make_unique<GetterSetterAccess<T>>(std::move(get), std::move(set)),
+                             Widen(end), duration, callable);
+}
+
+}  // namespace
+
 Tween DOTo(Ref<Object> target, std::function<float()> get, std::function<void(float)> set, float end,
            float duration) {
-  bool callable = get && set;
-  return TweenFactory::Value(target, std::make_unique<FloatAccess>(std::move(get), std::move(set)), {end, 0, 0},
-                             duration, callable);
+  return TweenThrough(target, std::move(get), std::move(set), end, duration);
 }
 Tween DOTo(Ref<Object> target, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end,
            float duration) {
-  bool callable = get && set;
-  return TweenFactory::Value(target, std::make_unique<Vec2Access>(std::move(get), std::move(set)),
-                             {end.x, end.y, 0}, duration, callable);
+  return TweenThrough(target, std::move(get), std::move(set), end, duration);
 }
 Tween DOTo(Ref<Object> target, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end,
            float duration) {
-  bool callable = get && set;
-  return TweenFactory::Value(target, std::make_unique<Vec3Access>(std::move(get), std::move(set)), end, duration,
-                             callable);
+  return TweenThrough(target, std::move(get), std::move(set), end, duration);
 }
 
 int DOKill(const Object& target, bool complete) {

@@ -7,18 +7,56 @@
 namespace egg::content::art {
 namespace {
 
-// The profile with a point added wherever a segment crosses a cut height.
-std::vector<ProfilePoint> WithCutPoints(const std::vector<ProfilePoint>& profile, const std::vector<float>& cuts) {
-  std::vector<ProfilePoint> out;
+// A profile point with the normal it is shaded with, in the (radius, height) plane.
+struct ShadedPoint {
+  ProfilePoint at;
+  float nr = 0, ny = 0;
+};
+
+// The normal of profile point i: the slope between its neighbours turned a quarter
+// outwards; poles point straight along y.
+void ProfileNormal(const std::vector<ProfilePoint>& profile, size_t i, float& nr, float& ny) {
+  const ProfilePoint before = profile[i == 0 ? 0 : i - 1];
+  const ProfilePoint after = profile[i + 1 == profile.size() ? i : i + 1];
+  nr = before.height - after.height;
+  ny = after.radius - before.radius;
+  const float len = std::sqrt(nr * nr + ny * ny);
+  if (len > 1e-9f) {
+    nr /= len;
+    ny /= len;
+  }
+  if (profile[i].radius <= 1e-6f) {
+    nr = 0;
+    ny = ny < 0 ? -1.0f : 1.0f;
+  }
+}
+
+// The profile with a point added wherever a segment crosses a cut height. Normals come from
+// the profile as it was given, and a cut point's is blended from its segment's ends: the cut
+// changes which sub-mesh a band belongs to, never how the surface is shaded, so the bands on
+// both sides of a cut meet without a crease (a one-colour egg shows no line at its middle).
+std::vector<ShadedPoint> WithCutPoints(const std::vector<ProfilePoint>& profile, const std::vector<float>& cuts) {
+  std::vector<ShadedPoint> out;
   for (size_t i = 0; i < profile.size(); ++i) {
-    out.push_back(profile[i]);
+    ShadedPoint a{profile[i]};
+    ProfileNormal(profile, i, a.nr, a.ny);
+    out.push_back(a);
     if (i + 1 == profile.size()) break;
-    const ProfilePoint a = profile[i], b = profile[i + 1];
+    ShadedPoint b{profile[i + 1]};
+    ProfileNormal(profile, i + 1, b.nr, b.ny);
     // Cuts are listed from the highest down, which is the order we meet them going down.
     for (float cut : cuts) {
-      if (cut < a.height && cut > b.height) {
-        float t = (a.height - cut) / (a.height - b.height);
-        out.push_back({a.radius + (b.radius - a.radius) * t, cut});
+      if (cut < a.at.height && cut > b.at.height) {
+        const float t = (a.at.height - cut) / (a.at.height - b.at.height);
+        ShadedPoint c{{a.at.radius + (b.at.radius - a.at.radius) * t, cut}};
+        c.nr = a.nr + (b.nr - a.nr) * t;
+        c.ny = a.ny + (b.ny - a.ny) * t;
+        const float len = std::sqrt(c.nr * c.nr + c.ny * c.ny);
+        if (len > 1e-9f) {
+          c.nr /= len;
+          c.ny /= len;
+        }
+        out.push_back(c);
       }
     }
   }
@@ -42,48 +80,36 @@ float Determinant3(const Mat4& m) {
 std::shared_ptr<Mesh> Revolve(const RevolveDesc& desc) {
   auto mesh = std::make_shared<Mesh>();
   mesh->name = desc.name;
-  const std::vector<ProfilePoint> points = WithCutPoints(desc.profile, desc.cuts);
+  const std::vector<ShadedPoint> points = WithCutPoints(desc.profile, desc.cuts);
   const int segments = std::max(3, desc.segments);
   if (points.size() < 2) {
     mesh->RecalculateBounds();
     return mesh;
   }
 
-  float top = points.front().height, bottom = points.back().height;
+  float top = points.front().at.height, bottom = points.back().at.height;
   const float span = top - bottom > 1e-6f ? top - bottom : 1.0f;
   const auto stride = static_cast<uint32_t>(segments + 1);
   for (size_t i = 0; i < points.size(); ++i) {
-    // The normal is the profile's slope turned a quarter outwards; poles point straight along y.
-    const ProfilePoint before = points[i == 0 ? 0 : i - 1];
-    const ProfilePoint after = points[i + 1 == points.size() ? i : i + 1];
-    float nr = before.height - after.height, ny = after.radius - before.radius;
-    float len = std::sqrt(nr * nr + ny * ny);
-    if (len > 1e-9f) {
-      nr /= len;
-      ny /= len;
-    }
-    if (points[i].radius <= 1e-6f) {
-      nr = 0;
-      ny = ny < 0 ? -1.0f : 1.0f;
-    }
+    const float nr = points[i].nr, ny = points[i].ny;
     for (int s = 0; s <= segments; ++s) {
       const float around = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
       const float c = std::cos(around), sn = std::sin(around);
-      mesh->vertices.push_back({points[i].radius * c, points[i].height, points[i].radius * sn});
+      mesh->vertices.push_back({points[i].at.radius * c, points[i].at.height, points[i].at.radius * sn});
       mesh->normals.push_back(Vec3{nr * c, ny, nr * sn}.Normalized());
-      mesh->uv.push_back({static_cast<float>(s) / static_cast<float>(segments), (points[i].height - bottom) / span});
+      mesh->uv.push_back({static_cast<float>(s) / static_cast<float>(segments), (points[i].at.height - bottom) / span});
     }
   }
 
   int subMeshCount = static_cast<int>(desc.cuts.size()) + 1;
   mesh->subMeshes.resize(static_cast<size_t>(subMeshCount));
   for (size_t i = 0; i + 1 < points.size(); ++i) {
-    int sub = SubMeshOfBand((points[i].height + points[i + 1].height) / 2, desc.cuts);
+    int sub = SubMeshOfBand((points[i].at.height + points[i + 1].at.height) / 2, desc.cuts);
     if (std::find(desc.skippedSubMeshes.begin(), desc.skippedSubMeshes.end(), sub) != desc.skippedSubMeshes.end()) {
       continue;
     }
     auto& triangles = mesh->subMeshes[static_cast<size_t>(sub)];
-    const bool upperPole = points[i].radius <= 1e-6f, lowerPole = points[i + 1].radius <= 1e-6f;
+    const bool upperPole = points[i].at.radius <= 1e-6f, lowerPole = points[i + 1].at.radius <= 1e-6f;
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
       const uint32_t a = static_cast<uint32_t>(i) * stride + s, b = a + 1, c = a + stride, d = c + 1;
       // A triangle with two corners on a pole has no area; leave it out.

@@ -383,6 +383,52 @@ TEST_F(GameMomentsTest, LevelOnePlayedByTapsLooksRightAtEveryMoment) {
   std::printf("game moments: %s\n", folder.c_str());
 }
 
+
+// A one-colour egg reads as one smooth surface: its halves are two sub-meshes (the dips
+// colour them apart), but down the front the shading changes by as little across the
+// middle, where they meet, as anywhere near it. A crease in the normals there shows as a
+// line of 5 % in brightness all round the egg.
+TEST_F(GameMomentsTest, AOneColourEggShowsNoSeamAtItsMiddle) {
+  ASSERT_TRUE(app->LoadScene("game"));
+  ASSERT_TRUE(RunUntil([] { return LevelManager::instance && LevelManager::instance->currentEgg; }, 2));
+  ColoringFirstStep& colouring = *LevelManager::instance->coloringFirstStep;
+  ASSERT_TRUE(RunUntil([&] { return colouring.isPlaying; }));
+  ColorContainer* pot = headless::PotOf("Blue");
+  ASSERT_NE(pot, nullptr);
+  Tap(pot->gameObject());  // no mold on: the whole egg goes blue
+  ASSERT_TRUE(RunUntil([&] { return !colouring.isPlaying; }, 2));
+  ASSERT_TRUE(RunUntil([&] { return colouring.isPlaying; }));
+  const Egg& egg = *LevelManager::instance->currentEgg;
+  ASSERT_TRUE(RunUntil([&] { return !IsTweening(egg.transform()); }, 3));
+  ASSERT_EQ(egg.GetSelectedTopMatName(), egg.GetSelectedBottomMatName());
+  const Frame f = Draw("02_one_colour_egg");
+
+  // Columns down the egg's front (the camera's side, +z), from a fifth of a unit above its
+  // middle to a fifth below, clear of the highlight and of the molds beside it.
+  const Transform& t = egg.transform();
+  const float radius = 0.8f;
+  int worstStep = 0, worstY = 0;
+  float worstX = 0;
+  for (float x : {-0.3f, -0.15f, 0.0f, 0.15f}) {
+    const float z = std::sqrt(radius * radius - x * x);
+    const Vec2 above = OnScreen(t.TransformPoint({x, 0.2f, z})), below = OnScreen(t.TransformPoint({x, -0.2f, z}));
+    ASSERT_GT(above.y - below.y, 20) << "the band is too small on screen to judge";
+    const int column = static_cast<int>(std::lround(0.5f * (above.x + below.x)));
+    for (int y = static_cast<int>(below.y); y < static_cast<int>(above.y); ++y) {
+      const Rgb p = f.At(column, y), q = f.At(column, y + 1);
+      const int step = static_cast<int>(std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b));
+      if (step > worstStep) {
+        worstStep = step;
+        worstY = y;
+        worstX = x;
+      }
+    }
+  }
+  // A smooth gradient moves a pixel's channels by a level or so from one row to the next.
+  EXPECT_LE(worstStep, 4) << "a step of " << worstStep << " (channels summed) between rows " << worstY << " and "
+                          << worstY + 1 << " in the column at x " << worstX << ": a seam across the egg";
+}
+
 // How much a part of the screen changed between two frames: the mean difference of the
 // channels over the box (screen pixels), 0..255.
 float Change(const Frame& a, const Frame& b, Vec2 min, Vec2 max) {

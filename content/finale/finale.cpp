@@ -10,7 +10,9 @@
 #include "content/art/meshes.h"
 #include "content/finale/finale_art.h"
 #include "content/finale/finale_layout.h"
+#include "game/progress/level_manager.h"
 #include "platform/scene/engine.h"
+#include "platform/tween/tween.h"
 
 namespace egg::content::finale {
 
@@ -23,7 +25,7 @@ GameObject& Create(std::string name, Transform* parent, Vec3 localPosition) {
 }
 
 // The counter the basket waits on: a slab on a post, standing on the ground below it.
-void AuthorCounter(Transform& parent) {
+GameObject& AuthorCounter(Transform& parent) {
   const Vec3 top = layout::kBasketStart;
   GameObject& counter = Create("Counter", &parent, {top.x, 0, top.z});
   // The finale's meshes are made once per process: the scene is authored again for every
@@ -39,6 +41,7 @@ void AuthorCounter(Transform& parent) {
     return built;
   }();
   AddMesh(counter, mesh, {Paint("CounterTop", {0.93f, 0.82f, 0.66f, 1}), Paint("CounterWood", {0.62f, 0.42f, 0.3f, 1})});
+  return counter;
 }
 
 EggBasketHolder& AuthorBasket(Transform& parent, const FinaleTemplates& templates) {
@@ -99,13 +102,38 @@ ParticleSystem& AuthorBurst(GameObject& g, const std::string& material, Color co
 
 }  // namespace
 
+void FinaleStall::Start() {
+  restX_.clear();
+  for (const Ref<Transform>& prop : props) {
+    Transform* t = prop.get();
+    restX_.push_back(t != nullptr ? t->position().x : 0.0f);
+    if (t != nullptr) t->SetPosition(t->position() + Vec3{offstageShift, 0, 0});
+  }
+  const LevelManager* level = LevelManager::instance.get();
+  finaleStarts_ = level != nullptr ? level->finaleStarts() : 0;
+}
+
+void FinaleStall::Update() {
+  const LevelManager* level = LevelManager::instance.get();
+  if (brought_ || level == nullptr || level->finaleStarts() == finaleStarts_) return;
+  brought_ = true;
+  for (size_t i = 0; i < props.size() && i < restX_.size(); ++i) {
+    if (Transform* t = props[i].get()) DOMoveX(*t, restX_[i], slideSeconds);
+  }
+}
+
 FinaleObjects BuildFinale(Camera& camera) {
   const FinaleTemplates& templates = Templates();
   FinaleObjects out;
   GameObject& root = Create("Finale", nullptr, {});
 
-  AuthorCounter(root.transform());
+  GameObject& counter = AuthorCounter(root.transform());
   out.basket = AuthorBasket(root.transform(), templates);
+  root.AddComponent<FinaleStall>([&](FinaleStall& stall) {
+    stall.props = {Ref<Transform>(&counter.transform()), Ref<Transform>(&out.basket->transform())};
+    stall.offstageShift = layout::kStallOffstageShift;
+    stall.slideSeconds = layout::kStallSlideSeconds;
+  });
 
   GameObject& frame = AuthorHouse(root.transform());
   out.door = frame.transform().Find("Door");

@@ -9,6 +9,7 @@
 #include "game/progress/charcter_holder.h"
 #include "game/progress/egg_basket_holder.h"
 #include "platform/camera/camera.h"
+#include "platform/scene/component.h"
 #include "platform/particles/particles.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
@@ -22,6 +23,26 @@ struct FinaleObjects {
   Ref<Transform> door;                 // doorTransform; its parent is the door frame
   Ref<ParticleSystem> endParticles;    // endParticles
   Ref<ParticleSystem> showerParticles; // showerParticles, a child of the camera
+};
+
+// Keeps the counter and the basket out of sight while the level is played, however wide the
+// screen (a landscape view takes in the whole garden), and slides them into their places as
+// the finale opens, before the egg hops into the basket (at 1.25 s): the finale then finds
+// them where finale_layout.h puts them.
+class FinaleStall final : public Component {
+  EGG_COMPONENT(FinaleStall)
+ public:
+  std::vector<Ref<Transform>> props;  // the counter and the basket, at their finale places when authored
+  float offstageShift = 0;            // world x the props wait at, beside their places
+  float slideSeconds = 1.0f;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  std::vector<float> restX_;
+  int finaleStarts_ = 0;
+  bool brought_ = false;
 };
 
 // Creates the finale's objects in the current scene (see finale_layout.h for where they

@@ -12,6 +12,11 @@ namespace egg::content::finale::layout {
 
 // The basket's origin (the middle of its bottom) on top of the counter.
 inline constexpr Vec3 kBasketStart{-6, 2.6f, -7.5f};
+// While the level is played the counter and the basket wait this far beyond their places
+// (towards the screen's right), out of even a landscape view of the garden, and slide in as
+// the finale opens (FinaleStall), done before the egg hops into the basket.
+inline constexpr float kStallOffstageShift = -20;
+inline constexpr float kStallSlideSeconds = 1.0f;
 // Egg places in the basket, basket-local: 0 and 1 at the back, 2 (the player's) in front.
 inline constexpr Vec3 kEggPlaces[3] = {{0.55f, 0.78f, -0.35f}, {-0.55f, 0.78f, -0.35f}, {0, 0.74f, 0.45f}};
 // The filler eggs lean a little outwards; the player's place stands upright.

@@ -156,7 +156,8 @@ class FramingTest : public ::testing::TestWithParam<ScreenShape> {
 
   // The objects of a step: each inside the view (with `margin` pixels to spare) and clear of
   // every HUD element.
-  void ExpectFramed(const std::string& moment, const std::vector<NamedBox>& objects, float margin = 0) {
+  void ExpectFramed(const std::string& moment, const std::vector<NamedBox>& objects, float margin = 0,
+                    bool playing = true) {
     // What the browser test is told about the moment is checked alike.
     std::vector<NamedBox> all = objects;
     const std::vector<NamedBox> step = headless::StepObjects();
@@ -173,6 +174,25 @@ class FramingTest : public ::testing::TestWithParam<ScreenShape> {
       for (const auto& [element, rect] : hud) {
         EXPECT_FALSE(rect.Overlaps(box)) << element << " at " << rect.Describe() << " covers it";
       }
+    }
+    if (playing) ExpectFinaleOffStage(moment);
+  }
+
+  // The finale's counter and basket wait out of sight until the finale brings the camera to
+  // them: during play not a pixel of them pokes in at the edge of the view.
+  void ExpectFinaleOffStage(const std::string& moment) {
+    Box view;
+    view.Add(Vec2{0, 0});
+    view.Add(Vec2{static_cast<float>(width), static_cast<float>(height)});
+    for (const char* name : {"Counter", "EggBasket"}) {
+      const GameObject* prop = nullptr;
+      for (GameObject* object : app->engine().AllObjects()) {
+        if (object->name == name && object->activeInHierarchy()) prop = object;
+      }
+      ASSERT_NE(prop, nullptr) << name;
+      const Box box = ScreenBoxOfObject(*prop);
+      EXPECT_FALSE(box.Overlaps(view)) << GetParam().name << " " << moment << ": the " << name << " at "
+                                       << box.Describe() << " shows in the view";
     }
   }
 };
@@ -348,7 +368,7 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   GameObject& customer = level.charcterHolder->gameObject();
   {
     Draw("7_finale");
-    ExpectFramed("finale", {{"door", ScreenBoxOfObject(level.doorTransform->gameObject())}, {"customer", ScreenBoxOfObject(customer)}});
+    ExpectFramed("finale", {{"door", ScreenBoxOfObject(level.doorTransform->gameObject())}, {"customer", ScreenBoxOfObject(customer)}}, 0, false);
   }
 
   // The win panel leaves the customer's head in sight.

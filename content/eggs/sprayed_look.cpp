@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/eggs/cover_patterns.h"
@@ -29,19 +30,40 @@ struct Rgb {
 
 Rgb Bytes(Color c) { return {c.r * 255, c.g * 255, c.b * 255}; }
 
-// The copy's paint kept inside the cover's shapes; null when there is nothing to go by.
-std::shared_ptr<Texture2D> Stencilled(Texture2D& paint, const std::shared_ptr<Mesh>& mesh, CoverCut cut, Color spray,
-                                      const std::vector<Color>& slotColors) {
-  if (!mesh || slotColors.empty() || paint.width() <= 0 || paint.height() <= 0) return nullptr;
-  const CoverStencil& stencil = StencilOf(mesh, cut, kStencilSize);
-  if (stencil.size != kStencilSize) return nullptr;
-  const int w = paint.width(), h = paint.height();
-  const uint8_t* in = paint.data().data();
-  auto out = std::make_shared<Texture2D>(w, h, "SprayedLook");
-  uint8_t* bytes = out->MutablePixels();
-  std::copy_n(in, static_cast<size_t>(w) * static_cast<size_t>(h) * 4, bytes);
+// The copy's paint kept inside the cover's shapes, worked out when the look's pixels are first
+// used: the stencil and the queued paint stamps it reads cost more than the rest of a spray
+// step, and a run nobody watches never needs them. It holds a snapshot of the paint as it was
+// when the look came on, so later paint on the copy does not reach it.
+class StencilledPaint final : public DeferredPixelWrites {
+ public:
+  StencilledPaint(Texture2D paint, std::shared_ptr<Mesh> mesh, CoverCut cut, Color spray, std::vector<Color> slotColors)
+      : paint_(std::move(paint)), mesh_(std::move(mesh)), cut_(cut), spray_(spray), slotColors_(std::move(slotColors)) {}
 
-  const Rgb sprayed = Bytes(spray);
+  void Apply(uint8_t* bytes, int w, int h) override;
+  void Discard() override {
+    paint_ = Texture2D(1, 1);
+    mesh_.reset();
+  }
+
+ private:
+  Texture2D paint_;  // the same size as the look
+  std::shared_ptr<Mesh> mesh_;
+  CoverCut cut_;
+  Color spray_;
+  std::vector<Color> slotColors_;
+};
+
+void StencilledPaint::Apply(uint8_t* bytes, int w, int h) {
+  const uint8_t* in = paint_.data().data();
+  std::copy_n(in, static_cast<size_t>(w) * static_cast<size_t>(h) * 4, bytes);
+  const CoverStencil& stencil = StencilOf(mesh_, cut_, kStencilSize);
+  if (stencil.size != kStencilSize) {
+    Discard();
+    return;
+  }
+  const std::vector<Color>& slotColors = slotColors_;
+
+  const Rgb sprayed = Bytes(spray_);
   constexpr float kShare = SprayedLookPaint::kWholeShapeShare;
   auto stencilAt = [&](int x, int y) { return static_cast<size_t>(stencil.Index(x * kStencilSize / w, y * kStencilSize / h)); };
   // Paint took a texel when it moved at least half way from the dip colour to the spray's.
@@ -85,6 +107,16 @@ std::shared_ptr<Texture2D> Stencilled(Texture2D& paint, const std::shared_ptr<Me
       store(texel, shape >= 0 && (whole || painted(texel, base)) ? sprayed : base);
     }
   }
+  Discard();
+}
+
+// The look's texture: the copy's paint kept inside the cover's shapes once it is used; null
+// when there is nothing to go by.
+std::shared_ptr<Texture2D> Stencilled(const Texture2D& paint, const std::shared_ptr<Mesh>& mesh, CoverCut cut,
+                                      Color spray, std::vector<Color> slotColors) {
+  if (!mesh || slotColors.empty() || paint.width() <= 0 || paint.height() <= 0) return nullptr;
+  auto out = std::make_shared<Texture2D>(paint.width(), paint.height(), "SprayedLook");
+  out->DeferWrites(std::make_shared<StencilledPaint>(paint.Snapshot(), mesh, cut, spray, std::move(slotColors)));
   out->MarkChanged();
   return out;
 }
@@ -111,7 +143,7 @@ void SprayedLookPaint::OnEnable() {
     std::vector<Color> slotColors;
     for (const auto& m : egg->cachedMaterials()) slotColors.push_back(m ? m->color : Color::White());
     const CoverCut cut = CoverCutOf(v.coverSprayMold ? v.coverSprayMold->name : std::string());
-    if (auto kept = Stencilled(*paint, filter->sharedMesh, cut, v.sprayColor, slotColors)) shown = kept;
+    if (auto kept = Stencilled(*paint, filter->sharedMesh, cut, v.sprayColor, std::move(slotColors))) shown = kept;
   }
   for (const std::shared_ptr<Material>& m : look->materials()) {
     // The texture already holds the dip colours the copy was filled with.

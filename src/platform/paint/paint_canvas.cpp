@@ -495,6 +495,13 @@ class PaintStampQueue final : public DeferredPixelWrites {
     base_ = {};
     stamps_.clear();
   }
+  // Everything a stamp lands with is held by value or is read-only mesh data, so a copy of the
+  // queue lands the same texels.
+  std::shared_ptr<DeferredPixelWrites> Copy() const override {
+    auto copy = std::make_shared<PaintStampQueue>(base_);
+    copy->stamps_ = stamps_;
+    return copy;
+  }
 
  private:
   BaseFill base_;

@@ -63,6 +63,18 @@ Texture2D::Texture2D(const Texture2D& other)
       pixels_(PixelsOf(other)),
       version_(other.version_) {}
 
+Texture2D Texture2D::Snapshot() const {
+  std::shared_ptr<DeferredPixelWrites> writes = deferred_ ? deferred_->Copy() : nullptr;
+  if (deferred_ && !writes) return *this;
+  Texture2D copy(width_, height_, name);
+  copy.wrapMode = wrapMode;
+  copy.filterMode = filterMode;
+  copy.pixels_ = pixels_;
+  copy.deferred_ = std::move(writes);
+  copy.version_ = version_;
+  return copy;
+}
+
 Texture2D& Texture2D::operator=(const Texture2D& other) {
   if (&other == this) return *this;
   DropDeferredWrites();

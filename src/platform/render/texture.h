@@ -29,6 +29,9 @@ class DeferredPixelWrites {
   virtual void Apply(uint8_t* rgba, int width, int height) = 0;
   // Forgets the queued writes without doing them.
   virtual void Discard() = 0;
+  // The same writes queued on their own, for a snapshot of the image that keeps them pending
+  // (see Texture2D::Snapshot); null, the default, when they cannot be copied.
+  virtual std::shared_ptr<DeferredPixelWrites> Copy() const { return nullptr; }
 };
 
 class Texture2D {
@@ -46,6 +49,11 @@ class Texture2D {
   Texture2D(Texture2D&& other) noexcept = default;
   Texture2D& operator=(Texture2D&& other) noexcept;
   ~Texture2D() = default;
+  // A copy as the image stands now whose deferred writes, where they can be copied, stay
+  // pending on it as they stay on the source: later writes to either leave the other alone,
+  // and an image nobody has read is copied for the price of its queue. Writes that cannot be
+  // copied are done first, as for the copy constructor.
+  Texture2D Snapshot() const;
 
   std::string name;
   TextureWrapMode wrapMode = TextureWrapMode::clamp;

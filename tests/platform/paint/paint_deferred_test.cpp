@@ -291,6 +291,38 @@ TEST_F(PaintDeferredTest, AStampAnswersWhetherItReachedATexelBeforeAnyTexelIsBle
   EXPECT_GT(missed, 20);
 }
 
+// A snapshot of a texture nobody has read keeps its stamps pending without blending them, and
+// lands them as the source would have then: stamps made on the source afterwards stay off it.
+TEST_F(PaintDeferredTest, ASnapshotLandsTheStampsMadeBeforeItAndNoneAfter) {
+  const Color red{0.9f, 0.1f, 0.15f, 1}, blue{0.1f, 0.3f, 0.95f, 1};
+  const std::vector<Step> before = {Stamp(Brush(red, 0.3f, 0.6f), {0.1f, 0.1f, 0.084f}),
+                                    Nearest(Brush(blue, 0.25f, 0, 0.7f), {-0.3f, 0.2f, -0.2f})};
+  const std::vector<Step> after = {Stamp(Brush(blue, 0.4f, 0.3f), {0, -0.2f, 0}), Move({1, 0, 0}, {0, 20, 0}),
+                                   Nearest(Brush(red, 0.3f), {1, 0.3f, -0.2f})};
+  std::vector<Step> all = before;
+  all.insert(all.end(), after.begin(), after.end());
+
+  PaintCanvas& canvas = Canvas(Roof(), Color::White(), 96);
+  std::shared_ptr<Texture2D> texture = canvas.texture();
+  ASSERT_TRUE(canvas.PaintAtPoint(before[0].brush, before[0].point));
+  ASSERT_TRUE(canvas.PaintAtNearestSurface(before[1].brush, before[1].point));
+  Texture2D snapshot = texture->Snapshot();
+  EXPECT_TRUE(snapshot.hasDeferredWrites());
+  EXPECT_FALSE(snapshot.pixelsAllocated()) << "nothing is blended to take the snapshot";
+  EXPECT_FALSE(texture->pixelsAllocated());
+  ASSERT_TRUE(canvas.PaintAtPoint(after[0].brush, after[0].point));
+  canvas.transform().SetPosition(after[1].point);
+  canvas.transform().SetRotation(Quat::Euler(after[1].euler.x, after[1].euler.y, after[1].euler.z));
+  ASSERT_TRUE(canvas.PaintAtNearestSurface(after[2].brush, after[2].point));
+  const std::vector<uint8_t> source = texture->data();
+  engine.Destroy(canvas.gameObject());
+  engine.Frame(1.0 / 60);
+
+  EXPECT_EQ(snapshot.data(), Run(before, true, Read::data).bytes);
+  EXPECT_EQ(source, Run(all, true, Read::data).bytes);
+  EXPECT_NE(snapshot.data(), source);
+}
+
 TEST_F(PaintDeferredTest, ATextureNobodyReadsHoldsABoundedQueue) {
   PaintCanvas& canvas = Canvas(Roof(), Color::White(), 16);
   auto texture = canvas.texture();

@@ -18,19 +18,23 @@ namespace {
 // Adds `step` to the red byte of texel 0 when applied, and counts what the texture asked.
 class AddToFirstTexel final : public DeferredPixelWrites {
  public:
-  explicit AddToFirstTexel(uint8_t step) : step_(step) {}
+  explicit AddToFirstTexel(uint8_t step, bool copyable = false) : step_(step), copyable_(copyable) {}
   void Apply(uint8_t* rgba, int width, int height) override {
     ++applied;
     lastSize = {width, height};
     rgba[0] = static_cast<uint8_t>(rgba[0] + step_);
   }
   void Discard() override { ++discarded; }
+  std::shared_ptr<DeferredPixelWrites> Copy() const override {
+    return copyable_ ? std::make_shared<AddToFirstTexel>(step_, true) : nullptr;
+  }
 
   int applied = 0, discarded = 0;
   std::pair<int, int> lastSize{0, 0};
 
  private:
   uint8_t step_;
+  bool copyable_;
 };
 
 TEST(TextureDeferredWrites, EveryPixelAccessorDoesThemFirstAndOnlyOnce) {
@@ -125,6 +129,44 @@ TEST(TextureDeferredWrites, CopiesMovesAndASecondSourceKeepEveryWriteLandingOnce
   EXPECT_TRUE(moved.hasDeferredWrites());
   EXPECT_EQ(moved.data()[0], 35);
   EXPECT_EQ(moved.name, "source");
+}
+
+TEST(TextureDeferredWrites, ASnapshotKeepsCopyableWritesPendingApartAndDoesTheOthersFirst) {
+  struct Case {
+    const char* what;
+    bool copyable;
+    bool used;  // a texel written before the writes were queued, so the pixels exist
+  };
+  const Case cases[] = {
+      {"copyable writes on an unused image", true, false},
+      {"copyable writes over written pixels", true, true},
+      {"writes that cannot be copied", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Texture2D source(2, 2, "source");
+    source.wrapMode = TextureWrapMode::repeat;
+    if (c.used) source.SetPixel(0, 0, {4.0f / 255, 0, 0, 1});
+    const uint8_t start = c.used ? 4 : 0;
+    auto writes = std::make_shared<AddToFirstTexel>(10, c.copyable);
+    source.DeferWrites(writes);
+    source.MarkChanged();
+    Texture2D snapshot = source.Snapshot();
+    EXPECT_EQ(snapshot.name, "source");
+    EXPECT_EQ(snapshot.wrapMode, TextureWrapMode::repeat);
+    EXPECT_EQ(snapshot.version(), source.version());
+    EXPECT_EQ(snapshot.hasDeferredWrites(), c.copyable);
+    EXPECT_EQ(snapshot.pixelsAllocated(), c.used);
+    EXPECT_EQ(writes->applied, c.copyable ? 0 : 1);
+
+    // Later writes to either image leave the other alone.
+    source.DeferWrites(std::make_shared<AddToFirstTexel>(5));
+    snapshot.SetPixel(1, 1, Color::White());
+    EXPECT_EQ(snapshot.data()[0], start + 10);
+    EXPECT_EQ(source.data()[0], start + 15);
+    EXPECT_EQ(source.data()[12], 0) << "the snapshot's own write stays on it";
+    EXPECT_EQ(writes->applied, 1) << "the source did its writes once, the snapshot its copy";
+  }
 }
 
 TEST(TextureDeferredWrites, PixelMemoryWaitsForTheFirstUseAndReadsAsTransparentBlack) {

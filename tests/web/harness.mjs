@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serveSite } from '../../app/web/serve.mjs';
@@ -41,6 +42,22 @@ const browserArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '
 
 export function launch() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args: browserArgs });
+}
+
+// For a test file: serves the site and starts the browser before its first test, hands both
+// to `use`, and closes them after its last test.
+export function siteAndBrowserForFile(use) {
+  let site;
+  let browser;
+  before(async () => {
+    site = await serve();
+    browser = await launch();
+    use(site, browser);
+  });
+  after(async () => {
+    await browser?.close();
+    await site?.close();
+  });
 }
 
 // A phone page in a browser of its own with an ordinary (not off-the-record) profile in a new

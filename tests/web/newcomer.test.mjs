@@ -4,20 +4,15 @@
 // and the level panel opened and closed from both places with no tap reaching the game.
 // Screenshots of every step at every size go to build/web/screenshots/framing/.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { Finger, launch, load, openPhone, screenshot, serve, state, tap, waitFor } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { Finger, load, openPhone, screenshot, siteAndBrowserForFile, state, tap, waitFor } from './harness.mjs';
 
 let site;
 let browser;
 
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
+siteAndBrowserForFile((served, started) => {
+  site = served;
+  browser = started;
 });
 
 const sizes = [

@@ -5,20 +5,15 @@
 // landscape window, and the pause while the tab is hidden. Every step saves
 // a screenshot under build/web/screenshots/.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { Finger, launch, load, openInstallablePhone, openPhone, screenshot, serve, state, tap, waitFor } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { Finger, load, openInstallablePhone, openPhone, screenshot, siteAndBrowserForFile, state, tap, waitFor } from './harness.mjs';
 
 let site;
 let browser;
 
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
+siteAndBrowserForFile((served, started) => {
+  site = served;
+  browser = started;
 });
 
 // Records the pulses the game asks navigator.vibrate for (the real one does nothing here).

@@ -6,22 +6,17 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { launch, load, openPhone, repo, screenshot, serve, tap, waitFor } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { load, openPhone, repo, screenshot, siteAndBrowserForFile, tap, waitFor } from './harness.mjs';
 
 const runner = path.resolve(process.env.EGG_NATIVE_APP || path.join(repo, 'build', 'release', 'app', 'egg-boutique'));
 
 let site;
 let browser;
 
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
+siteAndBrowserForFile((served, started) => {
+  site = served;
+  browser = started;
 });
 
 describe('session record', () => {

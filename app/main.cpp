@@ -40,6 +40,7 @@ const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_
 
 constexpr const char* kUsage =
     "usage: egg-boutique [--window WIDTHxHEIGHT] [--quit-after SECONDS] [--screenshot FILE.png] [--record FILE]\n"
+    "                    [--msaa N] [--render-scale S]\n"
     "                    [--headless] [--script FILE] [--frame-time SECONDS] [--screen WIDTHxHEIGHT]\n"
     "                    [--autoplay N [--skill match|random] [--reward normal|double]] [--replay FILE]\n"
     "                    [--scene NAME] [--seed N] [--prefs FILE | --fresh] [--fallback-levels N]\n"
@@ -53,6 +54,10 @@ constexpr const char* kUsage =
     "                        closes it, F11 toggles full screen\n"
     "  --quit-after SECONDS  close the window by itself that many real seconds after the first frame\n"
     "  --screenshot FILE     write the last frame drawn as a PNG when the window closes\n"
+    "  --msaa N              samples per pixel of the 3D, 0 (off) to 16 (default: 4 where the\n"
+    "                        driver rasterises in hardware, off on a software rasteriser)\n"
+    "  --render-scale S      draw the 3D at S (0.25 to 1) of the window's resolution, the UI at\n"
+    "                        full (default: full, lowered only while frames miss 60 Hz)\n"
     "  --record FILE         record the session (seed, preferences, pointer, frame lengths and\n"
     "                        the final state) for --replay\n"
     "\n"
@@ -94,6 +99,8 @@ struct Options {
   long windowHeight = 960;
   double quitAfter = 0;  // real seconds; 0: until closed
   std::string screenshot;
+  long msaa = -1;           // samples per pixel of the 3D; below 0: the driver decides
+  double renderScale = 0;   // the 3D's fixed scale; 0: adapts
   std::string record;  // the window's session record ("" = none)
   std::string replay;  // a session record to play back headless
   long fallbackLevels = 3;
@@ -155,7 +162,8 @@ bool IsHeadlessOption(const std::string& arg) {
 }
 
 bool IsWindowOption(const std::string& arg) {
-  return arg == "--window" || arg == "--quit-after" || arg == "--screenshot" || arg == "--record";
+  return arg == "--window" || arg == "--quit-after" || arg == "--screenshot" || arg == "--record" ||
+         arg == "--msaa" || arg == "--render-scale";
 }
 
 // Returns 0 to go on, or the exit status for a bad argument (2).
@@ -242,6 +250,14 @@ int ParseOptions(int argc, char** argv, Options& o) {
     } else if (arg == "--replay") {
       if (!takeValue() || value.empty()) return BadArgument("--replay needs a record file");
       o.replay = value;
+    } else if (arg == "--msaa") {
+      unsigned long n = 0;
+      if (!takeValue() || !ParseUnsigned(value, 16, n)) return BadArgument("--msaa needs a number of samples from 0 to 16");
+      o.msaa = static_cast<long>(n);
+    } else if (arg == "--render-scale") {
+      if (!takeValue() || !ParseDouble(value, o.renderScale) || o.renderScale < 0.25 || o.renderScale > 1) {
+        return BadArgument("--render-scale needs a fraction from 0.25 to 1");
+      }
     } else if (arg == "--screenshot") {
       if (!takeValue() || value.empty()) return BadArgument("--screenshot needs a file name");
       o.screenshot = value;
@@ -349,7 +365,10 @@ int RunWindow(const Options& options) {
   desc.preferencesFile = options.prefsFile;
   desc.quitAfterSeconds = options.quitAfter;
   desc.screenshotFile = options.screenshot;
-  desc.adaptiveRenderScale = options.screenshot.empty();  // a screenshot shows the frame at full size
+  // A screenshot shows the frame at full size, unless a scale is asked for.
+  desc.adaptiveRenderScale = options.screenshot.empty() && options.renderScale == 0;
+  desc.renderScale = options.renderScale > 0 ? static_cast<float>(options.renderScale) : 1.0f;
+  desc.msaaSamples = static_cast<int>(options.msaa);
   desc.processStart = kProcessStart;
   desc.registerScenes = egg::content::RegisterScenes;
   egg::headless::SessionRecorder recorder;

@@ -78,6 +78,8 @@ DesktopApp::DesktopApp(const DesktopDesc& desc) : desc_(desc) {
       Debug::LogWarning("Desktop: the renderer did not start; closing the window");
       return false;
     }
+    renderer_->renderScale = desc_.renderScale;
+    ChooseMultisampling();
     return true;
   };
   host.registerScenes = desc.registerScenes;
@@ -147,7 +149,12 @@ int DesktopApp::Run() {
     // The 3D is drawn smaller only while frames miss their budget; the UI stays sharp.
     if (!first && visible && desc_.adaptiveRenderScale) {
       const float scale = scaleGovernor_.AddFrame(SecondsBetween(previousSwap, swapped));
-      if (scale != renderer_->renderScale) {
+      if (scale < renderer_->renderScale && renderer_->msaaSamples > 1 && desc_.msaaSamples < 0) {
+        // Multisampling goes first, for good: full size without it before a smaller picture.
+        Debug::Log("Desktop: multisample antialiasing off (frames missed 60 Hz)");
+        renderer_->msaaSamples = 0;
+        scaleGovernor_.Restart();
+      } else if (scale != renderer_->renderScale) {
         Debug::Log("Desktop: the 3D drawn at " + std::to_string(std::lround(scale * 100)) + " % of the window (" +
                    (scale < renderer_->renderScale ? "frames missed 60 Hz" : "trying a larger scale") + ")");
         renderer_->renderScale = scale;
@@ -172,6 +179,30 @@ int DesktopApp::Run() {
   }
   Debug::Log("Desktop: window closed after " + std::to_string(framesShown_) + " frames");
   return status;
+}
+
+void DesktopApp::ChooseMultisampling() {
+  constexpr int kHardwareSamples = 4;
+  const std::string driver = renderer_->rendererName().empty() ? "the driver" : "'" + renderer_->rendererName() + "'";
+  if (desc_.msaaSamples >= 0) {
+    renderer_->msaaSamples = desc_.msaaSamples;
+  } else if (renderer_->softwareRasterizer()) {
+    // Every sample costs a CPU rasteriser a pixel's work: 4 made frames about five times slower.
+    Debug::Log("Desktop: no multisample antialiasing: " + driver + " rasterises in software");
+    return;
+  } else {
+    renderer_->msaaSamples = kHardwareSamples;
+  }
+  if (renderer_->msaaSamples > 1 && renderer_->maxSamples() < 2) {
+    Debug::Log("Desktop: no multisample antialiasing: " + driver + " offers none");
+    renderer_->msaaSamples = 0;
+    return;
+  }
+  if (renderer_->msaaSamples > 1) {
+    Debug::Log("Desktop: multisample antialiasing at " +
+               std::to_string(std::min(renderer_->msaaSamples, renderer_->maxSamples())) + " samples a pixel (" +
+               driver + ")");
+  }
 }
 
 void DesktopApp::NoteFrameShown(Clock::time_point swapped, bool closing) {

@@ -48,6 +48,12 @@ struct DesktopDesc {
   // Draw the 3D at a smaller scale while frames miss 60 Hz (RenderScaleGovernor); a run that
   // saves a screenshot keeps full size.
   bool adaptiveRenderScale = true;
+  // Samples per pixel of the 3D (GlRenderer::msaaSamples); below 0: 4 where the driver
+  // rasterises in hardware and none on a software rasteriser, switched off for the rest of
+  // the session once frames miss 60 Hz (before the render scale is lowered).
+  int msaaSamples = -1;
+  // The 3D's scale from the first frame on (GlRenderer::renderScale).
+  float renderScale = 1;
   // Given the window's mouse, returns what the engine reads the pointer from (a session
   // recorder wraps it); null: the mouse itself.
   std::function<std::shared_ptr<InputBackend>(std::shared_ptr<InputBackend>)> wrapInput;
@@ -83,6 +89,8 @@ class DesktopApp {
   // The longest time between two swaps in the first second after the first frame, logged
   // once: how long the window stood still while it was still drawing reference pictures.
   void NoteFrameShown(std::chrono::steady_clock::time_point swapped, bool closing);
+  // Sets the renderer's msaaSamples from the desc and what the driver offers, with a log line.
+  void ChooseMultisampling();
 
   DesktopDesc desc_;
   // Declared before the host, so the engine (and its renderer's GL objects) goes first.

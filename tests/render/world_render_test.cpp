@@ -692,6 +692,70 @@ INSTANTIATE_TEST_SUITE_P(Scales, RenderScaleTest,
                                            RenderScaleCase{"TooSmall", 0.1f, true, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// --- Multisampling -----------------------------------------------------------
+
+struct MultisampleCase {
+  const char* name;
+  int samples;
+  float renderScale;
+  bool smoothEdge;  // pixels along the tilted edge take in-between colours
+};
+
+class MultisampleTest : public WorldRenderTest, public ::testing::WithParamInterface<MultisampleCase> {};
+
+// A square turned a little, so its edges cross the pixel rows: with one sample a pixel is the
+// square's or the sky's; with several, the pixels the edge crosses mix the two.
+TEST_P(MultisampleTest, EdgesMixOnlyWithSeveralSamplesAndTheWholeScreenIsDrawn) {
+  if (renderer->maxSamples() < 4) GTEST_SKIP() << "the driver offers " << renderer->maxSamples() << " samples";
+  Camera& camera = AddCamera({0, 0, -5}, kSky);
+  AddMesh("Square", Square(2), {MakeMaterial(ShaderKind::unlit, {1, 0, 0, 1})}, {0, 0, 0}, {0, 0, 20});
+  renderer->msaaSamples = GetParam().samples;
+  renderer->renderScale = GetParam().renderScale;
+  Picture p = Frame();
+  EXPECT_TRUE(Near(At(p, camera, {0, 0, 0}), {255, 0, 0}));
+  for (int corner : {0, 1}) EXPECT_TRUE(Near(p.At(corner * (kWidth - 1), corner * (kHeight - 1)), ToRgb(kSky)));
+  int mixed = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb c = p.At(x, y);
+      if (!Near(c, {255, 0, 0}, 8) && !Near(c, ToRgb(kSky), 8)) ++mixed;
+    }
+  }
+  if (GetParam().smoothEdge) {
+    EXPECT_GE(mixed, 40) << "most pixels along the square's outline";
+  } else {
+    EXPECT_EQ(mixed, 0);
+  }
+  EXPECT_FALSE(log.ContainsFragment("GL: msaaSamples")) << "the driver took the multisampled picture";
+  // Off again: straight into the framebuffer, hard edges.
+  renderer->msaaSamples = 0;
+  renderer->renderScale = 1;
+  Picture off = Frame();
+  EXPECT_TRUE(Near(At(off, camera, {0, 0, 0}), {255, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, MultisampleTest,
+                         ::testing::Values(MultisampleCase{"Off", 0, 1, false}, MultisampleCase{"One", 1, 1, false},
+                                           MultisampleCase{"Four", 4, 1, true},
+                                           MultisampleCase{"FourAtHalfScale", 4, 0.5f, true},
+                                           MultisampleCase{"MoreThanOffered", 1000, 1, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(SoftwareRasterizerTest, KnowsTheCpuDriversByName) {
+  struct Case {
+    const char* name;
+    bool software;
+  };
+  const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                        {"softpipe", true},
+                        {"Google SwiftShader", true},
+                        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)", true},
+                        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+                        {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(GlRenderer::IsSoftwareRasterizer(c.name), c.software) << c.name;
+}
+
 // --- Particles ---------------------------------------------------------------
 
 struct ParticleCase {

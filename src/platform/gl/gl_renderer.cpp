@@ -3,6 +3,7 @@
 #include "platform/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -177,8 +178,22 @@ bool GlRenderer::Initialize() {
     Release();
     return false;
   }
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  rendererName_ = name != nullptr ? name : "";
+  softwareRasterizer_ = IsSoftwareRasterizer(rendererName_);
   initialized_ = true;
   return true;
+}
+
+bool GlRenderer::IsSoftwareRasterizer(std::string_view rendererName) {
+  std::string lower(rendererName);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  for (const char* software : {"llvmpipe", "softpipe", "swiftshader", "swrast", "software rasterizer"}) {
+    if (lower.find(software) != std::string::npos) return true;
+  }
+  return false;
 }
 
 void GlRenderer::Release() {
@@ -197,6 +212,7 @@ void GlRenderer::Release() {
   quadIndexCapacity_ = 0;
   picture_.Release();
   scaled_.Release();
+  multisampled_.Release();
   depth_.Release();
   depthReady_ = false;
   upscale_.Release();
@@ -729,17 +745,27 @@ void GlRenderer::DrawItems(const CameraView& view) {
 // ---------------------------------------------------------------------------
 // Offscreen pictures
 
+namespace {
+
+// Whether renderbuffers (and, with `texture`, a texture) of w × h pixels fit the GPU's limits;
+// `problem` says why not.
+bool FitsGpu(int w, int h, bool texture, std::string& problem) {
+  GLint maxSize = 0, maxTexture = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  if (texture) {
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    maxSize = std::min(maxSize, maxTexture);
+  }
+  if (w <= maxSize && h <= maxSize) return true;
+  problem = std::to_string(w) + "x" + std::to_string(h) + " is larger than the GPU allows (" + std::to_string(maxSize) + ")";
+  return false;
+}
+
+}  // namespace
+
 bool GlRenderer::Offscreen::Ensure(int w, int h, std::string& problem) {
   if (framebuffer != 0 && w == width && h == height) return true;
-  GLint maxRenderbuffer = 0, maxTexture = 0;
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-  const GLint maxSize = std::min(maxRenderbuffer, maxTexture);
-  if (w > maxSize || h > maxSize) {
-    problem = std::to_string(w) + "x" + std::to_string(h) + " is larger than the GPU allows (" +
-              std::to_string(maxSize) + ")";
-    return false;
-  }
+  if (!FitsGpu(w, h, true, problem)) return false;
   if (framebuffer == 0) {
     glGenFramebuffers(1, &framebuffer);
     glGenTextures(1, &color);
@@ -816,6 +842,43 @@ void GlRenderer::DepthTarget::Release() {
   width = height = 0;
 }
 
+bool GlRenderer::Multisampled::Ensure(int w, int h, int sampleCount, std::string& problem) {
+  if (framebuffer != 0 && w == width && h == height && sampleCount == samples) return true;
+  if (!FitsGpu(w, h, false, problem)) return false;
+  if (framebuffer == 0) {
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_DEPTH_COMPONENT24, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    problem = "multisampled framebuffer incomplete (status " + std::to_string(status) + ")";
+    width = height = samples = 0;
+    return false;
+  }
+  width = w;
+  height = h;
+  samples = sampleCount;
+  return true;
+}
+
+void GlRenderer::Multisampled::Release() {
+  if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+  if (color != 0) glDeleteRenderbuffers(1, &color);
+  if (depth != 0) glDeleteRenderbuffers(1, &depth);
+  framebuffer = color = depth = 0;
+  width = height = samples = 0;
+}
+
 void GlRenderer::Offscreen::Release() {
   if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
   if (color != 0) glDeleteTextures(1, &color);
@@ -845,6 +908,11 @@ float GlRenderer::RenderScaleInUse() {
   return used;
 }
 
+int GlRenderer::SamplesInUse() const {
+  if (msaaSamples <= 1 || maxSamples_ <= 1) return 0;
+  return std::min(msaaSamples, maxSamples_);
+}
+
 // ---------------------------------------------------------------------------
 // Frames
 
@@ -867,9 +935,12 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
   std::vector<Camera*> cameras = Engine::Exists() ? Camera::allCameras() : std::vector<Camera*>{};
   // The cameras draw into a smaller picture when renderScale asks for one; it is stretched
   // over the screen before the overlay canvases, which stay sharp at full size.
+  // With multisampling they draw into a multisampled picture of that size, resolved into the
+  // scaled one (at full size a copy of the screen's size) before the stretch.
   const float scale = RenderScaleInUse();
+  const int samples = SamplesInUse();
   int width = framebufferWidth, height = framebufferHeight;
-  if (scale < 1) {
+  if (scale < 1 || samples > 1) {
     width = std::max(1, static_cast<int>(std::lround(static_cast<float>(framebufferWidth) * scale)));
     height = std::max(1, static_cast<int>(std::lround(static_cast<float>(framebufferHeight) * scale)));
     std::string problem;
@@ -880,8 +951,14 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
       }
       width = framebufferWidth;
       height = framebufferHeight;
-    } else {
+    } else if (samples > 1 && !multisampled_.Ensure(width, height, samples, problem)) {
+      if (!warnedSamples_) {
+        warnedSamples_ = true;
+        Debug::LogWarning("GL: msaaSamples " + std::to_string(samples) + ": " + problem + "; drawing without");
+      }
       currentFramebuffer_ = scaled_.framebuffer;
+    } else {
+      currentFramebuffer_ = samples > 1 ? multisampled_.framebuffer : scaled_.framebuffer;
     }
   }
   ResetState(width, height);
@@ -903,6 +980,14 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
     }
     DrawCamera(MakeView(*camera, width, height));
     ui_->DrawCameraCanvases(*camera, width, height);
+  }
+  if (currentFramebuffer_ != 0 && currentFramebuffer_ == multisampled_.framebuffer) {
+    // Resolve: each pixel the average of its samples.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled_.framebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    currentFramebuffer_ = scaled_.framebuffer;
   }
   if (currentFramebuffer_ != 0) {
     // Stretch the scaled picture over the whole screen: one triangle past the corners.

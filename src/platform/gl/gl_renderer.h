@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gl/gl_api.h"
@@ -58,6 +59,20 @@ class GlRenderer final : public EngineSystem {
   // frame follows its pixel count. Values outside the range are clamped with a warning.
   float renderScale = 1;
   static constexpr float kMinimumRenderScale = 0.25f;
+  // Samples per pixel of the 3D (multisample antialiasing). 0 or 1: drawn straight into the
+  // framebuffer. 2 and more: the cameras (with their canvases) draw into a multisampled
+  // picture of the 3D's size, resolved into the render-scale picture and stretched (or
+  // copied) over the screen before the overlay canvases; more than the driver offers uses its
+  // most (maxSamples()). Every sample costs a software rasteriser about a pixel's work.
+  int msaaSamples = 0;
+  // What the driver offers, known after Initialize: the most samples a multisampled colour
+  // picture may have (0: none), and whether it rasterises on the CPU (Mesa's llvmpipe or
+  // softpipe, SwiftShader), read from its GL_RENDERER name.
+  int maxSamples() const { return maxSamples_; }
+  bool softwareRasterizer() const { return softwareRasterizer_; }
+  const std::string& rendererName() const { return rendererName_; }
+  // Whether a driver of that GL_RENDERER name draws on the CPU.
+  static bool IsSoftwareRasterizer(std::string_view rendererName);
 
   // Builds the buffers and the plainest program; a GL ES 3 context must be current. Returns
   // false with a log line when that program does not build; until it succeeds nothing is
@@ -144,6 +159,17 @@ class GlRenderer final : public EngineSystem {
     bool Ensure(int w, int h, std::string& problem);
     void Release();
   };
+  // A multisampled colour and depth pair (renderbuffers), resolved into an Offscreen.
+  struct Multisampled {
+    GLuint framebuffer = 0;
+    GLuint color = 0;  // renderbuffers
+    GLuint depth = 0;
+    int width = 0;     // pixels
+    int height = 0;
+    int samples = 0;
+    bool Ensure(int w, int h, int sampleCount, std::string& problem);
+    void Release();
+  };
   // A depth texture alone (no colour), one texel per pixel of the camera's target.
   struct DepthTarget {
     GLuint framebuffer = 0;
@@ -190,6 +216,7 @@ class GlRenderer final : public EngineSystem {
   void SetBlend(Blend blend);
   void ResetState(int width, int height);
   float RenderScaleInUse();
+  int SamplesInUse() const;
 
   static Blend BlendOf(const Material& material);
   static bool Visible(const CameraView& view, const DrawItem& item);
@@ -234,7 +261,12 @@ class GlRenderer final : public EngineSystem {
   GLuint quadIndexBuffer_ = 0;
   GLint quadIndexCapacity_ = 0;  // quads the index buffer holds
   Offscreen picture_;  // RenderCameraToTexture's
-  Offscreen scaled_;   // the 3D at renderScale
+  Offscreen scaled_;   // the 3D at renderScale (and the resolved multisampled picture)
+  Multisampled multisampled_;  // the 3D while msaaSamples asks for more than one sample
+  bool warnedSamples_ = false;
+  int maxSamples_ = 0;
+  bool softwareRasterizer_ = false;
+  std::string rendererName_;
   DepthTarget depth_;  // the depth texture of the camera being drawn, when it asks for one
   bool depthReady_ = false;  // depth_ holds this pass's depth texture
   bool warnedDepth_ = false;

@@ -29,6 +29,14 @@ float RenderScaleGovernor::AddFrame(double seconds) {
   return scale_;
 }
 
+void RenderScaleGovernor::Restart() {
+  window_.clear();
+  scale_ = 1;
+  windowsAtBudget_ = 0;
+  retryWindows_ = std::max(desc_.firstRetryWindows, 1);
+  tryingStepUp_ = false;
+}
+
 void RenderScaleGovernor::Decide() {
   const size_t at = (window_.size() * 9) / 10;
   std::nth_element(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(std::min(at, window_.size() - 1)),

@@ -30,6 +30,9 @@ class RenderScaleGovernor {
   // out. Returns the scale for the next frame, in [minimumScale, 1].
   float AddFrame(double seconds);
   float scale() const { return scale_; }
+  // Back to full size with no frames counted, as when it was made (the frame's cost changed:
+  // something else was given up first).
+  void Restart();
   // How many times the scale went down and back up (for the frame-time log line).
   int stepsDown() const { return stepsDown_; }
   int stepsUp() const { return stepsUp_; }

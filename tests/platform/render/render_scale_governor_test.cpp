@@ -56,5 +56,21 @@ TEST(RenderScaleGovernor, TriesAStepUpAfterWindowsAtBudgetAndWaitsLongerWhenItMi
   EXPECT_EQ(g.stepsUp(), 2);
 }
 
+TEST(RenderScaleGovernor, ARestartForgetsTheMissesAndTheLongerWait) {
+  RenderScaleGovernorDesc desc;
+  desc.firstRetryWindows = 2;
+  RenderScaleGovernor g(desc);
+  Feed(g, 1, 2 * kRefresh);
+  Feed(g, 2, kRefresh);       // the try at full size
+  Feed(g, 1, 2 * kRefresh);   // missed: the wait doubles to four windows
+  for (int i = 0; i < 20; ++i) g.AddFrame(2 * kRefresh);  // part of a missing window
+  g.Restart();
+  EXPECT_FLOAT_EQ(g.scale(), 1.0f);
+  EXPECT_FLOAT_EQ(Feed(g, 1, kRefresh, 10), 1.0f) << "the slow frames before the restart are forgotten";
+  EXPECT_FLOAT_EQ(Feed(g, 1, kRefresh, 20), 1.0f);
+  EXPECT_FLOAT_EQ(Feed(g, 1, 2 * kRefresh), 0.9f);
+  EXPECT_FLOAT_EQ(Feed(g, 2, kRefresh), 1.0f) << "the first wait again, not the doubled one";
+}
+
 }  // namespace
 }  // namespace egg

@@ -19,7 +19,9 @@
 // It prints one table and writes it into docs/PERFORMANCE.md (between the "web-compare"
 // marks).
 //
-//   node bench/web_compare.mjs [RUNS=5] [--networks none,4g,3g] [--no-write]
+//   node bench/web_compare.mjs [RUNS=5] [--networks none,4g,3g] [--pages egg,three,playcanvas] [--no-write]
+//
+// (--pages or --networks narrower than all of them never writes the table.)
 //
 // Needs: make web, npm ci --prefix tests/web, npm ci --prefix bench/web_peers and
 // node bench/web_peers/build.mjs (make bench-web does all of it), Debian's Chromium.
@@ -34,7 +36,8 @@ import { serveSite } from '../app/web/serve.mjs';
 const args = process.argv.slice(2);
 const runs = Math.max(1, Number(args.find((a) => /^\d+$/.test(a))) || 5);
 const networkArg = args.includes('--networks') ? args[args.indexOf('--networks') + 1] : 'none,4g,3g';
-const write = !args.includes('--no-write');
+const pageArg = args.includes('--pages') ? args[args.indexOf('--pages') + 1] : 'egg,three,playcanvas';
+const write = !args.includes('--no-write') && !args.includes('--pages') && !args.includes('--networks');
 const watchSeconds = 5;
 
 // CDP throughputs are bytes per second.
@@ -46,11 +49,12 @@ const networks = {
 const chosen = networkArg.split(',').map((n) => n.trim()).filter((n) => networks[n]);
 
 const peersDir = path.join(repo, 'build', 'bench-peers');
-const pages = [
+const allPages = [
   { key: 'egg', label: 'Egg Boutique', folder: siteDir, mark: 'eggFirstFrameMs' },
   { key: 'three', label: 'three.js minimal scene', folder: path.join(peersDir, 'three'), mark: 'peerFirstFrameMs' },
   { key: 'playcanvas', label: 'PlayCanvas minimal scene', folder: path.join(peersDir, 'playcanvas'), mark: 'peerFirstFrameMs' },
 ];
+const pages = allPages.filter((p) => pageArg.split(',').map((k) => k.trim()).includes(p.key));
 for (const p of pages) {
   if (!fs.existsSync(path.join(p.folder, 'index.html'))) {
     console.error(`web_compare: ${p.folder} is missing (make web; npm ci --prefix bench/web_peers; node bench/web_peers/build.mjs)`);

@@ -7,6 +7,7 @@ set(EGG_UI_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEP
     "TrueType font baked into the UI font atlas")
 set(EGG_UI_FONT_EM_PIXELS 64 CACHE STRING "Pixels per em of the baked UI font")
 set(EGG_UI_FONT_DISTANCE_RANGE 8 CACHE STRING "Atlas pixels the UI font's distance field reaches from each edge")
+set(EGG_UI_FONT_GLYPHS latin1 CACHE STRING "The UI font's glyphs: latin1 (ASCII and Latin-1) or ascii (ASCII, × ÷ and a few signs)")
 
 function(egg_add_font_atlas target)
   if(NOT EXISTS "${EGG_UI_FONT}")
@@ -37,7 +38,7 @@ function(egg_add_font_atlas target)
   add_custom_command(
     OUTPUT ${generated}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-    COMMAND ${tool} ${EGG_UI_FONT} ${generated} ${EGG_UI_FONT_EM_PIXELS} ${EGG_UI_FONT_DISTANCE_RANGE}
+    COMMAND ${tool} ${EGG_UI_FONT} ${generated} ${EGG_UI_FONT_EM_PIXELS} ${EGG_UI_FONT_DISTANCE_RANGE} ${EGG_UI_FONT_GLYPHS}
     DEPENDS ${tool} ${EGG_UI_FONT}
     COMMENT "Baking the UI font atlas from ${EGG_UI_FONT}"
     VERBATIM)

@@ -3,7 +3,7 @@
 // defines egg::kBakedFont (see src/platform/gl/gl_font_data.h). Runs on the build machine,
 // for the native and the web build alike, so it uses only the host's C++17 and stb_truetype.
 //
-//   font_atlas <font.ttf> <output.cpp> [em pixels = 64] [distance range = 8]
+//   font_atlas <font.ttf> <output.cpp> [em pixels = 64] [distance range = 8] [glyphs = latin1 | ascii]
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
@@ -34,10 +34,18 @@ struct Glyph {
 
 // Printable ASCII, the Latin-1 letters and signs (× and ÷ among them), and a few signs game
 // labels like to use: dashes, curly quotes, bullet, ellipsis, euro, star, heart, check mark.
-std::vector<uint32_t> Codepoints() {
+// The "ascii" set keeps printable ASCII, × and ÷ and those signs: the game's own labels need
+// no more, and it is a little over half the atlas (the web build's, which every visit
+// downloads).
+std::vector<uint32_t> Codepoints(bool latin1) {
   std::vector<uint32_t> list;
   for (uint32_t c = 32; c <= 126; ++c) list.push_back(c);
-  for (uint32_t c = 160; c <= 255; ++c) list.push_back(c);
+  if (latin1) {
+    for (uint32_t c = 160; c <= 255; ++c) list.push_back(c);
+  } else {
+    list.push_back(0xD7u);
+    list.push_back(0xF7u);
+  }
   for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2605u,
                      0x2606u, 0x2665u, 0x2713u}) {
     list.push_back(c);
@@ -110,15 +118,16 @@ std::string BaseName(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: font_atlas <font.ttf> <output.cpp> [em pixels] [distance range]\n");
+    std::fprintf(stderr, "usage: font_atlas <font.ttf> <output.cpp> [em pixels] [distance range] [latin1 | ascii]\n");
     return 2;
   }
   const char* fontPath = argv[1];
   const char* outputPath = argv[2];
   const float emPixels = argc > 3 ? static_cast<float>(std::atof(argv[3])) : 64.0f;
   const int range = argc > 4 ? std::atoi(argv[4]) : 8;
-  if (!(emPixels >= 8 && emPixels <= 256) || range < 1 || range > 32) {
-    std::fprintf(stderr, "font_atlas: em pixels must be 8..256 and the distance range 1..32\n");
+  const std::string glyphSet = argc > 5 ? argv[5] : "latin1";
+  if (!(emPixels >= 8 && emPixels <= 256) || range < 1 || range > 32 || (glyphSet != "latin1" && glyphSet != "ascii")) {
+    std::fprintf(stderr, "font_atlas: em pixels must be 8..256, the distance range 1..32, the glyphs latin1 or ascii\n");
     return 2;
   }
 
@@ -140,7 +149,7 @@ int main(int argc, char** argv) {
   const float stepsPerPixel = 128.0f / static_cast<float>(range);
   std::vector<Glyph> glyphs;
   std::vector<uint32_t> missing;
-  for (uint32_t cp : Codepoints()) {
+  for (uint32_t cp : Codepoints(glyphSet == "latin1")) {
     const int index = stbtt_FindGlyphIndex(&font, static_cast<int>(cp));
     if (index == 0 && cp != 32) {
       missing.push_back(cp);

@@ -433,6 +433,55 @@ describe('the web build on a phone', () => {
     }
   });
 
+  test('the page\'s voices start and stop without a click: a loop rises from silence, a restart and a stop fall to it', async () => {
+    const { context, page } = await openPhone(browser);
+    try {
+      await load(page, site.url);
+      // The page's own voice code (Module.eggAudioVoices) rendered into an offline context:
+      // a loop of one level, restarted at 0.1 s and stopped at 0.2 s as the game asks
+      // (12 ms envelopes); the samples come back.
+      const mix = await page.evaluate(async () => {
+        const rate = 44100;
+        const offline = new OfflineAudioContext(1, Math.round(0.3 * rate), rate);
+        const clip = offline.createBuffer(1, Math.round(0.05 * rate), rate);
+        clip.getChannelData(0).fill(0.2);
+        const master = offline.createGain();
+        master.connect(offline.destination);
+        const audio = { context: offline, master, buffers: { 1: clip }, voices: {}, maxShots: 4 };
+        const voices = window.Module.eggAudioVoices;
+        const fade = 0.012;
+        voices.start(audio, 7, 1, 1, 1, 1, 1, 1, 1, fade, fade);
+        offline.suspend(0.1).then(() => {
+          voices.start(audio, 7, 1, 1, 1, 1, 1, 1, 1, fade, fade);
+          offline.resume();
+        });
+        offline.suspend(0.2).then(() => {
+          voices.stop(audio, 7, 1, fade);
+          offline.resume();
+        });
+        const rendered = await offline.startRendering();
+        return Array.from(rendered.getChannelData(0));
+      });
+      const rate = 44100;
+      let largest = Math.abs(mix[0]);
+      let at = 0;
+      for (let i = 1; i < mix.length; ++i) {
+        const step = Math.abs(mix[i] - mix[i - 1]);
+        if (step > largest) {
+          largest = step;
+          at = i;
+        }
+      }
+      assert.ok(largest < 0.2 / 50, `a step of ${largest.toFixed(4)} at ${(at / rate * 1000).toFixed(1)} ms: a click`);
+      assert.ok(Math.abs(mix[Math.round(0.05 * rate)] - 0.2) < 0.002, 'the loop at full level once it has risen, lapping on');
+      assert.ok(Math.abs(mix[Math.round(0.15 * rate)] - 0.2) < 0.002, 'the restarted loop at full level');
+      assert.ok(Math.abs(mix[Math.round(0.25 * rate)]) < 0.001, 'silence once the stop has fallen');
+      assert.ok(mix[Math.round(0.003 * rate)] < 0.1, 'the loop rises rather than starting at full level');
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a hidden tab pauses the game and its sound, and the game goes on when shown', async () => {
     const { context, page } = await openPhone(browser);
     const setHidden = (hidden) => page.evaluate((h) => {

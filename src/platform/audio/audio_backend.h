@@ -12,6 +12,12 @@
 
 namespace egg {
 
+// How long a voice takes to rise from silence as a loop starts, and to fall to silence when
+// it is stopped or cut off by a restart: a loop starts anywhere in its wave and a stop comes
+// anywhere in it, and a step from silence to the wave (or back) clicks. Long enough to take
+// the click away, short enough to be heard as a clean start and stop, not a fade.
+inline constexpr float kVoiceFadeSeconds = 0.012f;
+
 // Everything a device needs to know about the voice of one source, with the values already
 // checked: volume in 0..1 (0 when the source is muted), pitch in 0..3.
 struct AudioVoice {
@@ -22,6 +28,8 @@ struct AudioVoice {
   float volumeScale = 1;     // one-shots: their own gain on top of `volume`, 0..1
   float pitch = 1;           // playback rate: 2 plays twice as fast, an octave higher
   bool loop = false;         // the source's own voice only; one-shots never loop
+  float fadeIn = 0;          // StartVoice: seconds from silence to the voice's gain (a loop's start)
+  float fadeOut = 0;         // StopVoices, and the cut-off of StartVoice: seconds down to silence
   std::shared_ptr<AudioMixerGroup> mixer;  // output route; null: straight to the master mix
 };
 
@@ -42,13 +50,16 @@ inline std::vector<MixerGain> DefaultMixerGains() {
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
-  // Starts the source's own voice at the start of voice.clip. A voice of the same source
-  // that is still sounding is cut off first; its one-shots go on.
+  // Starts the source's own voice at the start of voice.clip, rising from silence over
+  // voice.fadeIn. A voice of the same source that is still sounding is cut off first (falling
+  // to silence over voice.fadeOut, beside the new one); its one-shots go on.
   virtual void StartVoice(const AudioVoice& voice) = 0;
   // Starts an extra voice of the source at volume × volumeScale that overlaps everything
   // else and ends with its clip.
   virtual void StartOneShot(const AudioVoice& voice) = 0;
-  // Silences the source's own voice and all of its one-shots.
+  // Silences the source's own voice and all of its one-shots, each falling to silence over
+  // voice.fadeOut from where it is. Nothing of the source is heard after that, and the calls
+  // that follow for the source never reach the fading sound.
   virtual void StopVoices(const AudioVoice& voice) = 0;
   // A sounding source's setting changed; `voice` holds the new values. Volume, pitch and
   // mixer apply to its one-shots too (each keeps its volumeScale); loop only to its own voice.

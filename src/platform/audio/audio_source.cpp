@@ -181,6 +181,10 @@ AudioVoice AudioSource::MakeVoice(std::shared_ptr<AudioClip> voiceClip) {
   voice.pitch = CheckedPitch();
   voice.loop = loop;
   voice.mixer = outputAudioMixerGroup;
+  // A loop starts wherever its wave is; every stop comes anywhere in it: both get a short
+  // envelope so that neither clicks (a one-shot starts from its own silence).
+  voice.fadeIn = loop ? kVoiceFadeSeconds : 0.0f;
+  voice.fadeOut = kVoiceFadeSeconds;
   return voice;
 }
 

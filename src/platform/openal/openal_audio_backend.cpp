@@ -42,6 +42,25 @@ bool Checked(const std::string& what) {
 
 float Unit(float value) { return std::isnan(value) ? 1.0f : std::clamp(value, 0.0f, 1.0f); }
 
+// A mono 16-bit AL buffer of `samples`; 0 (with a warning naming `what`) when OpenAL refuses.
+ALuint Upload(const std::vector<float>& samples, int rate, const std::string& what) {
+  std::vector<int16_t> pcm(samples.size());
+  for (size_t i = 0; i < pcm.size(); ++i) {
+    float s = samples[i];
+    s = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
+    pcm[i] = static_cast<int16_t>(std::lround(s * 32767.0f));
+  }
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  if (!Checked("making a buffer for " + what)) return 0;
+  alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), rate);
+  if (!Checked("uploading " + what)) {
+    alDeleteBuffers(1, &buffer);
+    return 0;
+  }
+  return buffer;
+}
+
 // A loopback device's entry points, looked up by name: they are an extension.
 template <class Function>
 Function Extension(const char* name) {
@@ -162,7 +181,10 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
     alSourcei(slot.source, AL_BUFFER, 0);
     alDeleteSources(1, &slot.source);
   }
-  for (auto& [clip, entry] : buffers_) alDeleteBuffers(1, &entry.buffer);
+  for (auto& [clip, entry] : buffers_) {
+    alDeleteBuffers(1, &entry.buffer);
+    if (entry.entry != 0) alDeleteBuffers(1, &entry.entry);
+  }
 }
 
 void OpenAlAudioBackend::MakeCurrent() const {
@@ -178,11 +200,12 @@ void OpenAlAudioBackend::Start(const AudioVoice& voice, bool own) {
   if (own) {
     // A source sounds one own voice at a time: the one still sounding is cut off.
     for (Slot& slot : slots_) {
-      if (slot.busy && slot.own && slot.owner == voice.source) Release(slot);
+      if (slot.busy && slot.own && slot.owner == voice.source) FadeOut(slot, voice.fadeOut);
     }
   }
   if (!voice.clip) return;
-  const ALuint buffer = BufferOf(voice.clip);
+  int entrySamples = 0;
+  const ALuint buffer = BufferOf(voice.clip, own && voice.loop ? voice.fadeIn : 0.0f, &entrySamples);
   if (buffer == 0) return;
   Slot* slot = Acquire();
   if (slot == nullptr) return;
@@ -195,6 +218,7 @@ void OpenAlAudioBackend::Start(const AudioVoice& voice, bool own) {
   slot->mixerGain = MixerGainOf(voice.mixer.get());
   slot->loop = own && voice.loop;
   slot->started = ++starts_;
+  slot->entrySamples = entrySamples;
   alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcef(slot->source, AL_PITCH, std::max(0.0f, voice.pitch));
   alSourcei(slot->source, AL_LOOPING, slot->loop ? AL_TRUE : AL_FALSE);
@@ -206,8 +230,50 @@ void OpenAlAudioBackend::Start(const AudioVoice& voice, bool own) {
 void OpenAlAudioBackend::StopVoices(const AudioVoice& voice) {
   MakeCurrent();
   for (Slot& slot : slots_) {
-    if (slot.busy && slot.owner == voice.source) Release(slot);
+    if (slot.busy && slot.owner == voice.source) FadeOut(slot, voice.fadeOut);
   }
+}
+
+void OpenAlAudioBackend::FadeOut(Slot& slot, float seconds) {
+  const std::shared_ptr<AudioClip> clip = slot.clip;
+  if (!(seconds > 0) || !clip || clip->sampleRate < 1 || Ended(slot)) {
+    Release(slot);
+    return;
+  }
+  const std::vector<float>& wave = clip->samples();
+  const auto length = static_cast<long>(wave.size());
+  ALint at = 0;
+  alGetSourcei(slot.source, AL_SAMPLE_OFFSET, &at);
+  // The samples the voice would have played next, falling from full to silence. In the loop
+  // entry sample i is the clip's i mod length, its first entrySamples rising.
+  const long count = std::max(1L, std::lround(seconds * static_cast<float>(clip->sampleRate)));
+  std::vector<float> fall(static_cast<size_t>(count), 0.0f);
+  for (long k = 0; k < count && length > 0; ++k) {
+    const long i = at + k;
+    if (i >= length && !slot.loop && slot.entrySamples == 0) break;  // the clip had ended by then
+    float gain = static_cast<float>(count - k) / static_cast<float>(count);
+    if (i < slot.entrySamples) gain *= static_cast<float>(i) / static_cast<float>(slot.entrySamples);
+    fall[static_cast<size_t>(k)] = wave[static_cast<size_t>(i % length)] * gain;
+  }
+  const ALuint tail = Upload(fall, clip->sampleRate, "the end of '" + clip->name + "'");
+  if (tail == 0) {
+    Release(slot);
+    return;
+  }
+  // The swap in one step: the mixer never runs between the stop and the fall's start.
+  alcSuspendContext(device_->context);
+  alSourceStop(slot.source);
+  alSourcei(slot.source, AL_BUFFER, static_cast<ALint>(tail));
+  alSourcei(slot.source, AL_LOOPING, AL_FALSE);
+  alSourcePlay(slot.source);
+  alcProcessContext(device_->context);
+  Checked("ending '" + clip->name + "'");
+  if (slot.tail != 0) alDeleteBuffers(1, &slot.tail);
+  slot.tail = tail;
+  slot.owner = ObjectId{};
+  slot.own = false;
+  slot.loop = false;
+  slot.entrySamples = 0;
 }
 
 void OpenAlAudioBackend::SetVolume(const AudioVoice& voice) {
@@ -260,6 +326,7 @@ void OpenAlAudioBackend::Update() {
   for (auto it = buffers_.begin(); it != buffers_.end();) {
     if (it->second.clip.expired()) {
       alDeleteBuffers(1, &it->second.buffer);
+      if (it->second.entry != 0) alDeleteBuffers(1, &it->second.entry);
       it = buffers_.erase(it);
     } else {
       ++it;
@@ -294,39 +361,54 @@ int OpenAlAudioBackend::busySourceCount() {
   return busy;
 }
 
-uint32_t OpenAlAudioBackend::BufferOf(const std::shared_ptr<AudioClip>& clip) {
+uint32_t OpenAlAudioBackend::BufferOf(const std::shared_ptr<AudioClip>& clip, float fadeIn, int* entrySamples) {
+  if (entrySamples != nullptr) *entrySamples = 0;
   auto found = buffers_.find(clip.get());
-  if (found != buffers_.end()) {
-    if (found->second.clip.lock() == clip) return found->second.buffer;
+  if (found != buffers_.end() && found->second.clip.lock() != clip) {
     // An earlier clip lived at this address and is gone, so no source still plays it.
     alDeleteBuffers(1, &found->second.buffer);
+    if (found->second.entry != 0) alDeleteBuffers(1, &found->second.entry);
     buffers_.erase(found);
+    found = buffers_.end();
   }
-  const std::vector<float>& samples = clip->samples();  // made here if the clip put them off
-  if (samples.empty()) {
-    if (std::find(silentClips_.begin(), silentClips_.end(), clip->name) == silentClips_.end()) {
-      silentClips_.push_back(clip->name);
-      Debug::Log("OpenAL: clip '" + clip->name + "' has no samples; it plays silent");
+  if (found == buffers_.end()) {
+    const std::vector<float>& samples = clip->samples();  // made here if the clip put them off
+    if (samples.empty()) {
+      if (std::find(silentClips_.begin(), silentClips_.end(), clip->name) == silentClips_.end()) {
+        silentClips_.push_back(clip->name);
+        Debug::Log("OpenAL: clip '" + clip->name + "' has no samples; it plays silent");
+      }
+      return 0;
     }
-    return 0;
+    const ALuint buffer = Upload(samples, clip->sampleRate, "'" + clip->name + "'");
+    if (buffer == 0) return 0;
+    found = buffers_.emplace(clip.get(), Buffer{clip, buffer}).first;
   }
-  std::vector<int16_t> pcm(samples.size());
-  for (size_t i = 0; i < pcm.size(); ++i) {
-    float s = samples[i];
-    s = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
-    pcm[i] = static_cast<int16_t>(std::lround(s * 32767.0f));
+  Buffer& entry = found->second;
+  if (!(fadeIn > 0) || alIsExtensionPresent("AL_SOFT_loop_points") == AL_FALSE) return entry.buffer;
+  if (entry.entry == 0) {
+    // The clip with its first samples rising, then those samples again as they are: looping
+    // from the end of the rise to there plays the whole clip round and round.
+    const std::vector<float>& samples = clip->samples();
+    const auto length = static_cast<int>(samples.size());
+    const int rise = std::clamp(static_cast<int>(std::lround(fadeIn * static_cast<float>(clip->sampleRate))), 1,
+                                std::max(1, length / 2));
+    std::vector<float> wave(samples.begin(), samples.end());
+    for (int i = 0; i < rise; ++i) wave[static_cast<size_t>(i)] *= static_cast<float>(i) / static_cast<float>(rise);
+    wave.insert(wave.end(), samples.begin(), samples.begin() + rise);
+    const ALuint buffer = Upload(wave, clip->sampleRate, "the start of '" + clip->name + "'");
+    if (buffer == 0) return entry.buffer;
+    const ALint points[2] = {rise, length + rise};
+    alBufferiv(buffer, AL_LOOP_POINTS_SOFT, points);
+    if (!Checked("setting the loop of '" + clip->name + "'")) {
+      alDeleteBuffers(1, &buffer);
+      return entry.buffer;
+    }
+    entry.entry = buffer;
+    entry.entrySamples = rise;
   }
-  ALuint buffer = 0;
-  alGenBuffers(1, &buffer);
-  if (!Checked("making a buffer for '" + clip->name + "'")) return 0;
-  alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
-               clip->sampleRate);
-  if (!Checked("uploading '" + clip->name + "'")) {
-    alDeleteBuffers(1, &buffer);
-    return 0;
-  }
-  buffers_[clip.get()] = Buffer{clip, buffer};
-  return buffer;
+  if (entrySamples != nullptr) *entrySamples = entry.entrySamples;
+  return entry.entry;
 }
 
 OpenAlAudioBackend::Slot* OpenAlAudioBackend::Acquire() {
@@ -361,6 +443,7 @@ OpenAlAudioBackend::Slot* OpenAlAudioBackend::Acquire() {
 void OpenAlAudioBackend::Release(Slot& slot) {
   alSourceStop(slot.source);
   alSourcei(slot.source, AL_BUFFER, 0);
+  if (slot.tail != 0) alDeleteBuffers(1, &slot.tail);
   ALuint source = slot.source;
   slot = Slot{};
   slot.source = source;

@@ -5,6 +5,12 @@
 //
 // Like every AudioBackend (audio_backend.h) it keeps no timing of its own. A finished source
 // goes back to the pool the next time one is needed, or at Update().
+//
+// The envelopes of audio_backend.h are made in the samples, as OpenAL has no gain ramps: a
+// loop with a fade-in plays a second buffer of its clip, the first fadeIn seconds rising from
+// silence and looping (AL_SOFT_loop_points) over the whole clip after them; a stop puts the
+// next fadeOut seconds of the wave, falling to silence, on the source in place of the voice,
+// from the very sample it had reached, and the source is free again when that has played.
 #pragma once
 
 #include <cstdint>
@@ -76,18 +82,27 @@ class OpenAlAudioBackend final : public AudioBackend {
     float volumeScale = 1;             // the one-shot's own factor
     float mixerGain = 1;
     uint64_t started = 0;              // order of starts, to pick which one-shot gives way
+    int entrySamples = 0;              // playing the clip's loop entry, whose first samples rise
+    uint32_t tail = 0;                 // a stopped voice's last samples, falling; freed with the slot
   };
   struct Buffer {
     std::weak_ptr<AudioClip> clip;
     uint32_t buffer = 0;
+    uint32_t entry = 0;       // the loop entry (0 until a loop with a fade-in plays the clip)
+    int entrySamples = 0;     // how many of its first samples rise from silence
   };
 
   OpenAlAudioBackend(std::unique_ptr<Device> device, const OpenAlAudioDesc& desc);
   static std::unique_ptr<OpenAlAudioBackend> Create(std::unique_ptr<Device> device, const OpenAlAudioDesc& desc);
 
   void Start(const AudioVoice& voice, bool own);
-  // The AL buffer of `clip`, uploaded on first use; 0 for a clip without samples.
-  uint32_t BufferOf(const std::shared_ptr<AudioClip>& clip);
+  // The AL buffer of `clip`, uploaded on first use; 0 for a clip without samples. With
+  // `fadeIn` seconds, the loop entry instead (made on first use; the plain buffer where
+  // OpenAL has no loop points), and how many samples it rises over.
+  uint32_t BufferOf(const std::shared_ptr<AudioClip>& clip, float fadeIn = 0, int* entrySamples = nullptr);
+  // Ends the slot's voice by falling to silence over `seconds` from the sample it is at; the
+  // slot belongs to nobody from now on and is released when the fall has played.
+  void FadeOut(Slot& slot, float seconds);
   // A free source, recycling ended ones; when all sound on, the oldest one-shot (or, if
   // none, the oldest voice) gives way. Null only when the pool is empty.
   Slot* Acquire();

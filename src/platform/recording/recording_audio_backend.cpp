@@ -33,6 +33,8 @@ void RecordingAudioBackend::Record(AudioEventKind kind, const AudioVoice& voice,
   event.pitch = voice.pitch;
   event.loop = voice.loop;
   if (voice.mixer) event.mixerName = voice.mixer->name;
+  if (kind == AudioEventKind::play) event.fadeIn = voice.fadeIn;
+  if (kind == AudioEventKind::play || kind == AudioEventKind::stop) event.fadeOut = voice.fadeOut;
   if (kind == AudioEventKind::play || kind == AudioEventKind::oneShot) ++playCounts_[event.clipName];
   if (events_.size() >= kKeptEvents) events_.pop_front();
   events_.push_back(std::move(event));

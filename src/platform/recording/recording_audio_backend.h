@@ -40,6 +40,8 @@ struct AudioEvent {
   float pitch = 1;
   bool loop = false;
   std::string mixerName;    // the voice's output route; empty for the master mix
+  float fadeIn = 0;         // play: seconds the voice rises from silence
+  float fadeOut = 0;        // play (the cut-off) and stop: seconds what sounds falls to silence
 };
 
 class RecordingAudioBackend final : public AudioBackend {

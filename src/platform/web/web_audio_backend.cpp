@@ -73,74 +73,97 @@ EM_JS(void, egg_web_audio_drop_buffer, (int id), {
   delete Module.eggAudio.buffers[id];
 });
 
-// Starts a buffer source for the voice `index`/`generation` (a source's own voice or one of
-// its one-shots) at gain base × scale.
-EM_JS(void, egg_web_audio_start, (int index, int generation, int buffer, int own, float base, float scale, float rate,
-                                  int loop), {
-  var audio = Module.eggAudio;
-  var data = audio.buffers[buffer];
-  if (!data) return;
-  var key = index + ':' + generation;
-  var voices = audio.voices[key] || (audio.voices[key] = {own: null, shots: [], base: base, rate: rate});
-  voices.base = base;
-  voices.rate = rate;
-  var stop = function(voice) {
+// The voices' JavaScript, installed once as Module.eggAudioVoices so that the calls below
+// share it (and a test can drive it on an offline context): `end` lets one sounding voice
+// fall from where it is to silence over `fade` seconds, stops its node then (at once without
+// a fade) and disconnects it when it has; `start` starts a buffer source for the voice
+// `index`/`generation` (a source's own voice or one of its one-shots) at gain base × scale,
+// rising from silence over `fadeIn` seconds, an own voice it replaces falling over `fadeOut`;
+// `stop` ends all of a source's voices over `fadeOut`.
+EM_JS(void, egg_web_audio_install, (), {
+  var end = function(audio, voice, fade) {
+    var node = voice.node, gain = voice.gain;
+    node.onended = function() {
+      node.disconnect();
+      gain.disconnect();
+    };
+    var now = audio.context.currentTime;
     try {
-      voice.node.onended = null;
-      voice.node.stop();
+      if (fade > 0) {
+        gain.gain.cancelScheduledValues(now);
+        gain.gain.setValueAtTime(gain.gain.value, now);
+        gain.gain.linearRampToValueAtTime(0, now + fade);
+        node.stop(now + fade);
+      } else {
+        node.stop();
+      }
     } catch (e) {
+      node.disconnect();
+      gain.disconnect();
     }
-    voice.node.disconnect();
-    voice.gain.disconnect();
   };
-  if (own && voices.own) {
-    stop(voices.own);
-    voices.own = null;
-  }
-  // Before the first touch only what loops is worth starting: it waits for the context.
-  if (audio.context.state !== 'running' && !loop) {
-    if (!voices.own && voices.shots.length === 0) delete audio.voices[key];
-    return;
-  }
-  if (!own && voices.shots.length >= audio.maxShots) stop(voices.shots.shift());
-  var node = audio.context.createBufferSource();
-  node.buffer = data;
-  node.loop = !!loop;
-  node.playbackRate.value = rate;
-  var gain = audio.context.createGain();
-  gain.gain.value = base * scale;
-  node.connect(gain);
-  gain.connect(audio.master);
-  var voice = {node: node, gain: gain, scale: scale};
-  node.onended = function() {
-    if (voices.own === voice) voices.own = null;
-    var at = voices.shots.indexOf(voice);
-    if (at >= 0) voices.shots.splice(at, 1);
-    node.disconnect();
-    gain.disconnect();
-    if (!voices.own && voices.shots.length === 0 && audio.voices[key] === voices) delete audio.voices[key];
+  var start = function(audio, index, generation, buffer, own, base, scale, rate, loop, fadeIn, fadeOut) {
+    var data = audio.buffers[buffer];
+    if (!data) return;
+    var key = index + ':' + generation;
+    var voices = audio.voices[key] || (audio.voices[key] = {own: null, shots: [], base: base, rate: rate});
+    voices.base = base;
+    voices.rate = rate;
+    if (own && voices.own) {
+      end(audio, voices.own, fadeOut);
+      voices.own = null;
+    }
+    // Before the first touch only what loops is worth starting: it waits for the context.
+    if (audio.context.state !== 'running' && !loop) {
+      if (!voices.own && voices.shots.length === 0) delete audio.voices[key];
+      return;
+    }
+    if (!own && voices.shots.length >= audio.maxShots) end(audio, voices.shots.shift(), 0);
+    var node = audio.context.createBufferSource();
+    node.buffer = data;
+    node.loop = !!loop;
+    node.playbackRate.value = rate;
+    var gain = audio.context.createGain();
+    var now = audio.context.currentTime;
+    if (fadeIn > 0) {
+      gain.gain.setValueAtTime(0, now);
+      gain.gain.linearRampToValueAtTime(base * scale, now + fadeIn);
+    } else {
+      gain.gain.value = base * scale;
+    }
+    node.connect(gain);
+    gain.connect(audio.master);
+    var voice = {node: node, gain: gain, scale: scale};
+    node.onended = function() {
+      if (voices.own === voice) voices.own = null;
+      var at = voices.shots.indexOf(voice);
+      if (at >= 0) voices.shots.splice(at, 1);
+      node.disconnect();
+      gain.disconnect();
+      if (!voices.own && voices.shots.length === 0 && audio.voices[key] === voices) delete audio.voices[key];
+    };
+    if (own) voices.own = voice; else voices.shots.push(voice);
+    node.start(now);
   };
-  if (own) voices.own = voice; else voices.shots.push(voice);
-  node.start();
+  var stop = function(audio, index, generation, fadeOut) {
+    var key = index + ':' + generation;
+    var voices = audio.voices[key];
+    if (!voices) return;
+    var all = voices.shots.slice();
+    if (voices.own) all.push(voices.own);
+    all.forEach(function(voice) { end(audio, voice, fadeOut); });
+    delete audio.voices[key];
+  };
+  Module.eggAudioVoices = {end: end, start: start, stop: stop};
 });
 
-EM_JS(void, egg_web_audio_stop, (int index, int generation), {
-  var audio = Module.eggAudio;
-  var key = index + ':' + generation;
-  var voices = audio.voices[key];
-  if (!voices) return;
-  var all = voices.shots.slice();
-  if (voices.own) all.push(voices.own);
-  all.forEach(function(voice) {
-    try {
-      voice.node.onended = null;
-      voice.node.stop();
-    } catch (e) {
-    }
-    voice.node.disconnect();
-    voice.gain.disconnect();
-  });
-  delete audio.voices[key];
+EM_JS(void, egg_web_audio_start, (int index, int generation, int buffer, int own, float base, float scale, float rate,
+                                  int loop, float fadeIn, float fadeOut), {
+  Module.eggAudioVoices.start(Module.eggAudio, index, generation, buffer, own, base, scale, rate, loop, fadeIn, fadeOut);
+});
+
+EM_JS(void, egg_web_audio_stop, (int index, int generation, float fadeOut), {
+  Module.eggAudioVoices.stop(Module.eggAudio, index, generation, fadeOut);
 });
 
 // what: 0 gain (value: the base gain; one-shots keep their scale), 1 playback rate, 2 loop
@@ -188,6 +211,8 @@ EM_JS(int, egg_web_audio_state, (), {
 });
 
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+// An envelope's length: at most a second, none when it is not a number.
+float Seconds(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
 }  // namespace
 
@@ -204,6 +229,7 @@ const char* WebAudioStateName(WebAudioState state) {
 WebAudioBackend::WebAudioBackend(const WebAudioDesc& desc)
     : mixerGains_(desc.mixerGains), maxOneShots_(std::max(1, desc.maxOneShotsPerSource)) {
   available_ = egg_web_audio_open(maxOneShots_) != 0;
+  if (available_) egg_web_audio_install();
   if (!available_) Debug::Log("audio: this browser has no WebAudio; the game plays silent");
 }
 
@@ -257,12 +283,16 @@ void WebAudioBackend::Start(const AudioVoice& voice, bool own) {
   const int buffer = BufferOf(voice.clip);
   if (buffer == 0) {
     // Silence still cuts off what the source's own voice was playing.
-    if (own) egg_web_audio_stop(static_cast<int>(voice.source.index), static_cast<int>(voice.source.generation));
+    if (own) {
+      egg_web_audio_stop(static_cast<int>(voice.source.index), static_cast<int>(voice.source.generation),
+                         Seconds(voice.fadeOut));
+    }
     return;
   }
   const float pitch = std::isfinite(voice.pitch) ? std::clamp(voice.pitch, 0.0f, 3.0f) : 1.0f;
   egg_web_audio_start(static_cast<int>(voice.source.index), static_cast<int>(voice.source.generation), buffer, own ? 1 : 0,
-                      BaseGain(voice), own ? 1.0f : Clamp01(voice.volumeScale), pitch, own && voice.loop ? 1 : 0);
+                      BaseGain(voice), own ? 1.0f : Clamp01(voice.volumeScale), pitch, own && voice.loop ? 1 : 0,
+                      own ? Seconds(voice.fadeIn) : 0.0f, Seconds(voice.fadeOut));
 }
 
 void WebAudioBackend::StartVoice(const AudioVoice& voice) { Start(voice, true); }
@@ -270,7 +300,8 @@ void WebAudioBackend::StartOneShot(const AudioVoice& voice) { Start(voice, false
 
 void WebAudioBackend::StopVoices(const AudioVoice& voice) {
   if (!available_) return;
-  egg_web_audio_stop(static_cast<int>(voice.source.index), static_cast<int>(voice.source.generation));
+  egg_web_audio_stop(static_cast<int>(voice.source.index), static_cast<int>(voice.source.generation),
+                     Seconds(voice.fadeOut));
 }
 
 void WebAudioBackend::SetVolume(const AudioVoice& voice) {

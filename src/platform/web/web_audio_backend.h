@@ -1,7 +1,8 @@
 // The web build's sound device: the engine's voices played through WebAudio. Each clip's
 // samples become one AudioBuffer (on first use); every voice and one-shot is a buffer source
 // with its own gain, playbackRate for the pitch, and the buffer's loop flag, into a master
-// gain that is the listener's volume.
+// gain that is the listener's volume. The envelopes of audio_backend.h are gain ramps on the
+// voice's own gain; a stopped voice's node stops when its fall has played.
 //
 //   desc.audio = std::make_shared<WebAudioBackend>();   // EngineDesc
 //

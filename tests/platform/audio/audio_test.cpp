@@ -174,6 +174,37 @@ TEST_F(AudioTest, LoopingVoicePlaysOnAndWrapsItsTime) {
   EXPECT_EQ(EventsOf(source, AudioEventKind::loop).size(), 1u);
 }
 
+// The device is asked for the envelopes that keep starts and stops from clicking: a loop
+// rises from silence (a one-shot or a clip played once starts from its own silence), and
+// every stop and every cut-off by a restart falls to it.
+TEST_F(AudioTest, LoopsStartWithARiseAndEveryStopEndsWithAFall) {
+  struct Case {
+    const char* name;
+    bool loop;
+    float fadeIn;
+  };
+  for (const Case& c : {Case{"loop", true, kVoiceFadeSeconds}, Case{"once", false, 0.0f}}) {
+    SCOPED_TRACE(c.name);
+    AudioSource& source = MakeSource(c.name, oneSecond, [&](AudioSource& s) { s.loop = c.loop; });
+    source.Play();
+    source.PlayOneShot(halfSecond);
+    source.Play();
+    source.Stop();
+    const auto plays = EventsOf(source, AudioEventKind::play);
+    ASSERT_EQ(plays.size(), 2u);
+    for (const AudioEvent& e : plays) {
+      EXPECT_EQ(e.fadeIn, c.fadeIn);
+      EXPECT_EQ(e.fadeOut, kVoiceFadeSeconds) << "the cut-off of a voice still sounding";
+    }
+    const auto shots = EventsOf(source, AudioEventKind::oneShot);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].fadeIn, 0.0f);
+    const auto stops = EventsOf(source, AudioEventKind::stop);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].fadeOut, kVoiceFadeSeconds);
+  }
+}
+
 TEST_F(AudioTest, PlaybackFollowsRealTimeNotGameTime) {
   AudioSource& paused = MakeSource("paused", oneSecond);
   paused.Play();

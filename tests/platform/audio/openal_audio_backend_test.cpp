@@ -6,10 +6,12 @@
 
 #if EGG_HAVE_OPENAL
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -278,6 +280,69 @@ TEST_F(OpenAlTest, AnAudioSourceIsHeardThroughTheEnginesDevice) {
   AudioListener::SetVolume(0);
   device.Render(kRate / 100);
   EXPECT_NEAR(device.Render(kRate / 50).back(), 0, 0.001f);
+}
+
+// --- Starts and stops without a click ---
+
+// The largest jump between neighbouring samples of `mix`, the first measured from `before`.
+float LargestStep(const std::vector<float>& mix, float before) {
+  float largest = 0;
+  for (float s : mix) {
+    largest = std::max(largest, std::fabs(s - before));
+    before = s;
+  }
+  return largest;
+}
+
+// A loop played through an AudioSource (which asks for the envelopes) on a clip that holds
+// one level: without them the mix would jump by the whole level at the start, the restart
+// and the stop. With them it never moves by more than a small part of it from one sample to
+// the next, is at full level once the rise is over, laps the clip seamlessly and is silent
+// once the fall is over.
+TEST_F(OpenAlTest, ALoopRisesFromSilenceAndAStopFallsToIt) {
+  OpenAlAudioBackend& device = *al;
+  Engine engine({.audio = std::move(al)});
+  AudioSource& source = engine.CreateGameObject("Hiss").AddComponent<AudioSource>([](AudioSource& s) {
+    s.clip = Flat("hiss", 0.1);
+    s.loop = true;
+    s.playOnAwake = false;
+  });
+  const float smallStep = kLevel / 50;
+  const int fade = static_cast<int>(kVoiceFadeSeconds * kRate);
+  float last = 0;
+  auto render = [&](double seconds) {
+    std::vector<float> mix = device.Render(static_cast<int>(seconds * kRate));
+    const float step = LargestStep(mix, last);
+    if (!mix.empty()) last = mix.back();
+    return std::make_pair(mix, step);
+  };
+
+  source.Play();
+  auto [start, startStep] = render(0.25);  // the rise, then two and a half laps
+  EXPECT_LT(startStep, smallStep) << "the loop starts with a click";
+  EXPECT_LT(start[static_cast<size_t>(fade / 4)], 0.5f * kLevel) << "the loop starts at full level at once";
+  for (size_t i = static_cast<size_t>(fade + 8); i < start.size(); ++i) {
+    ASSERT_NEAR(start[i], kLevel, 0.01f * kLevel) << "sample " << i << ": the rise is too slow or a lap is not seamless";
+  }
+
+  source.Play();  // again while it sounds: the old voice falls while the new one rises
+  auto [restart, restartStep] = render(0.05);
+  EXPECT_LT(restartStep, smallStep) << "the restart clicks";
+  EXPECT_NEAR(restart.back(), kLevel, 0.01f * kLevel);
+
+  source.Stop();
+  EXPECT_FALSE(source.isPlaying()) << "stopped at once, whatever the device still fades";
+  auto [stop, stopStep] = render(0.05);
+  EXPECT_LT(stopStep, smallStep) << "the stop clicks";
+  EXPECT_GT(stop[static_cast<size_t>(fade / 4)], 0.5f * kLevel) << "the stop cuts the sound off at once";
+  EXPECT_NEAR(stop[static_cast<size_t>(fade + 8)], 0, 0.001f) << "the stop's fall is too slow";
+  EXPECT_NEAR(stop.back(), 0, 0.001f);
+  source.Play();  // the fallen voice's source is free again, and a new start still rises
+  auto [again, againStep] = render(0.05);
+  EXPECT_LT(againStep, smallStep);
+  EXPECT_NEAR(again.back(), kLevel, 0.01f * kLevel);
+  device.Update();
+  EXPECT_EQ(device.busySourceCount(), 1);
 }
 
 // --- Opening a real device ---

@@ -118,8 +118,10 @@ TEST_F(FaultCommandsTest, ARewardArrivingOnTheNextLevelsPanelIsNotPaidThere) {
   ASSERT_GT(second, 0);
   ASSERT_TRUE(Run("wait 50\n"));
   EXPECT_EQ(Network().heldRewardCount(), 0u) << "the late reward has arrived";
+  EXPECT_EQ(StoredCoins(), first) << "level 1's late reward was paid by level 2's panel";
+  ASSERT_NE(WinPanel::ins.get(), nullptr)
+      << "level 2's panel is gone: level 1's late reward was taken by it and the game moved on";
   EXPECT_FALSE(WinPanel::ins->RewardTaken()) << "level 2's panel took nothing";
-  EXPECT_EQ(StoredCoins(), first);
   EXPECT_TRUE(app.log().Contains(
       "MaxManager: the win panel that asked for the double-coins ad is gone; its reward is dropped"));
   ASSERT_TRUE(Run("button NextLevelButton\nwait 4\n"));

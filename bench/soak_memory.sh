@@ -12,7 +12,7 @@ measure() {
   start=$(date +%s%N)
   kb=$("$peak" "$binary" --headless --fresh --autoplay "$levels" 2>&1 >/dev/null | awk '/^peak_rss_kb/ {print $2}')
   end=$(date +%s%N)
-  printf '%s %s' "$kb" "$(((end - start) / 1000000))"
+  printf '%s %s\n' "$kb" "$(((end - start) / 1000000))"
 }
 printf '%-10s %8s %14s %10s' "build" "levels" "peak RSS (KB)" "real ms"
 echo

@@ -14,6 +14,9 @@
 #include <string_view>
 
 #include "app/bot/autoplay.h"
+#if EGG_DESKTOP
+#include "app/bot/window_autoplay.h"
+#endif
 #include "app/bot/fault_commands.h"
 #include "app/bot/game_commands.h"
 #include "app/bot/session_record.h"
@@ -60,6 +63,8 @@ constexpr const char* kUsage =
     "                        full (default: full, lowered only while frames miss 60 Hz)\n"
     "  --record FILE         record the session (seed, preferences, pointer, frame lengths and\n"
     "                        the final state) for --replay\n"
+    "  --autoplay N          with --window: the bot plays N levels in the window (each frame\n"
+    "                        1/60 s of play, as headless) and the window closes when it is done\n"
     "\n"
     "Headless, on a simulated clock (each of these asks for it):\n"
     "  --headless            run without a window; without a script, run one frame and print the\n"
@@ -95,6 +100,8 @@ struct Options {
   // The first option given that asks for a headless run or for the window ("" = none).
   std::string headlessOption;
   std::string windowOption;
+  std::string botOption;  // the first of --autoplay, --skill and --reward
+  bool windowSizeGiven = false;  // --window: the bot's options then play in the window
   long windowWidth = 540;  // screen coordinates
   long windowHeight = 960;
   double quitAfter = 0;  // real seconds; 0: until closed
@@ -157,9 +164,11 @@ bool ParseSize(const std::string& text, long& width, long& height) {
 }
 
 bool IsHeadlessOption(const std::string& arg) {
-  return arg == "--headless" || arg == "--script" || arg == "--frame-time" || arg == "--screen" ||
-         arg == "--autoplay" || arg == "--skill" || arg == "--reward" || arg == "--replay";
+  return arg == "--headless" || arg == "--script" || arg == "--frame-time" || arg == "--screen" || arg == "--replay";
 }
+
+// The bot's options: they ask for a headless run, unless --window is given.
+bool IsBotOption(const std::string& arg) { return arg == "--autoplay" || arg == "--skill" || arg == "--reward"; }
 
 bool IsWindowOption(const std::string& arg) {
   return arg == "--window" || arg == "--quit-after" || arg == "--screenshot" || arg == "--record" ||
@@ -187,6 +196,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
     };
     if (IsHeadlessOption(arg) && o.headlessOption.empty()) o.headlessOption = arg;
     if (IsWindowOption(arg) && o.windowOption.empty()) o.windowOption = arg;
+    if (IsBotOption(arg) && o.botOption.empty()) o.botOption = arg;
+    if (arg == "--window") o.windowSizeGiven = true;
     if (arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--version") {
       if (hasValue) return BadArgument(arg + " takes no value");
       (arg == "--headless" ? o.headless : arg == "--version" ? o.version : o.help) = true;
@@ -373,11 +384,29 @@ int RunWindow(const Options& options) {
   desc.registerScenes = egg::content::RegisterScenes;
   egg::headless::SessionRecorder recorder;
   egg::Engine* engine = nullptr;
-  if (!options.record.empty()) {
-    desc.afterFrame = [&recorder, &engine](double seconds) { recorder.EndFrame(*engine, seconds); };
-    desc.wrapInput = [&recorder](std::shared_ptr<egg::InputBackend> mouse) { return recorder.Wrap(std::move(mouse)); };
+  egg::DesktopApp* window = nullptr;
+  // The bot, when asked for, plays in the window on the headless runner's clock.
+  std::unique_ptr<egg::headless::WindowAutoplay> bot;
+  if (options.autoplay > 0) {
+    egg::headless::AutoplayOptions play;
+    play.levels = static_cast<int>(options.autoplay);
+    play.skill = options.skill;
+    play.reward = options.reward;
+    bot = std::make_unique<egg::headless::WindowAutoplay>(play, options.frameTime, std::cout);
+    desc.fixedFrameSeconds = options.frameTime;
+    desc.frameRateCap = 0;  // as fast as it draws: the steps of play are fixed anyway
   }
+  const bool recording = !options.record.empty();
+  desc.afterFrame = [&](double seconds) {
+    if (recording) recorder.EndFrame(*engine, seconds);
+    if (bot && !bot->AfterFrame(*engine)) window->window().RequestClose();
+  };
+  desc.wrapInput = [&](std::shared_ptr<egg::InputBackend> mouse) -> std::shared_ptr<egg::InputBackend> {
+    if (bot) mouse = bot->finger();
+    return recording ? recorder.Wrap(std::move(mouse)) : mouse;
+  };
   egg::DesktopApp app(desc);
+  window = &app;
   if (!app.isOpen()) {
     std::fprintf(stderr, "egg-boutique: the window could not open (see the warning above)\n");
     return 1;
@@ -400,6 +429,14 @@ int RunWindow(const Options& options) {
   }
   if (!app.LoadScene(options.scene)) return BadArgument("no scene named '" + options.scene + "'");
   int status = app.Run();
+  if (bot) {
+    bot->Stop();
+    if (!bot->passed()) {
+      const std::string why = bot->error().empty() ? "autoplay: the window was closed" : bot->error();
+      std::fprintf(stderr, "egg-boutique: %s\n", why.c_str());
+      status = 1;
+    }
+  }
   if (recorder.isOpen()) {
     std::string error;
     if (!recorder.Close(error)) {
@@ -426,6 +463,7 @@ int main(int argc, char** argv) {
   }
   if (options.fresh && !options.prefsFile.empty()) return BadArgument("--prefs and --fresh exclude each other");
   if (options.autoplay > 0 && !options.script.empty()) return BadArgument("--autoplay and --script exclude each other");
+  if (options.headlessOption.empty() && !options.windowSizeGiven) options.headlessOption = options.botOption;
   if (!options.headlessOption.empty() && !options.windowOption.empty()) {
     return BadArgument(options.headlessOption + " runs headless and " + options.windowOption +
                        " is for the window; they exclude each other");

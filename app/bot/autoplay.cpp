@@ -31,8 +31,27 @@
 
 namespace egg::headless {
 
+namespace {
+
+class HeadlessScreen final : public AutoplayScreen {
+ public:
+  explicit HeadlessScreen(HeadlessApp& app) : app_(app) {}
+  Engine& engine() override { return app_.engine(); }
+  ScriptedInput& input() override { return app_.input(); }
+  void Frame() override { app_.Frame(); }
+  long long FramesFor(double seconds) const override { return app_.FramesFor(seconds); }
+
+ private:
+  HeadlessApp& app_;
+};
+
+}  // namespace
+
 Autoplay::Autoplay(HeadlessApp& app, AutoplayOptions options, std::ostream& out)
-    : app_(app), options_(options), out_(out) {}
+    : headless_(std::make_unique<HeadlessScreen>(app)), app_(*headless_), options_(options), out_(out) {}
+
+Autoplay::Autoplay(AutoplayScreen& screen, AutoplayOptions options, std::ostream& out)
+    : app_(screen), options_(options), out_(out) {}
 
 bool Autoplay::Fail(std::string message) {
   if (error_.empty()) error_ = std::move(message);
@@ -129,10 +148,13 @@ bool Autoplay::Spray() {
   std::string why;
   if (!ScreenPointOfObject(step.currentEgg->gameObject(), centre, why)) return Fail("autoplay: cannot aim the gun: " + why);
   app_.input().Press(centre.x, centre.y);
+  // The sweep's reach is 120 × 220 pixels of a 1080 × 1920 screen, scaled to this one.
+  const float reachX = 120 * (static_cast<float>(app_.engine().screenWidth()) / 1080);
+  const float reachY = 220 * (static_cast<float>(app_.engine().screenHeight()) / 1920);
   const long long limit = app_.FramesFor(options_.stageTimeoutSeconds);
   for (long long i = 0; i < limit && !NextShown(); ++i) {
     const float t = static_cast<float>(i) * 0.12f;
-    app_.input().MoveTo(centre.x + 120 * std::sin(t), centre.y + 220 * std::sin(0.37f * t));
+    app_.input().MoveTo(centre.x + reachX * std::sin(t), centre.y + reachY * std::sin(0.37f * t));
     app_.Frame();
   }
   app_.input().Release();

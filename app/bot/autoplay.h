@@ -4,12 +4,30 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/headless/headless_app.h"
 
 namespace egg::headless {
+
+// What the bot plays on: the game's engine, the scripted finger it reads the pointer from,
+// and frames of a fixed length run when the bot asks. A headless app is one; the desktop
+// window is another (window_autoplay.h).
+class AutoplayScreen {
+ public:
+  virtual ~AutoplayScreen() = default;
+  virtual Engine& engine() = 0;
+  virtual ScriptedInput& input() = 0;
+  // Runs one frame.
+  virtual void Frame() = 0;
+  // Frames that cover `seconds` of play, rounded up (0 for none).
+  virtual long long FramesFor(double seconds) const = 0;
+  void RunFrames(long long count) {
+    for (long long i = 0; i < count; ++i) Frame();
+  }
+};
 
 struct AutoplayOptions {
   int levels = 3;
@@ -31,6 +49,7 @@ struct AutoplayLevel {
 class Autoplay {
  public:
   Autoplay(HeadlessApp& app, AutoplayOptions options, std::ostream& out);
+  Autoplay(AutoplayScreen& screen, AutoplayOptions options, std::ostream& out);
   // Plays the levels from the stored progress; false with error() set when something did not
   // happen in time or the scene is not the game.
   bool Run();
@@ -53,7 +72,8 @@ class Autoplay {
   bool WaitUntil(Done done, const std::string& what);
   bool Fail(std::string message);
 
-  HeadlessApp& app_;
+  std::unique_ptr<AutoplayScreen> headless_;  // the screen of a headless app, when given one
+  AutoplayScreen& app_;
   AutoplayOptions options_;
   std::ostream& out_;
   std::vector<AutoplayLevel> played_;

@@ -119,7 +119,9 @@ int DesktopApp::Run() {
   while (!window_->ShouldClose()) {
     const Clock::time_point start = Clock::now();
     const bool first = framesShown_ == 0;
-    const double elapsed = first ? kFirstFrameSeconds : SecondsBetween(previous, start);
+    const double elapsed = desc_.fixedFrameSeconds > 0 ? desc_.fixedFrameSeconds
+                           : first                      ? kFirstFrameSeconds
+                                                        : SecondsBetween(previous, start);
     previous = start;
     if (first) firstFrame = start;
 

@@ -36,6 +36,9 @@ struct DesktopDesc {
   double quitAfterSeconds = 0;
   // A PNG of the last frame drawn, written when the window closes ("" = none).
   std::string screenshotFile;
+  // Seconds of play each frame is given, whatever the real time between frames (a bot playing
+  // in the window); 0: the real time, as a player plays.
+  double fixedFrameSeconds = 0;
   // Frames per second at most, for displays where the swap does not wait for the refresh
   // (virtual displays, some drivers); 0: no limit beyond vsync.
   int frameRateCap = 240;

@@ -386,6 +386,18 @@ TEST_F(WindowRunTest, TheGameShowsInTheWindowAndTheLastFrameIsSaved) {
   EXPECT_TRUE(varied) << "the frame is one flat colour: nothing was drawn";
 }
 
+// The bot plays in the window as headless, on frames of 1/60 s of play, and the window closes
+// when it is done; a bot that cannot finish fails the run.
+TEST_F(WindowRunTest, TheBotPlaysALevelInTheWindowAndClosesIt) {
+  const AppRun run = RunApp({"--window", "180x320", "--fresh", "--autoplay", "1"}, {{"ASAN_OPTIONS", "detect_leaks=0"}},
+                            folder);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("level   1  "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("autoplay: 1 levels, 100 coins earned"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("framebuffer 180x320 pixels"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("info: Desktop: window closed after "), std::string::npos) << run.err;
+}
+
 TEST_F(WindowRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   const std::string shot = (folder / "no-such-folder" / "shot.png").string();
   const AppRun run = RunApp({"--window", "120x200", "--quit-after", "0.2", "--screenshot", shot, "--fresh"},

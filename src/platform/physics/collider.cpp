@@ -360,11 +360,18 @@ SweptSphere EdgeCollider2D::worldSegment(int index) const {
 Bounds EdgeCollider2D::bounds() const {
   int n = segmentCount();
   if (n == 0) return {transform().position(), {}};
+  const uint64_t world = transform().worldVersion();
+  if (kept_.world == world && kept_.points.size() == points.size() &&
+      std::memcmp(kept_.points.data(), points.data(), points.size() * sizeof(Vec2)) == 0 &&
+      std::memcmp(&kept_.edgeRadius, &edgeRadius, sizeof edgeRadius) == 0) {
+    return kept_.bounds;
+  }
   Bounds b = SweptBounds(worldSegment(0));
   for (int i = 1; i < n; ++i) {
     Bounds s = SweptBounds(worldSegment(i));
     b = geometry::FromMinMax(geometry::Min(b.min(), s.min()), geometry::Max(b.max(), s.max()));
   }
+  kept_ = {world, points, edgeRadius, b};
   return b;
 }
 

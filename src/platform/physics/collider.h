@@ -215,6 +215,17 @@ class EdgeCollider2D final : public Collider {
  protected:
   bool RaycastShape(const Ray& ray, float maxDistance, bool hitBackfaces, RaycastHit& hit) const override;
   void Validate() const override;
+
+ private:
+  // The bounds with the Transform's worldVersion() and the points and radius, bit for bit,
+  // they were worked out from (the points are more than a ShapeKey holds).
+  struct EdgeBounds {
+    uint64_t world = 0;
+    std::vector<Vec2> points;
+    float edgeRadius = 0;
+    Bounds bounds;
+  };
+  mutable EdgeBounds kept_;
 };
 
 }  // namespace egg

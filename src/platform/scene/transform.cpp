@@ -63,9 +63,34 @@ const Mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
+const Mat4& Transform::worldToLocalMatrix() const {
+  const Mat4& world = localToWorldMatrix();
+  if (inverseStamp_ != worldStamp_) {
+    inverse_ = world.Inverse();
+    inverseStamp_ = worldStamp_;
+  }
+  return inverse_;
+}
+
 Vec3 Transform::position() const {
-  const Mat4& m = localToWorldMatrix();
-  return {m.m[3][0], m.m[3][1], m.m[3][2]};
+  if (dirty_) {
+    // A moved Transform's own matrix waits until something needs all of it: its position is
+    // the matrix's last column, parent × (localPosition, 1), summed as operator* sums it.
+    if (parent_ == nullptr) return localPosition_;
+    const Mat4& p = parent_->localToWorldMatrix();
+    Vec3 out;
+    float* axes[3] = {&out.x, &out.y, &out.z};
+    for (int row = 0; row < 3; ++row) {
+      float sum = 0;
+      sum += p.m[0][row] * localPosition_.x;
+      sum += p.m[1][row] * localPosition_.y;
+      sum += p.m[2][row] * localPosition_.z;
+      sum += p.m[3][row] * 1.0f;
+      *axes[row] = sum;
+    }
+    return out;
+  }
+  return {world_.m[3][0], world_.m[3][1], world_.m[3][2]};
 }
 
 void Transform::SetPosition(Vec3 p) {

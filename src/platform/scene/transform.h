@@ -45,7 +45,8 @@ class Transform final : public Component {
   Vec3 right() const { return rotation() * Vec3::Right(); }
 
   const Mat4& localToWorldMatrix() const;
-  Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  // The inverse of localToWorldMatrix(), kept until the world matrix is worked out again.
+  const Mat4& worldToLocalMatrix() const;
   Vec3 TransformPoint(Vec3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
   Vec3 InverseTransformPoint(Vec3 world) const { return worldToLocalMatrix().MultiplyPoint(world); }
   // Directions are rotated only; vectors are rotated and scaled.
@@ -107,6 +108,8 @@ class Transform final : public Component {
   mutable Mat4 world_;
   mutable bool dirty_ = true;
   mutable uint64_t worldStamp_ = 0;
+  mutable Mat4 inverse_;
+  mutable uint64_t inverseStamp_ = 0;  // the worldStamp_ inverse_ was worked out at; 0: none yet
 };
 
 }  // namespace egg

@@ -206,6 +206,38 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Filters: layers, distance, triggers, and colliders that do not count
 
+// The strip's bounds are kept while nothing they come from changes: moving it (or its parent),
+// editing its points in place and changing its radius each give the fresh bounds.
+TEST_F(PhysicsTest, AnEdgeStripsBoundsFollowItsMovesPointsAndRadius) {
+  GameObject& parent = engine.CreateGameObject("parent");
+  GameObject& g = engine.CreateGameObject("edge", &parent.transform());
+  EdgeCollider2D& edge = g.AddComponent<EdgeCollider2D>([](EdgeCollider2D& e) {
+    e.points = {{-1, 0}, {1, 0}};
+    e.edgeRadius = 0.1f;
+  });
+  auto expect = [&](Vec3 min, Vec3 max, const char* after) {
+    SCOPED_TRACE(after);
+    const Bounds b = edge.bounds();
+    const Vec3 lo = b.min(), hi = b.max();
+    EXPECT_NEAR(lo.x, min.x, 1e-5f);
+    EXPECT_NEAR(lo.y, min.y, 1e-5f);
+    EXPECT_NEAR(lo.z, min.z, 1e-5f);
+    EXPECT_NEAR(hi.x, max.x, 1e-5f);
+    EXPECT_NEAR(hi.y, max.y, 1e-5f);
+    EXPECT_NEAR(hi.z, max.z, 1e-5f);
+  };
+  expect({-1.1f, -0.1f, -0.1f}, {1.1f, 0.1f, 0.1f}, "the first ask");
+  expect({-1.1f, -0.1f, -0.1f}, {1.1f, 0.1f, 0.1f}, "asked again");
+  parent.transform().SetPosition({0, 2, 0});
+  expect({-1.1f, 1.9f, -0.1f}, {1.1f, 2.1f, 0.1f}, "the parent moved");
+  edge.points[1] = {3, 1};
+  expect({-1.1f, 1.9f, -0.1f}, {3.1f, 3.1f, 0.1f}, "a point edited in place");
+  edge.points.push_back({3, -2});
+  expect({-1.1f, -0.1f, -0.1f}, {3.1f, 3.1f, 0.1f}, "a point added");
+  edge.edgeRadius = 0.5f;
+  expect({-1.5f, -0.5f, -0.5f}, {3.5f, 3.5f, 0.5f}, "a wider radius");
+}
+
 TEST_F(PhysicsTest, LayerMaskAndMaxDistanceFilterHits) {
   GameObject& g = Box("box", {0, 0, 0});
   g.layer = 3;

@@ -1,4 +1,8 @@
 // Math, transforms and the hierarchy: world ↔ local conversions, re-parenting and Euler angles.
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
@@ -77,6 +81,51 @@ TEST_F(TransformTest, ChildWorldPlacementComposesWithItsParents) {
 
   parent.transform().SetPosition({0, 0, 0});  // moving the parent moves the cached child
   ExpectNear(child.transform().position(), {0, 4, 0});
+}
+
+// A moved Transform answers position() without working its matrix out, and worldToLocalMatrix()
+// is kept until the matrix moves on: both must give the matrix's own numbers, bit for bit,
+// whatever moved (the Transform, an ancestor, its parent) and whichever is asked first.
+TEST_F(TransformTest, PositionAndInverseOfAMovedTransformAreItsMatrixsBitForBit) {
+  std::vector<Transform*> nodes;
+  nodes.push_back(&engine.CreateGameObject("root").transform());
+  for (int i = 1; i < 7; ++i) {
+    nodes.push_back(&engine.CreateGameObject("n" + std::to_string(i), nodes[static_cast<size_t>((i - 1) / 2)]).transform());
+  }
+  uint32_t seed = 2027;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  auto same = [](const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; };
+  for (int step = 0; step < 300; ++step) {
+    Transform& t = *nodes[static_cast<size_t>(next() * 7) % 7];
+    switch (static_cast<int>(next() * 5)) {
+      case 0: t.SetLocalPosition({next() * 8 - 4, next() * 8 - 4, next() * 8 - 4}); break;
+      case 1: t.SetLocalRotation(Quat::Euler(next() * 360, next() * 360, next() * 360)); break;
+      case 2: t.SetLocalScale({0.2f + next() * 3, 0.2f + next() * 3, 0.2f + next() * 3}); break;
+      case 3: t.SetPosition({next() * 8 - 4, next() * 8 - 4, next() * 8 - 4}); break;
+      default: {
+        Transform& other = *nodes[static_cast<size_t>(next() * 7) % 7];
+        if (&other != &t && !other.IsChildOf(t)) t.SetParent(&other, next() < 0.5f);
+      }
+    }
+    const bool positionFirst = next() < 0.5f;
+    for (Transform* n : nodes) {
+      SCOPED_TRACE("step " + std::to_string(step) + ", " + n->gameObject().name);
+      const Vec3 early = positionFirst ? n->position() : Vec3{};
+      const Mat4 inverse = n->worldToLocalMatrix();
+      const Mat4& world = n->localToWorldMatrix();
+      const Vec3 column{world.m[3][0], world.m[3][1], world.m[3][2]};
+      if (positionFirst) {
+        EXPECT_TRUE(same(&early, &column, sizeof column)) << "position() of a moved Transform";
+      }
+      const Vec3 late = n->position();
+      EXPECT_TRUE(same(&late, &column, sizeof column));
+      const Mat4 fresh = world.Inverse();
+      EXPECT_TRUE(same(&inverse, &fresh, sizeof fresh)) << "the kept inverse";
+    }
+  }
 }
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalValues) {

@@ -38,8 +38,8 @@ inline constexpr int kPotCount = 4;
 inline constexpr Vec3 kMoldSetStart{16, 3.6f, -5};
 
 // Spray: the cover group waits off to the side at the egg's height after colouring, and the
-// gun beyond the other side, both out of even a landscape view.
-inline constexpr Vec3 kCoverGroupStart{-18, 4, -10};
+// gun beyond the other side, both out of even a landscape view (the framing test checks it).
+inline constexpr Vec3 kCoverGroupStart{-24, 4, -10};
 inline constexpr Vec3 kGunStart{14, 7, -4};        // off screen; slides to x 0 when the covers close
 
 // Decoration: the top decoration starts at one end of its sweep above the egg.

@@ -224,12 +224,25 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
                                               << " lies in the banner's strip " << BannerStrip().Describe();
   }
 
-  // Colouring: the egg on its stand and every pot.
+  // Colouring: the egg on its stand and every pot; the spray step's cover group and gun wait
+  // out of sight.
+  SpraySecondStep& spray = *level.spraySecondStep;
+  auto sprayPropsWait = [&](const char* moment) {
+    Box view;
+    view.Add(Vec2{0, 0});
+    view.Add(Vec2{static_cast<float>(width), static_cast<float>(height)});
+    for (const auto& [name, box] : {NamedBox{"cover group", ScreenBoxOfObject(spray.moldCoverHolder->gameObject())},
+                                    NamedBox{"spray gun", ScreenBoxOfObject(spray.sprayHolder->gameObject())}}) {
+      EXPECT_FALSE(box.Overlaps(view)) << GetParam().name << " " << moment << ": the " << name << " at "
+                                       << box.Describe() << " shows in the view";
+    }
+  };
   {
     auto objects = pots();
     objects.emplace_back("egg", ScreenBoxOfObject(egg.gameObject()));
     Draw("1_colouring");
     ExpectFramed("colouring", objects);
+    sprayPropsWait("colouring");
   }
 
   // The reference picture: about a fifth of a portrait phone's width, with a tap enlarging
@@ -289,6 +302,7 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
     objects.emplace_back("mold set", ScreenBoxOfObject(*colouring.moldHolder));
     Draw("2_molds");
     ExpectFramed("molds", objects);
+    sprayPropsWait("molds");
   }
   AttachableMold* upperMold = headless::MoldOf(MoldPos::upper);
   ASSERT_NE(upperMold, nullptr);
@@ -301,7 +315,6 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   Tap(*UIManager::instance->nextButton);
 
   // Spray: the cover group beside the egg, then the covered egg with room around it.
-  SpraySecondStep& spray = *level.spraySecondStep;
   ASSERT_TRUE(RunUntil([&] { return spray.isPlaying && !IsTweening(spray.moldCoverHolder->transform()); }, 5));
   {
     Draw("3_cover_waiting");

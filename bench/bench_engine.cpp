@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/json.h"
 #include "platform/physics/physics.h"
 #include "platform/desktop/file_store.h"
 #include "platform/prefs/preferences.h"
@@ -96,6 +97,20 @@ void BM_PreferenceSave(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PreferenceSave)->Unit(benchmark::kMicrosecond);
+
+// Parsing one object of N keys (the shape of a catalogue padded to make its duplicate-key
+// check slow): the time per key stays flat when the check is linear.
+void BM_JsonObjectKeys(benchmark::State& state) {
+  std::string text = "{";
+  for (int64_t i = 0; i < state.range(0); ++i) text += "\"k" + std::to_string(i) + "\": 0, ";
+  text += "\"end\": 0}";
+  for (auto _ : state) {
+    JsonParseResult parsed = ParseJson(text);
+    benchmark::DoNotOptimize(parsed.ok);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_JsonObjectKeys)->Arg(10000)->Arg(40000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace egg

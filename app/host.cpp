@@ -67,6 +67,14 @@ bool Host::workAfterFrameDone() const {
 
 bool Host::RunWorkAfterFrame() {
   if (!running() || framesRun_ == 0 || pictures_ == nullptr) return false;
+  const auto start = std::chrono::steady_clock::now();
+  const bool worked = RunOnePieceOfWork();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (worked) slowestWorkSeconds_ = std::max(slowestWorkSeconds_, seconds);
+  return worked;
+}
+
+bool Host::RunOnePieceOfWork() {
   if (!picturesPaused_ && !pictures_->done()) {
     // A few steps of one a frame, on a time budget, the current level's first, so that no
     // frame runs long; the textures are the HUD's own, so the picture on screen changes in

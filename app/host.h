@@ -83,8 +83,13 @@ class Host {
   int picturesRendered() const { return pictures_ ? pictures_->rendered() : 0; }
   bool picturesDone() const { return pictures_ == nullptr || pictures_->done(); }
   bool workAfterFrameDone() const;
+  // The longest one RunWorkAfterFrame has taken so far (wall seconds): what the next one may
+  // add to a frame.
+  double slowestWorkSeconds() const { return slowestWorkSeconds_; }
 
  private:
+  bool RunOnePieceOfWork();
+
   HostDesc desc_;
   std::unique_ptr<Engine> engine_;
   uint64_t framesRun_ = 0;
@@ -92,6 +97,7 @@ class Host {
   bool picturesPaused_ = false;
   bool soundsWarm_ = false;
   double slowestPictureMs_ = 0;  // the longest the pictures' steps held a frame back
+  double slowestWorkSeconds_ = 0;
 };
 
 }  // namespace egg

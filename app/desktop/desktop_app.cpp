@@ -31,6 +31,12 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
 constexpr double kFirstFrameSeconds = 1.0 / 60.0;
 // While minimised nothing is drawn; the game goes on at this pace without spinning.
 constexpr double kHiddenFrameSeconds = 1.0 / 30.0;
+// The work after a frame is left for a later one when it could make the next frame longer
+// than two refreshes (the margin for the next frame's own jitter); never for more than
+// kMostFramesWithoutWork frames in a row.
+constexpr double kLongestFrameSeconds = 2.0 / 60.0;
+constexpr double kWorkMarginSeconds = 0.004;
+constexpr int kMostFramesWithoutWork = 3;
 
 }  // namespace
 
@@ -165,9 +171,18 @@ int DesktopApp::Run() {
     previousSwap = swapped;
     // The reference pictures and the sounds, a few steps a frame on a time budget once the
     // player sees the game; and one shader program a frame that no surface has needed yet, so
-    // that no later frame waits for its compile.
-    host_->RunWorkAfterFrame();
-    renderer_->WarmUpNextProgram();
+    // that no later frame waits for its compile. Only after a frame that leaves room for the
+    // longest piece so far within two refreshes, so that the next frame is not late; a slow
+    // machine skips at most kMostFramesWithoutWork in a row, so that the work still ends.
+    const double frameSeconds = SecondsBetween(start, swapped);
+    if (frameSeconds + host_->slowestWorkSeconds() + kWorkMarginSeconds <= kLongestFrameSeconds ||
+        framesWithoutWork_ >= kMostFramesWithoutWork) {
+      host_->RunWorkAfterFrame();
+      renderer_->WarmUpNextProgram();
+      framesWithoutWork_ = 0;
+    } else {
+      ++framesWithoutWork_;
+    }
 
     const double pace = visible ? minimumFrameSeconds : kHiddenFrameSeconds;
     const double spent = SecondsBetween(start, Clock::now());

@@ -94,6 +94,7 @@ class DesktopApp {
   void NoteFrameShown(std::chrono::steady_clock::time_point swapped, bool closing);
   // Sets the renderer's msaaSamples from the desc and what the driver offers, with a log line.
   void ChooseMultisampling();
+  int framesWithoutWork_ = 0;  // frames in a row that left the work after a frame for later
 
   DesktopDesc desc_;
   // Declared before the host, so the engine (and its renderer's GL objects) goes first.

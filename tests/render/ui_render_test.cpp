@@ -573,6 +573,17 @@ TEST_F(UiWithSceneTest, CameraCanvasesLieOnTheirPlaneOverThe3D) {
   ExpectPixel(p, Px({150 + 36, 200}), {0, 255, 0}, "beside the offset element");
   ExpectPixel(p, Px({-150, -200}), {255, 255, 0}, "the orphan canvas as an overlay");
 
+  // With the 3D drawn at a quarter of the size and stretched, the canvas stays sharp: it is
+  // drawn at full size after the stretch (the wall's colour is the same everywhere, so only
+  // a stretched canvas would blur the edge).
+  GlRenderer& renderer = engine->System<GlRenderer>();
+  renderer.renderScale = 0.25f;
+  const Picture scaled = Render("ui_camera_canvas_render_scale");
+  ExpectPixel(scaled, Px({48, 0}), {255, 0, 0}, "just inside the centre image, at a quarter scale", 2);
+  ExpectPixel(scaled, Px({52, 0}), {0, 255, 0}, "just outside it", 2);
+  ExpectPixel(scaled, Px({150 + 28, 200}), {0, 0, 255}, "the offset image's edge", 2);
+  renderer.renderScale = 1;
+
   // A camera that does not take the canvas's layer does not draw it.
   camera.cullingMask = ~(1 << 5);
   onCamera.gameObject().layer = 5;

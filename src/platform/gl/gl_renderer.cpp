@@ -966,6 +966,10 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  // The last camera's canvases are drawn after the stretch, at full size, so that text stays
+  // sharp: nothing else comes between them and the 3D (canvases are not depth-tested), while
+  // an earlier camera's may be drawn over by a later camera and stay in the picture.
+  const bool scaledPicture = currentFramebuffer_ != 0;
   bool first = true;
   for (Camera* camera : cameras) {
     WarnUndrawnDepthModes(*camera);
@@ -979,7 +983,7 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
     DrawCamera(MakeView(*camera, width, height));
-    ui_->DrawCameraCanvases(*camera, width, height);
+    if (!scaledPicture || camera != cameras.back()) ui_->DrawCameraCanvases(*camera, width, height);
   }
   if (currentFramebuffer_ != 0 && currentFramebuffer_ == multisampled_.framebuffer) {
     // Resolve: each pixel the average of its samples.
@@ -1004,6 +1008,7 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
     ++stats_.triangles;
   }
   ResetState(framebufferWidth, framebufferHeight);
+  if (scaledPicture && !cameras.empty()) ui_->DrawCameraCanvases(*cameras.back(), framebufferWidth, framebufferHeight);
   ui_->DrawOverlayCanvases(framebufferWidth, framebufferHeight);
   stats_.textureUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
 }

@@ -37,7 +37,10 @@ Host::Host(HostDesc desc) : desc_(std::move(desc)) {
     if (auto* network = dynamic_cast<LocalTestAdNetwork*>(&Ads::Sdk())) network->SetScreensEnabled(true);
     step("the ad network's screens on");
   }
-  if (desc_.renderPicture) pictures_ = std::make_unique<content::ReferencePictureQueue>();
+  if (desc_.renderPicture) {
+    pictures_ = std::make_unique<content::ReferencePictureQueue>();
+    if (desc_.finishPicture) pictures_->SetFinish(desc_.finishPicture);
+  }
   if (!desc_.firstScene.empty()) {
     LoadScene(desc_.firstScene);
     step("the first scene loaded");

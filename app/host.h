@@ -47,6 +47,10 @@ struct HostDesc {
   // after the first draw each level's reference picture, then warm the game's sounds; without
   // it (headless) the levels keep their drawn stand-ins and sounds are made on first play.
   content::RenderCameraToTexture renderPicture;
+  // Given, renderPicture only starts each picture's read-back and this hands the pixels over
+  // in a later frame (GlRenderer::FinishCameraToTexture): the page's, whose read-backs would
+  // otherwise wait for the GPU.
+  content::FinishCameraToTexture finishPicture;
   // Prefix of the host's own log lines ("Desktop", "web").
   std::string logName = "Host";
   // Told the name of each boot step as it ends, for the start-up benchmark.

@@ -114,8 +114,18 @@ WebApp::WebApp(const WebAppDesc& desc) : desc_(desc), logScope_(log_) {
   };
   host.registerScenes = desc_.registerScenes;
   host.personPlays = true;
+  // A WebGL read-back waits for every frame the GPU has still to draw: the pictures' reads
+  // are started in one frame and taken in a later one.
   host.renderPicture = [this](Camera& camera, Texture2D& target) {
-    return renderer_->RenderCameraToTexture(camera, target);
+    return renderer_->StartCameraToTexture(camera, target);
+  };
+  host.finishPicture = [this](Texture2D& target) {
+    switch (renderer_->FinishCameraToTexture(target)) {
+      case GlRenderer::PictureRead::done: return content::PictureRead::done;
+      case GlRenderer::PictureRead::waiting: return content::PictureRead::waiting;
+      case GlRenderer::PictureRead::failed: break;
+    }
+    return content::PictureRead::failed;
   };
   host.logName = "web";
   host_ = std::make_unique<Host>(std::move(host));

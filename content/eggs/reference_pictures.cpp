@@ -254,13 +254,14 @@ namespace {
 // A picture under way, built in steps so that no frame pays for all of it: the egg's
 // stencil, the egg and its camera, the draw, and the filtering down.
 struct PictureWork {
-  enum class Stage { stencil, build, draw, finish };
+  enum class Stage { stencil, build, draw, read, finish };
   int level = -1;
   Stage stage = Stage::stencil;
   Ref<GameObject> egg;
   Ref<GameObject> eye;
   std::unique_ptr<Texture2D> big;
   bool drawn = false;
+  bool waiting = false;  // the last step found the read-back not there yet
 };
 
 Texture2D* TargetOf(EggVariationData& level) { return level.itemSprite ? level.itemSprite->texture.get() : nullptr; }
@@ -320,7 +321,9 @@ void DropPicture(PictureWork& work) {
 
 // One step of `work` on `level`; true when the picture is finished (drawn or not), and then
 // `drawn` says which.
-bool StepPicture(EggVariationData& level, PictureWork& work, const RenderCameraToTexture& render) {
+bool StepPicture(EggVariationData& level, PictureWork& work, const RenderCameraToTexture& render,
+                 const FinishCameraToTexture& finish = {}) {
+  work.waiting = false;
   switch (work.stage) {
     case PictureWork::Stage::stencil:
       if (WarmStencil(level, kStencilStepSeconds)) work.stage = PictureWork::Stage::build;
@@ -338,6 +341,16 @@ bool StepPicture(EggVariationData& level, PictureWork& work, const RenderCameraT
         return false;
       }
       work.drawn = render(*camera, *work.big);
+      work.stage = work.drawn && finish ? PictureWork::Stage::read : PictureWork::Stage::finish;
+      return false;
+    }
+    case PictureWork::Stage::read: {
+      const PictureRead read = work.big && finish ? finish(*work.big) : PictureRead::failed;
+      if (read == PictureRead::waiting) {
+        work.waiting = true;
+        return false;
+      }
+      work.drawn = read == PictureRead::done;
       work.stage = PictureWork::Stage::finish;
       return false;
     }
@@ -419,7 +432,7 @@ bool ReferencePictureQueue::Step(const RenderCameraToTexture& render) {
     work_ = std::make_unique<Work>();
     work_->level = next;
   }
-  if (StepPicture((*levels_)[static_cast<size_t>(work_->level)], *work_, render)) {
+  if (StepPicture((*levels_)[static_cast<size_t>(work_->level)], *work_, render, finish_)) {
     if (work_->drawn) ++rendered_;
     work_.reset();
     if (done()) LogRendered(rendered_);
@@ -430,7 +443,8 @@ bool ReferencePictureQueue::Step(const RenderCameraToTexture& render) {
 bool ReferencePictureQueue::RenderNext(const RenderCameraToTexture& render) {
   if (!render || done()) return false;
   const int level = work_ ? work_->level : NextLevel();
-  while (Step(render) && work_ && work_->level == level) {
+  // A read-back still on its way (SetFinish) is asked for again by a later call.
+  while (Step(render) && work_ && work_->level == level && !work_->waiting) {
   }
   return true;
 }
@@ -443,6 +457,8 @@ int ReferencePictureQueue::RunFor(double budgetSeconds, const RenderCameraToText
     if (steps > 0 && work_ && work_->stage == PictureWork::Stage::draw) break;
     if (!Step(render)) break;
     ++steps;
+    // The read-back is seen arriving only between the browser's tasks: the next frame asks.
+    if (work_ && work_->waiting) break;
   } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds);
   return steps;
 }

@@ -20,6 +20,13 @@ namespace egg::content {
 // drawn): GlRenderer::RenderCameraToTexture in the apps. False when it cannot.
 using RenderCameraToTexture = std::function<bool(Camera& camera, Texture2D& target)>;
 
+// For a RenderCameraToTexture that only starts the read-back (GlRenderer::
+// StartCameraToTexture, the web's: a read that waits would hold its frame until the GPU is
+// through): hands the pixels into `target` once they are there (GlRenderer::
+// FinishCameraToTexture), `waiting` until then.
+enum class PictureRead { done, failed, waiting };
+using FinishCameraToTexture = std::function<PictureRead(Texture2D& target)>;
+
 // Wall time the apps give the pictures' steps after each frame: a step that starts within it
 // may run past it, and a frame holds one step at least.
 inline constexpr double kWarmUpSecondsPerFrame = 0.006;
@@ -44,13 +51,17 @@ class ReferencePictureQueue {
  public:
   ReferencePictureQueue();  // the game scene's catalogue
   explicit ReferencePictureQueue(std::vector<EggVariationData>& levels);
+  // With `finish` given, a picture's draw only starts its read-back, and a later step (in a
+  // later frame: RunFor stops at a picture still waiting) asks `finish` for its pixels.
+  void SetFinish(FinishCameraToTexture finish) { finish_ = std::move(finish); }
   ~ReferencePictureQueue();  // a picture still under way is dropped
   ReferencePictureQueue(const ReferencePictureQueue&) = delete;
   ReferencePictureQueue& operator=(const ReferencePictureQueue&) = delete;
 
   // Renders the next picture whole (or tries to: a level that cannot be drawn keeps its
   // stand-in and is not tried again); finishes the one under way first, if any. False when
-  // none was left, or without a renderer.
+  // none was left, or without a renderer. With SetFinish, it stops at a read-back still on
+  // its way, which a later call goes on with.
   bool RenderNext(const RenderCameraToTexture& render);
   // One step of a picture: its egg's pattern stencil, the egg and its camera, the draw, the
   // filtering down (each a few milliseconds). False when no picture was left, or without a
@@ -73,6 +84,7 @@ class ReferencePictureQueue {
   std::vector<bool> tried_;
   int rendered_ = 0;
   std::unique_ptr<Work> work_;  // the picture under way
+  FinishCameraToTexture finish_;
 };
 
 // The finished target egg of `level` as a live object at `position` (world units), every

@@ -18,11 +18,15 @@ namespace {
 
 constexpr int kSquareHalf = 100;  // of the fake render's square, in render pixels (2 a picture pixel)
 
-bool DrawSquare(Camera&, Texture2D& target) {
+void PaintSquare(Texture2D& target) {
   const int cx = target.width() / 2, cy = target.height() / 2;
   for (int y = cy - kSquareHalf; y < cy + kSquareHalf; ++y) {
     for (int x = cx - kSquareHalf; x < cx + kSquareHalf; ++x) target.SetPixel(x, y, {0.2f, 0.4f, 0.6f, 1});
   }
+}
+
+bool DrawSquare(Camera&, Texture2D& target) {
+  PaintSquare(target);
   return true;
 }
 
@@ -138,6 +142,46 @@ TEST_F(ReferencePictures, ALevelThatCannotBeDrawnKeepsItsStandInAndIsNotTriedAga
   content::ReferencePictureQueue idle(levels);
   EXPECT_FALSE(idle.RenderNext(nullptr));
   EXPECT_FALSE(idle.done());
+}
+
+// With a finish callback (the page's read-back that arrives in a later frame): the draw only
+// starts a picture, RunFor stops at a read still on its way, and the picture is the same as
+// drawn at once; a read that fails keeps the stand-in.
+TEST_F(ReferencePictures, ReadBacksThatArriveLaterWaitTheirFramesAndGiveTheSamePictures) {
+  std::vector<EggVariationData> atOnce = {levels[0]};
+  atOnce[0].itemSprite = content::art::DrawTwoToneEgg("At once", Color::White(), Color::Black(), 256);
+  ASSERT_EQ(content::RenderReferencePictures(atOnce, DrawSquare), 1);
+  const std::vector<uint8_t> standIn = levels[1].itemSprite->texture->data();
+
+  content::ReferencePictureQueue queue(levels);
+  Texture2D* started = nullptr;
+  int asked = 0;
+  const auto start = [&started](Camera&, Texture2D& target) {
+    started = &target;
+    return true;
+  };
+  // Each read is there on the third time of asking; level 1's (the played one, first) fails.
+  int pictures = 0;
+  queue.SetFinish([&](Texture2D& target) {
+    EXPECT_EQ(&target, started);
+    if (++asked % 3 != 0) return content::PictureRead::waiting;
+    if (pictures++ == 0) return content::PictureRead::failed;
+    PaintSquare(target);
+    return content::PictureRead::done;
+  });
+  int frames = 0;
+  while (!queue.done() && frames < 2000) {
+    const int before = asked;
+    queue.RunFor(1.0, start);  // time to spare: only a waiting read ends the frame's share
+    EXPECT_LE(asked - before, 1) << "a read asked for twice in one frame";
+    ++frames;
+  }
+  ASSERT_TRUE(queue.done());
+  EXPECT_EQ(asked, static_cast<int>(levels.size()) * 3);
+  EXPECT_EQ(queue.rendered(), static_cast<int>(levels.size()) - 1);
+  EXPECT_EQ(levels[1].itemSprite->texture->data(), standIn);
+  EXPECT_EQ(Count("Reference picture of \"" + levels[1].name + "\": the renderer could not draw it"), 1);
+  EXPECT_EQ(levels[0].itemSprite->texture->data(), atOnce[0].itemSprite->texture->data());
 }
 
 // The render filtered down to the picture: the shape keeps its colour, a white band of about

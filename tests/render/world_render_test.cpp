@@ -877,6 +877,37 @@ TEST_F(WorldRenderTest, CameraDrawsIntoATextureWithClearAlphaAroundTheObject) {
   EXPECT_TRUE(Near(screen.At(1, 1), ToRgb(kSky)));
 }
 
+TEST_F(WorldRenderTest, PictureReadInTwoHalvesGivesTheSamePixelsAndRefusesAStrangeTarget) {
+  Camera& picture = AddCamera({0, 0, -4}, Color::Clear());
+  picture.SetEnabled(false);
+  AddMesh("Egg", Cube(1), {MakeMaterial(ShaderKind::unlit, {0.2f, 0.7f, 0.4f, 1})}, {0, 0, 0});
+  Texture2D whole(96, 64, "Whole");
+  ASSERT_TRUE(renderer->RenderCameraToTexture(picture, whole));
+
+  Texture2D halves(96, 64, "Halves");
+  Texture2D other(96, 64, "Other");
+  const uint64_t before = halves.version();
+  ASSERT_TRUE(renderer->StartCameraToTexture(picture, halves));
+  EXPECT_EQ(halves.version(), before) << "nothing is handed over before Finish";
+  log.Clear();
+  EXPECT_EQ(renderer->FinishCameraToTexture(other), GlRenderer::PictureRead::failed);
+  EXPECT_TRUE(log.ContainsFragment("no read of 'Other' under way"));
+  EXPECT_EQ(other.version(), 1u);
+  // The GPU gets there in the end (a desktop driver may answer at once).
+  GlRenderer::PictureRead read = GlRenderer::PictureRead::waiting;
+  for (int i = 0; i < 1000 && read == GlRenderer::PictureRead::waiting; ++i) read = renderer->FinishCameraToTexture(halves);
+  ASSERT_EQ(read, GlRenderer::PictureRead::done);
+  EXPECT_GT(halves.version(), before);
+  EXPECT_EQ(halves.data(), whole.data());
+  // Handed over once: a second Finish has nothing to give.
+  EXPECT_EQ(renderer->FinishCameraToTexture(halves), GlRenderer::PictureRead::failed);
+
+  // The screen frame is unaffected.
+  AddCamera({0, 0, -5}, kSky);
+  Picture screen = Frame();
+  EXPECT_TRUE(Near(screen.At(1, 1), ToRgb(kSky)));
+}
+
 // --- Errors ------------------------------------------------------------------
 
 TEST_F(WorldRenderTest, ReadPixelsRefusesRectanglesOutsideTheFrame) {
@@ -915,6 +946,8 @@ TEST_F(WorldRenderTest, UninitialisedRendererDrawsAndReadsNothing) {
   Texture2D target(8, 8, "Picture");
   Camera& camera = AddCamera();
   EXPECT_FALSE(fresh.RenderCameraToTexture(camera, target));
+  EXPECT_FALSE(fresh.StartCameraToTexture(camera, target));
+  EXPECT_EQ(fresh.FinishCameraToTexture(target), GlRenderer::PictureRead::failed);
   std::vector<uint8_t> rgb;
   EXPECT_FALSE(fresh.ReadPixels(0, 0, 1, 1, rgb));
   EXPECT_EQ(target.version(), 1u);

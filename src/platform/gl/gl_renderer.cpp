@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "platform/core/log.h"
@@ -16,6 +17,12 @@
 #include "platform/render/renderers.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
+
+#if defined(__EMSCRIPTEN__)
+// WebGL 2's getBufferSubData, which Emscripten offers under the desktop name (GL ES 3 reads a
+// buffer by mapping it, which WebGL cannot).
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+#endif
 
 namespace egg {
 namespace {
@@ -210,6 +217,7 @@ void GlRenderer::Release() {
   if (quadIndexBuffer_ != 0) glDeleteBuffers(1, &quadIndexBuffer_);
   quadArray_ = quadBuffer_ = quadIndexBuffer_ = 0;
   quadIndexCapacity_ = 0;
+  DropPendingRead(false);
   picture_.Release();
   scaled_.Release();
   multisampled_.Release();
@@ -785,7 +793,13 @@ bool GlRenderer::Offscreen::Ensure(int w, int h, std::string& problem) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+#if defined(__EMSCRIPTEN__)
+  // RGBA8 with DEPTH_COMPONENT24 of one size within the limits is always complete in WebGL 2,
+  // and asking would wait for every frame the GPU is still drawing.
+  const GLenum status = GL_FRAMEBUFFER_COMPLETE;
+#else
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+#endif
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     problem = "offscreen framebuffer incomplete (status " + std::to_string(status) + ")";
@@ -858,7 +872,13 @@ bool GlRenderer::Multisampled::Ensure(int w, int h, int sampleCount, std::string
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+#if defined(__EMSCRIPTEN__)
+  // RGBA8 with DEPTH_COMPONENT24 of one size within the limits is always complete in WebGL 2,
+  // and asking would wait for every frame the GPU is still drawing.
+  const GLenum status = GL_FRAMEBUFFER_COMPLETE;
+#else
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+#endif
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     problem = "multisampled framebuffer incomplete (status " + std::to_string(status) + ")";
@@ -1013,16 +1033,16 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
   stats_.textureUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
 }
 
-bool GlRenderer::RenderCameraToTexture(Camera& camera, Texture2D& target) {
+bool GlRenderer::DrawPicture(Camera& camera, Texture2D& target, const char* caller) {
   if (!initialized_) {
-    Debug::LogWarning("GL: RenderCameraToTexture: the renderer is not initialised; '" + target.name +
+    Debug::LogWarning(std::string("GL: ") + caller + ": the renderer is not initialised; '" + target.name +
                       "' left as it was");
     return false;
   }
   const int width = target.width(), height = target.height();
   std::string problem;
   if (!picture_.Ensure(width, height, problem)) {
-    Debug::LogWarning("GL: RenderCameraToTexture: " + problem + "; '" + target.name + "' left as it was");
+    Debug::LogWarning(std::string("GL: ") + caller + ": " + problem + "; '" + target.name + "' left as it was");
     return false;
   }
 
@@ -1036,14 +1056,24 @@ bool GlRenderer::RenderCameraToTexture(Camera& camera, Texture2D& target) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   WarnUndrawnDepthModes(camera);
   DrawCamera(MakeView(camera, width, height));
-  // Read into a buffer of our own first: a failed draw must not leave half a picture.
-  readback_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  stats_.textureUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+  return true;
+}
+
+void GlRenderer::EndPicture() {
   currentFramebuffer_ = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (lastWidth_ > 0) glViewport(0, 0, lastWidth_, lastHeight_);
-  stats_.textureUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
+}
+
+bool GlRenderer::RenderCameraToTexture(Camera& camera, Texture2D& target) {
+  if (!DrawPicture(camera, target, "RenderCameraToTexture")) return false;
+  const int width = target.width(), height = target.height();
+  // Read into a buffer of our own first: a failed draw must not leave half a picture.
+  readback_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+  EndPicture();
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
     Debug::LogWarning("GL: RenderCameraToTexture: GL error " + std::to_string(error) + " while drawing '" +
@@ -1052,6 +1082,76 @@ bool GlRenderer::RenderCameraToTexture(Camera& camera, Texture2D& target) {
   }
   // Rows come bottom to top, the image's own order.
   return target.SetData(readback_);
+}
+
+void GlRenderer::DropPendingRead(bool keepBuffer) {
+  if (pending_.fence != nullptr) glDeleteSync(pending_.fence);
+  if (!keepBuffer && pending_.buffer != 0) glDeleteBuffers(1, &pending_.buffer);
+  pending_ = {keepBuffer ? pending_.buffer : 0u, nullptr, nullptr, 0, 0};
+}
+
+bool GlRenderer::StartCameraToTexture(Camera& camera, Texture2D& target) {
+  if (initialized_) DropPendingRead(true);
+  if (!DrawPicture(camera, target, "StartCameraToTexture")) return false;
+  const int width = target.width(), height = target.height();
+  if (pending_.buffer == 0) glGenBuffers(1, &pending_.buffer);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, pending_.buffer);
+  glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr, GL_STREAM_READ);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  pending_.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  EndPicture();
+  if (pending_.fence == nullptr) {
+    Debug::LogWarning("GL: StartCameraToTexture: no fence for the read of '" + target.name + "'; left as it was");
+    return false;
+  }
+  pending_.target = &target;
+  pending_.width = width;
+  pending_.height = height;
+  return true;
+}
+
+GlRenderer::PictureRead GlRenderer::FinishCameraToTexture(Texture2D& target) {
+  if (!initialized_ || pending_.fence == nullptr || pending_.target != &target ||
+      pending_.width != target.width() || pending_.height != target.height()) {
+    Debug::LogWarning("GL: FinishCameraToTexture: no read of '" + target.name + "' under way; left as it was");
+    return PictureRead::failed;
+  }
+  const GLenum wait = glClientWaitSync(pending_.fence, 0, 0);
+  if (wait == GL_TIMEOUT_EXPIRED) return PictureRead::waiting;
+  const size_t bytes = static_cast<size_t>(pending_.width) * static_cast<size_t>(pending_.height) * 4;
+  readback_.resize(bytes);
+  bool read = wait != GL_WAIT_FAILED;
+  if (read) {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pending_.buffer);
+#if defined(__EMSCRIPTEN__)
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), readback_.data());
+#else
+    if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT)) {
+      std::memcpy(readback_.data(), mapped, bytes);
+      read = glUnmapBuffer(GL_PIXEL_PACK_BUFFER) == GL_TRUE;
+    } else {
+      read = false;
+    }
+#endif
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  }
+  DropPendingRead(true);
+#if defined(__EMSCRIPTEN__)
+  // In WebGL asking for errors waits for every frame still being drawn: a failed draw or
+  // read leaves a picture of nothing, which the next picture or a restart draws again.
+  const GLenum error = GL_NO_ERROR;
+#else
+  const GLenum error = glGetError();
+#endif
+  if (!read || error != GL_NO_ERROR) {
+    Debug::LogWarning("GL: FinishCameraToTexture: " +
+                      (read ? "GL error " + std::to_string(error) : std::string("the read-back failed")) +
+                      " while drawing '" + target.name + "'; left as it was");
+    return PictureRead::failed;
+  }
+  return target.SetData(readback_) ? PictureRead::done : PictureRead::failed;
 }
 
 bool GlRenderer::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) {

@@ -96,6 +96,15 @@ class GlRenderer final : public EngineSystem {
   // RGBA8, alpha kept: 0 where nothing was drawn over a background of alpha 0), then calls
   // MarkChanged. No canvases. False with a log line when it cannot.
   bool RenderCameraToTexture(Camera& camera, Texture2D& target);
+  // The same in two halves, so that the CPU never waits for the GPU (a read-back in WebGL
+  // waits for every frame still being drawn): Start draws and starts the read into a buffer
+  // behind a fence; Finish, asked again in a later frame (the fence is only seen passed
+  // between the browser's tasks), hands the pixels over once the GPU is through. One picture
+  // at a time: a Start drops the read under way. False / failed with a log line when it
+  // cannot (the target is then left as it was).
+  enum class PictureRead { done, failed, waiting };
+  bool StartCameraToTexture(Camera& camera, Texture2D& target);
+  PictureRead FinishCameraToTexture(Texture2D& target);
   // The default framebuffer's pixels in the rectangle (pixels from the bottom-left corner)
   // as 24-bit RGB rows, bottom to top. False (and `rgb` emptied) with a warning when the
   // rectangle is empty or leaves the last frame drawn.
@@ -286,6 +295,20 @@ class GlRenderer final : public EngineSystem {
   std::vector<uint32_t> particleOrder_;
   std::vector<float> particleDepth_;
   std::vector<uint8_t> readback_;  // RenderCameraToTexture's pixels before they are handed over
+  // StartCameraToTexture's read under way: the pixel-pack buffer, the fence after the read,
+  // the target it is for and its size.
+  struct PendingRead {
+    GLuint buffer = 0;
+    GLsync fence = nullptr;
+    const Texture2D* target = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+  PendingRead pending_;
+  void DropPendingRead(bool keepBuffer);
+  // RenderCameraToTexture's draw into picture_, left bound; false with a log line.
+  bool DrawPicture(Camera& camera, Texture2D& target, const char* caller);
+  void EndPicture();
   std::shared_ptr<Material> defaultLit_;
   std::shared_ptr<Material> defaultSprite_;
   std::shared_ptr<Texture2D> particleDot_;

@@ -271,6 +271,7 @@ describe('the web build on a phone', () => {
       assert.deepEqual([at.visible, at.moduleArrived, at.firstFrame], [true, false, null],
         'the loading screen was painted while the module was still on its way');
       assert.ok(at.percent > 0 && at.percent < 90, `the bar shows the download (${at.percent} %)`);
+      await screenshot(page, '00-loading');
       await cdp.detach();
     } finally {
       await context.close();

@@ -7,9 +7,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "content/finale/customer_delight.h"
+#include "content/scene/garden_pond.h"
 #include "game/effects/camera_rig.h"
 #include "game/effects/ui_loop_effects.h"
+#include "game/effects/world_utilities.h"
 #include "platform/camera/camera.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/renderers.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/rect_transform.h"
 
@@ -82,15 +88,15 @@ void BM_ShakerCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_ShakerCycle);
 
-// An expander: 0.5 s out, 0.5 s back, 0.5 s of wait, 90 frames a cycle.
+// The win panel's x2 button: 0.4 s out, 0.4 s back, 1.4 s of wait, 132 frames a cycle.
 void BM_ExpandCycle(benchmark::State& state) {
   Engine engine;
   UiElement(engine).AddComponent<UIExpand>([](UIExpand& e) {
-    e.duration = 0.5f;
-    e.delay = 0.5f;
-    e.toSize = {1.2f, 1.2f, 1};
+    e.duration = 0.4f;
+    e.delay = 1.4f;
+    e.toSize = {1.06f, 1.06f, 1};
   });
-  RunCycles(state, engine, 90);
+  RunCycles(state, engine, 132);
 }
 BENCHMARK(BM_ExpandCycle);
 
@@ -105,6 +111,70 @@ void BM_CameraShakeSecond(benchmark::State& state) {
   RunCycles(state, engine, 60);
 }
 BENCHMARK(BM_CameraShakeSecond);
+
+// The rays behind the win panel's coins: 22.5° a second, 30° (80 frames) a cycle.
+void BM_RotateConstantCycle(benchmark::State& state) {
+  Engine engine;
+  GameObject& g = UiElement(engine);
+  g.AddComponent<UIRotateConstant>([&](UIRotateConstant& r) {
+    r.rectTransform = g.GetComponent<RectTransform>();
+    r.speed = 22.5f;
+  });
+  RunCycles(state, engine, 80);
+}
+BENCHMARK(BM_RotateConstantCycle);
+
+// The world's per-frame effects of the finale, a second a cycle: the pond's scrolling
+// ripples, the duck's buoyancy (its physics steps), the butterfly following the basket, the
+// bubble and the glow facing the camera, and the two switches that wait for their moment
+// (the camera coming near the pond, the egg reaching the hand), in a scene with a trigger
+// line and a few colliders as the game's has.
+void BM_FinaleWorldSecond(benchmark::State& state) {
+  Engine engine;
+  GameObject& edge = engine.CreateGameObject("lowerEdge");
+  edge.AddComponent<EdgeCollider2D>([](EdgeCollider2D& e) {
+    e.points = {{-5, 0}, {5, 0}};
+    e.isTrigger = true;
+  });
+  for (int i = 0; i < 8; ++i) engine.CreateGameObject("Pot").AddComponent<BoxCollider>();
+  GameObject& cameraObject = engine.CreateGameObject("Main Camera");
+  cameraObject.tag = "MainCamera";
+  cameraObject.transform().SetPosition({0, 8, 6});
+  cameraObject.AddComponent<Camera>();
+  auto water = std::make_shared<Material>("Water", ShaderKind::transparent);
+  GameObject& pond = engine.CreateGameObject("PondWater");
+  MeshRenderer& surface = pond.AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.SetSharedMaterials({water}); });
+  pond.AddComponent<TextureOfssetAnim>([&](TextureOfssetAnim& t) {
+    t.speed = {0.05f, 0.02f};
+    t.meshRenderer = surface;
+  });
+  GameObject& depth = engine.CreateGameObject("PondDepth");
+  depth.SetActive(false);
+  GameObject& far = engine.CreateGameObject("GardenPond");
+  far.transform().SetPosition({-21, 0, -6});
+  far.AddComponent<content::WakeNearCamera>([&](content::WakeNearCamera& w) { w.wake = depth; });
+  GameObject& duck = engine.CreateGameObject("ToyDuck");
+  duck.transform().SetPosition({0, 0.6f, 0});
+  Rigidbody& body = duck.AddComponent<Rigidbody>();
+  duck.AddComponent<FloatBoat>([&](FloatBoat& f) {
+    f.rg = body;
+    f.waterLevel = 0.37f;
+    f.randomRange = {-0.35f, 0.35f};
+  });
+  GameObject& basket = engine.CreateGameObject("EggBasket");
+  GameObject& fly = engine.CreateGameObject("Butterfly");
+  fly.transform().SetPosition({-1.6f, 2, 0.8f});
+  fly.AddComponent<CameraFollow>([&](CameraFollow& f) { f.target = basket; });
+  GameObject& bubble = engine.CreateGameObject("DelightBubble");
+  bubble.AddComponent<BillBoard>();
+  GameObject& hand = engine.CreateGameObject("Hand");
+  bubble.AddComponent<content::finale::ShowWhenHolding>([&](content::finale::ShowWhenHolding& s) {
+    s.hand = &hand.transform();
+    s.show = {Ref<GameObject>(depth)};
+  });
+  RunCycles(state, engine, 60);
+}
+BENCHMARK(BM_FinaleWorldSecond);
 
 }  // namespace
 }  // namespace egg

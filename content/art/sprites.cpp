@@ -431,6 +431,67 @@ std::shared_ptr<Sprite> DrawSparkle(std::string name, int size) {
   });
 }
 
+std::shared_ptr<Sprite> DrawRays(std::string name, int rays, int size) {
+  rays = std::clamp(rays, 3, 48);
+  return Painted(std::move(name), size, size, [rays](Painter& p) {
+    const float wedge = 2 * kPi / static_cast<float>(rays);
+    // Distance to the nearest ray's middle line, in units at that radius, less its half width
+    // (which widens outwards), so each ray is a soft wedge.
+    auto ray = [wedge](Vec2 q) {
+      const float r = q.Length();
+      const float a = std::atan2(q.y, q.x);
+      const float off = std::fabs(std::remainder(a, wedge));
+      return (off - 0.22f * wedge) * std::max(r, 0.05f);
+    };
+    p.Fill(ray, [](Vec2 q, float) {
+      const float r = q.Length();
+      // Clear at the very middle (the prize sits there) and at the edge, brightest between.
+      return Grey(1, Smooth01(r / 0.25f) * (1 - Smooth01((r - 0.35f) / 0.6f)));
+    }, 6);
+  });
+}
+
+std::vector<std::shared_ptr<Sprite>> DrawTwinkleFrames(std::string name, int frames, int width, int height) {
+  frames = std::clamp(frames, 1, 16);
+  // Places across the strip (units of half its height) and each one's phase and size.
+  struct Spot {
+    float x, y, phase, size;
+  };
+  static constexpr Spot kSpots[] = {{-0.92f, 0.35f, 0.0f, 0.55f}, {-0.62f, -0.4f, 0.45f, 0.4f}, {-0.3f, 0.55f, 0.2f, 0.35f},
+                                    {0.05f, -0.5f, 0.7f, 0.45f},  {0.33f, 0.5f, 0.35f, 0.4f},   {0.64f, -0.3f, 0.85f, 0.5f},
+                                    {0.92f, 0.4f, 0.6f, 0.55f}};
+  std::vector<std::shared_ptr<Sprite>> list;
+  for (int f = 0; f < frames; ++f) {
+    const float t = static_cast<float>(f) / static_cast<float>(frames);
+    list.push_back(Painted(name + std::to_string(f), width, height, [t](Painter& p) {
+      const float across = p.half().x;
+      for (const Spot& s : kSpots) {
+        const float grow = 0.5f + 0.5f * std::sin(2 * kPi * (t + s.phase));
+        const float r = s.size * (0.25f + 0.75f * grow);
+        const Vec2 at{s.x * across, s.y};
+        // A four-pointed star and its soft halo, gold with a white heart.
+        auto star = [at, r](Vec2 q) {
+          const Vec2 d = (q - at) / r;
+          return (std::sqrt(std::fabs(d.x)) + std::sqrt(std::fabs(d.y)) - 0.95f) * 0.5f * r;
+        };
+        p.Fill([at, r](Vec2 q) { return SdCircle(q - at, 0.5f * r); },
+               [at, r](Vec2 q, float) { return Color{1.0f, 0.75f, 0.25f, 0.45f * (1 - Clamp01((q - at).Length() / (0.5f * r)))}; }, 4);
+        p.Fill(star, [at, r](Vec2 q, float) { return Lerp(Color{1.0f, 0.95f, 0.7f, 1}, Color{1.0f, 0.68f, 0.12f, 1}, Clamp01((q - at).Length() / (0.35f * r))); }, 1.5f);
+      }
+    }));
+  }
+  return list;
+}
+
+std::shared_ptr<Sprite> DrawGlow(std::string name, Color color, int size) {
+  return Painted(std::move(name), size, size, [color](Painter& p) {
+    p.Fill([](Vec2 q) { return SdCircle(q, 1); }, [color](Vec2 q, float) {
+      const float t = 1 - Smooth01(q.Length());
+      return Color{color.r, color.g, color.b, color.a * t};
+    });
+  });
+}
+
 std::shared_ptr<Sprite> DrawGradient(std::string name, Color top, Color middle, Color bottom, int width, int height) {
   width = std::clamp(width, 1, 1024);
   height = std::clamp(height, 2, 1024);

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math/vec.h"
 #include "platform/render/sprite.h"
@@ -51,6 +52,16 @@ std::shared_ptr<Sprite> DrawEmoji(std::string name, int kind, int size = 96);
 std::shared_ptr<Sprite> DrawSoftBlob(std::string name, int size = 64, float hardness = 0.5f);
 // A sparkle: a four-pointed white star.
 std::shared_ptr<Sprite> DrawSparkle(std::string name, int size = 64);
+// Soft rays from the middle of a transparent square, white fading out towards the edge:
+// `rays` light wedges, for an Image's colour to tint (a glow turning behind a prize).
+std::shared_ptr<Sprite> DrawRays(std::string name, int rays, int size = 256);
+// A flip-book of `frames` pictures `width` × `height` pixels: gold sparkles at fixed
+// places across the strip, each growing and shrinking through the frames at its own phase,
+// so that shown in turn they twinkle. Painted in their own colours (a flip-book's image is
+// white).
+std::vector<std::shared_ptr<Sprite>> DrawTwinkleFrames(std::string name, int frames, int width, int height);
+// A soft round glow of `color`, strongest in the middle, on a transparent square.
+std::shared_ptr<Sprite> DrawGlow(std::string name, Color color, int size = 64);
 // A vertical gradient `width` × `height` pixels from `bottom` to `top` through `middle`.
 std::shared_ptr<Sprite> DrawGradient(std::string name, Color top, Color middle, Color bottom, int width = 8,
                                      int height = 256);

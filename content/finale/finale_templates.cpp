@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "content/art/meshes.h"
+#include "content/finale/customer_delight.h"
 #include "content/finale/finale.h"
 #include "content/finale/finale_art.h"
 #include "content/finale/finale_layout.h"
 #include "content/scene/contact_shadow.h"
 #include "game/progress/charcter_model.h"
+#include "game/effects/world_utilities.h"
 #include "platform/anim/animator.h"
 #include "platform/scene/engine.h"
 
@@ -211,18 +213,22 @@ std::shared_ptr<const AnimationClip> MakeClip(std::string name, float length, bo
 // idle (waiting behind the door) --"start"--> enter (a short pause while the door swings
 // clear, four steps to the doorway, then the right arm comes up to take the egg; 1.9 s, so
 // the hand is still when the egg arrives 2 s after the trigger) --end--> hold.
-std::shared_ptr<const AnimatorController> CustomerController() {
+std::shared_ptr<const AnimatorController> CustomerController(const char* name, float idlePeriod, float idleBob,
+                                                             float idleSwing) {
   using P = AnimatedProperty;
   const float walk = layout::kCustomerWalk;
   const Vec3 raised{-70, 0, 0};
+  const float half = idlePeriod / 2;
   auto c = std::make_shared<AnimatorController>();
-  c->name = "Customer";
+  c->name = name;
   c->defaultState = "idle";
   AnimatorState idle{"idle",
-                     MakeClip("CustomerIdle", 2.4f, true,
-                              {Track("Body", P::localPosition, {{0, {0, 0, 0}}, {1.2f, {0, 0.06f, 0}}, {2.4f, {0, 0, 0}}}),
-                               Track("Body/ArmL", P::localEulerAngles, {{0, {0, 0, 0}}, {1.2f, {3, 0, -3}}, {2.4f, {0, 0, 0}}}),
-                               Track("Body/ArmR", P::localEulerAngles, {{0, {0, 0, 0}}, {1.2f, {-3, 0, 3}}, {2.4f, {0, 0, 0}}})}),
+                     MakeClip(std::string(name) + "Idle", idlePeriod, true,
+                              {Track("Body", P::localPosition, {{0, {0, 0, 0}}, {half, {0, idleBob, 0}}, {idlePeriod, {0, 0, 0}}}),
+                               Track("Body/ArmL", P::localEulerAngles,
+                                     {{0, {0, 0, 0}}, {half, {idleSwing, 0, -idleSwing}}, {idlePeriod, {0, 0, 0}}}),
+                               Track("Body/ArmR", P::localEulerAngles,
+                                     {{0, {0, 0, 0}}, {half, {-idleSwing, 0, idleSwing}}, {idlePeriod, {0, 0, 0}}})}),
                      1,
                      {{"start", "enter"}},
                      ""};
@@ -252,7 +258,7 @@ std::shared_ptr<const AnimatorController> CustomerController() {
   return c;
 }
 
-GameObject& Customer(const CustomerLook& look, const std::shared_ptr<const AnimatorController>& controller) {
+GameObject& Customer(const CustomerLook& look, const std::vector<std::shared_ptr<const AnimatorController>>& controllers) {
   const std::string name = look.name;
   const std::vector<std::shared_ptr<Material>> bodyPaints = {
       Paint(name + "Skin", look.skin),    Paint(name + "Top", look.top),   Paint(name + "Bottom", look.bottom),
@@ -272,13 +278,21 @@ GameObject& Customer(const CustomerLook& look, const std::shared_ptr<const Anima
   // A soft shadow on the lawn under the customer, following the body as it walks.
   ContactShadow::AddTo(NewTemplate("ContactShadow", &body), 0.9f, 0);
 
+  AddDelight(root, body, hand);
+
   root.AddComponent<CharcterModel>([&](CharcterModel& m) { m.handHolder = &hand.transform(); });
-  root.AddComponent<Animator>([&](Animator& a) { a.controller = controller; });
+  root.AddComponent<Animator>([&](Animator& a) { a.controller = controllers.front(); });
+  // Each visit the customer waits in one of a few idle moods; the walk to the door and the
+  // hold are the same in all of them.
+  root.AddComponent<RandomAnimatorController>([&](RandomAnimatorController& r) { r.runtimeAnimatorControllers = controllers; });
   return root;
 }
 
 std::vector<Ref<GameObject>> BuildCustomers() {
-  static const std::shared_ptr<const AnimatorController> controller = CustomerController();
+  // Idle moods: a calm sway, a brisk bounce and a slow lean (period, bob, arm swing).
+  static const std::vector<std::shared_ptr<const AnimatorController>> controllers = {
+      CustomerController("Customer", 2.4f, 0.06f, 3), CustomerController("CustomerBouncy", 1.3f, 0.12f, 6),
+      CustomerController("CustomerDreamy", 3.4f, 0.04f, 9)};
   const CustomerLook looks[] = {
       {"CustomerBaker", Outfit::baker, {0.96f, 0.78f, 0.64f, 1}, {0.97f, 0.97f, 0.95f, 1}, {0.3f, 0.32f, 0.42f, 1},
        {0.25f, 0.18f, 0.14f, 1}, {1, 1, 1, 1}, {0.95f, 0.6f, 0.45f, 1}},
@@ -288,7 +302,7 @@ std::vector<Ref<GameObject>> BuildCustomers() {
        {0.2f, 0.16f, 0.14f, 1}, {0.78f, 0.78f, 0.8f, 1}, {0.75f, 0.2f, 0.22f, 1}},
   };
   std::vector<Ref<GameObject>> customers;
-  for (const CustomerLook& look : looks) customers.emplace_back(Customer(look, controller));
+  for (const CustomerLook& look : looks) customers.emplace_back(Customer(look, controllers));
   return customers;
 }
 

@@ -17,6 +17,7 @@
 #include "content/eggs/sprayed_look.h"
 #include "content/finale/finale.h"
 #include "content/scene/hide_when_away.h"
+#include "content/scene/garden_pond.h"
 #include "content/scene/layout.h"
 #include "content/scene/level_panel.h"
 #include "content/scene/screen_fit.h"
@@ -665,6 +666,7 @@ void AuthorGameScene() {
   steps.spray->xyRanges = {2, -2, 0, 0};  // world +x is the screen's left: turn inward on both sides
 
   const finale::FinaleObjects finaleObjects = finale::BuildFinale(camera);
+  AuthorGardenPond(camera, finaleObjects.basket ? &finaleObjects.basket->transform() : nullptr);
 
   GameObject& levelObject = Create("LevelManager");
   levelObject.AddComponent<LevelManager>([&](LevelManager& m) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "content/art/sprites.h"
 #include "content/scene/ui_builder.h"
 #include "game/decorating/decoration_step_manager.h"
 #include "game/effects/camera_rig.h"
@@ -22,6 +23,10 @@ namespace {
 
 constexpr Color kGold{1.0f, 0.8f, 0.25f, 1};
 constexpr Color kHurt{1.0f, 0.3f, 0.35f, 1};
+// The rays behind the earned coins: 12 of them turning 22.5° a second, so the picture repeats
+// every 1⅓ s.
+constexpr int kRayCount = 12;
+constexpr float kRaySpeed = 22.5f;
 
 GameObject* Under(GameObject& root, const char* path) {
   Transform* t = root.transform().Find(path);
@@ -57,6 +62,40 @@ void PlaceHudLoops(GameObject& hud) {
   }
 }
 
+// The win panel's extras: warm rays turning slowly behind the earned-coin badge, a strip of
+// sparkles twinkling over the title as the panel opens, and the x2 button swelling now and
+// then, which says where the better reward is.
+void PlaceWinPanelLoops(GameObject& panel) {
+  static const std::shared_ptr<Sprite> rays = art::DrawRays("WinRays", kRayCount, 256);
+  static const std::vector<std::shared_ptr<Sprite>> twinkles = art::DrawTwinkleFrames("WinTwinkle", 6, 480, 80);
+  if (GameObject* badge = Under(panel, "EarnedCoinIcon")) {
+    Image& glow = UiImage(panel, "EarnedCoinRays", {{0.5f, 0.5f}, {-80, 45}, {210, 210}}, rays, {1.0f, 0.82f, 0.3f, 0.55f});
+    glow.raycastTarget = false;
+    glow.transform().SetSiblingIndex(badge->transform().GetSiblingIndex());  // under the badge
+    glow.gameObject().AddComponent<UIRotateConstant>([&](UIRotateConstant& r) {
+      r.rectTransform = glow.rectTransform();
+      r.speed = kRaySpeed;
+    });
+  }
+  if (GameObject* title = Under(panel, "WinTitle")) {
+    Image& strip = UiImage(panel, "WinTitleSparkles", {{0.5f, 0.5f}, {0, 355}, {880, 147}}, twinkles.front());
+    strip.raycastTarget = false;
+    strip.transform().SetSiblingIndex(title->transform().GetSiblingIndex() + 1);  // over the title
+    strip.gameObject().AddComponent<UITextureAnimate>([&](UITextureAnimate& a) {
+      a.sprites = twinkles;
+      a.duration = 1.6f;
+      a.image = strip;
+    });
+  }
+  if (GameObject* twice = Under(panel, "NextLevelButtonsHolder/DoubleCoinsButton")) {
+    twice->AddComponent<UIExpand>([](UIExpand& e) {
+      e.duration = 0.4f;
+      e.delay = 1.4f;
+      e.toSize = {1.06f, 1.06f, 1};
+    });
+  }
+}
+
 // The win panel fades in, its earned-coin badge spins in, and a press of NEXT (which takes the
 // coins) flashes the panel gold.
 void PlaceWinPanelEffects(GameObject& hud) {
@@ -81,6 +120,7 @@ void PlaceWinPanelEffects(GameObject& hud) {
   if (GameObject* next = Under(*panel, "NextLevelButtonsHolder/NextLevelButton")) {
     if (Button* button = next->GetComponent<Button>()) button->onClick.AddListener(flash, &DamageImageEffect::GoldEffect);
   }
+  PlaceWinPanelLoops(*panel);
 }
 
 // A miss of the decoration: a short red flash of the screen and a small shake of the camera.

@@ -27,6 +27,9 @@
 #include "game/decorating/egg.h"
 #include "game/decorating/mold_cover_holder.h"
 #include "game/decorating/spray_second_step.h"
+#include "content/scene/garden_pond.h"
+#include "game/progress/charcter_holder.h"
+#include "game/progress/charcter_model.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/level_manager.h"
 #include "platform/gl/gl_font.h"
@@ -502,6 +505,132 @@ TEST_F(GameMomentsTest, PlacedEffectsMoveAndComeBackAfterOneCycle) {
   ScreenBox(next, 0.04f, min, max);
   EXPECT_GT(Change(small, big, min, max), 4) << "the button swells";
   EXPECT_LT(Change(small, back, min, max), 1) << "and is back to its size";
+}
+
+// The effects placed round the finale and the win panel: the customer's bubble and the glow
+// round the delivered egg, the pond's water with its soft edge, the rays behind the earned
+// coins, the title's sparkles and the x2 button's swell. The frames are kept beside the
+// moments (17_… to 25_…).
+TEST_F(GameMomentsTest, FinaleAndWinPanelEffectsShowAndLoopBack) {
+  PlayerPrefs::SetInt("levelSaveId", 4);  // past the hint levels
+  ASSERT_TRUE(app->LoadScene("game"));
+  ASSERT_TRUE(RunUntil([] { return LevelManager::instance && LevelManager::instance->currentEgg; }, 2));
+  Camera& camera = *Camera::main();
+  EXPECT_EQ(camera.depthTextureMode, kDepthTextureNone) << "the play steps pay for no depth pass";
+  // Through the steps the short way, Next pressed as soon as each step opens, and the
+  // decoration placed over the egg.
+  LevelManager& level = *LevelManager::instance;
+  ASSERT_TRUE(RunUntil([&] { return level.coloringFirstStep->isPlaying; }));
+  level.OnNextButtonPressed();
+  ASSERT_TRUE(RunUntil([&] { return level.spraySecondStep->isPlaying; }, 4));
+  level.OnNextButtonPressed();
+  DecorationStep_Manager& decoration = *level.decorationStep;
+  ASSERT_TRUE(RunUntil([&] {
+    return decoration.isPlaying && decoration.decorationTopHolder &&
+           std::fabs(decoration.decorationTopHolder->transform().position().x) < decoration.posThreshold * 0.4f;
+  }, 6));
+  TapAt({kWidth * 0.5f, kHeight * 0.5f});
+  ASSERT_TRUE(RunUntil(headless::NextShown, 3));
+  Tap(*UIManager::instance->nextButton);
+
+  CharcterModel* customer = level.charcterHolder->charcterModel.get();
+  ASSERT_NE(customer, nullptr);
+  Transform* bubble = customer->transform().Find("Body/DelightBubble");
+  Transform* glow = customer->transform().Find("Body/ArmR/DeliveryGlow");
+  ASSERT_NE(bubble, nullptr);
+  ASSERT_NE(glow, nullptr);
+  const Transform& egg = level.currentEgg->transform();
+  auto inHand = [&] { return egg.parent() != nullptr && egg.parent()->gameObject().name == "Hand"; };
+  ASSERT_TRUE(RunUntil([&] { return !inHand() && egg.position().x < -20; }, 6));  // at the door
+  EXPECT_FALSE(bubble->gameObject().activeSelf()) << "the bubble waits for the egg";
+  EXPECT_FALSE(glow->gameObject().activeSelf());
+  ASSERT_TRUE(RunUntil(inHand, 3));
+  EXPECT_TRUE(bubble->gameObject().activeSelf());
+  EXPECT_TRUE(glow->gameObject().activeSelf());
+  app->RunFor(0.6);  // the glow has come up; the bubble is in its first flash
+  Draw("17_delight_bubble_and_glow");
+
+  // The bubble, beside the head, faces the camera and shows a happy face that nothing hides;
+  // the glow shines out round the egg (its heart is behind the egg).
+  const SpriteRenderer& face = *bubble->gameObject().GetComponent<SpriteRenderer>();
+  ASSERT_NE(face.sprite, nullptr);
+  EXPECT_GT(Dot(bubble->forward(), (camera.transform().position() - bubble->position()).Normalized()), 0.999f);
+  MeshRenderer& glowCard = *glow->gameObject().GetComponent<MeshRenderer>();
+  SpriteRenderer& faceRenderer = *bubble->gameObject().GetComponent<SpriteRenderer>();
+  faceRenderer.SetEnabled(false);
+  glowCard.SetEnabled(false);
+  const Frame without = Draw("18_delight_hidden_for_comparison");
+  faceRenderer.SetEnabled(true);
+  glowCard.SetEnabled(true);
+  const Frame with = Draw("17_delight_bubble_and_glow");
+  const Vec2 bubbleAt = OnScreen(bubble->position());
+  EXPECT_GT(Change(without, with, bubbleAt - Vec2{30, 30}, bubbleAt + Vec2{30, 30}), 40) << "the bubble shows";
+  const Vec2 eggAt = OnScreen(egg.position());
+  EXPECT_GT(Change(without, with, eggAt - Vec2{70, 70}, eggAt + Vec2{70, 70}), 6) << "the glow shines round the egg";
+  EXPECT_LT(Change(without, with, eggAt - Vec2{12, 12}, eggAt + Vec2{12, 12}), 2) << "the egg stays in front of its glow";
+
+  // The pond as the camera stands at the door: the depth pass is on now, and the water goes
+  // clear towards its shallow edge, where without it the water would be as blue as elsewhere.
+  EXPECT_EQ(camera.depthTextureMode, kDepthTextureDepth);
+  GameObject* water = app->engine().Find("PondWater");
+  ASSERT_NE(water, nullptr);
+  const Vec3 middle = water->transform().position();
+  const Vec2 edge = OnScreen(middle + Vec3{0, 0, -1.6f});  // near the shore, across from the camera
+  camera.depthTextureMode = kDepthTextureNone;
+  const Frame hard = Draw("19_pond_without_depth");
+  camera.depthTextureMode = kDepthTextureDepth;
+  const Frame soft = Draw("20_pond_soft_edge");
+  EXPECT_GT(ChromaDistance(hard.Patch(edge, 3), soft.Patch(edge, 3)), 0.02f)
+      << "the edge looks the same with and without the depth texture: " << Describe(hard.Patch(edge, 3)) << " and "
+      << Describe(soft.Patch(edge, 3));
+  EXPECT_LT(Change(hard, soft, OnScreen(middle) - Vec2{10, 10}, OnScreen(middle) + Vec2{10, 10}), 6)
+      << "the deep middle looks the same either way";
+  app->RunFor(1);
+  const Frame later = Draw("21_pond_ripples_moved");
+  EXPECT_GT(Change(soft, later, OnScreen(middle) - Vec2{60, 20}, OnScreen(middle) + Vec2{60, 20}), 1) << "the ripples scroll";
+
+  // The bubble blinks three times and fades out; the glow stays.
+  ASSERT_TRUE(RunUntil([&] { return face.color.a == 0; }, 4));
+  EXPECT_TRUE(glow->gameObject().activeSelf());
+
+  // The win panel: the sparkles twinkle over the title while it opens, then go.
+  ASSERT_TRUE(RunUntil([] { return WinPanel::ins && WinPanel::ins->gameObject().activeInHierarchy(); }, 4));
+  GameObject& panel = WinPanel::ins->gameObject();
+  Transform* sparkles = panel.transform().Find("WinTitleSparkles");
+  Transform* rays = panel.transform().Find("EarnedCoinRays");
+  Transform* twice = panel.transform().Find("NextLevelButtonsHolder/DoubleCoinsButton");
+  ASSERT_NE(sparkles, nullptr);
+  ASSERT_NE(rays, nullptr);
+  ASSERT_NE(twice, nullptr);
+  app->RunFor(0.5);  // the panel has faded in
+  ASSERT_TRUE(sparkles->gameObject().activeSelf());
+  const Frame twinkling = Draw("22_win_title_sparkles");
+  ASSERT_TRUE(RunUntil([&] { return !sparkles->gameObject().activeSelf(); }, 2));
+  Vec2 min, max;
+  ScreenBox(sparkles->gameObject(), 0, min, max);
+
+  // The rays turn and look the same again after 30° (1⅓ s); the x2 button swells and comes
+  // back to its size.
+  auto scale = [&] { return twice->localScale().x; };
+  ASSERT_TRUE(RunUntil([&] { return std::fabs(scale() - 1) < 1e-5f; }, 3));
+  app->RunFor(0.1);  // inside the wait between swells
+  const Frame rest = Draw("23_win_rays_and_x2_rest");
+  EXPECT_GT(Change(twinkling, rest, min, max), 1) << "the sparkles have gone";
+  const float restAngle = rays->rotation().EulerAngles().z;
+  ASSERT_TRUE(RunUntil([&] { return scale() > 1.055f; }, 2));
+  const Frame swollen = Draw("24_win_rays_turned_x2_swollen");
+  const float turned = std::remainder(rays->rotation().EulerAngles().z - restAngle, 30.0f);
+  EXPECT_GT(std::fabs(turned), 3) << "the rays turn";
+  ASSERT_TRUE(RunUntil([&] { return std::fabs(std::remainder(rays->rotation().EulerAngles().z - restAngle, 30.0f)) < 0.2f; }, 2));
+  ASSERT_TRUE(RunUntil([&] { return std::fabs(scale() - 1) < 1e-5f; }, 3));
+  const Frame back = Draw("25_win_after_one_cycle");
+  Vec2 rayMin, rayMax, twiceMin, twiceMax;
+  ScreenBox(rays->gameObject(), 0, rayMin, rayMax);
+  ScreenBox(twice->gameObject(), 0.04f, twiceMin, twiceMax);
+  EXPECT_GT(Change(rest, swollen, rayMin, rayMax), 2) << "the rays have turned";
+  EXPECT_GT(Change(rest, swollen, twiceMin, twiceMax), 4) << "the x2 button swells";
+  EXPECT_LT(Change(rest, back, twiceMin, twiceMax), 1) << "and is back to its size";
+  EXPECT_LT(Change(rest, back, rayMin, rayMax), 3) << "the rays look as they did a turn of 30° ago";
 }
 
 // The shared picture is the staged egg alone: no HUD, no settings button, no ad banner, and

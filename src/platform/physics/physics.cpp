@@ -665,7 +665,16 @@ void PhysicsSystem::UpdateTriggers() {
   for (size_t i = 0; i < colliders_.size(); ++i) {
     if (colliders_[i]->isTrigger) triggers_.push_back(i);
   }
-  if (!triggers_.empty() && !bodies_.empty()) {
+  // A pair needs a body on one side, and a body's colliders lie under it: bodies that carry
+  // none (a toy bobbing on a pond) cannot meet a trigger, and then no collider's box is needed.
+  bool bodiesCollide = false;
+  for (const Rigidbody* body : bodies_) {
+    if (body->gameObject().GetComponentInChildren<Collider>() != nullptr) {
+      bodiesCollide = true;
+      break;
+    }
+  }
+  if (!triggers_.empty() && bodiesCollide) {
     bounds_.resize(colliders_.size());
     for (size_t i = 0; i < colliders_.size(); ++i) bounds_[i] = colliders_[i]->bounds();
     for (size_t ti : triggers_) {

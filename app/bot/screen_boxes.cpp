@@ -54,7 +54,7 @@ ScreenBox ScreenBoxOfObject(const GameObject& object, Vec3 shift) {
   const Camera* camera = Camera::main();
   if (camera == nullptr || !object.activeInHierarchy()) return box;
   for (const MeshRenderer* r : object.GetComponentsInChildren<MeshRenderer>()) {
-    if (!r->enabled()) continue;
+    if (!r->enabled() || r->gameObject().name == "ContactShadow") continue;
     const Bounds b = r->bounds();
     for (int i = 0; i < 8; ++i) {
       const Vec3 corner{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y, i & 4 ? b.max().z : b.min().z};

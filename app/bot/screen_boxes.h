@@ -30,7 +30,9 @@ struct NamedBox {
 };
 
 // Where the main camera draws the mesh renderers of `object`'s tree (active ones), with the
-// world bounds moved by `shift`; empty when the object is not drawn.
+// world bounds moved by `shift`; empty when the object is not drawn. The soft shadow an object
+// casts on the ground (its child "ContactShadow") is not part of it: the shadow of an egg held
+// up for the spray lies on the table far below, where nobody needs to see it.
 ScreenBox ScreenBoxOfObject(const GameObject& object, Vec3 shift = {});
 ScreenBox ScreenBoxOfRect(const RectTransform& rect);
 

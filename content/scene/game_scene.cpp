@@ -221,6 +221,7 @@ Camera& AuthorCamera() {
     f.sprayEuler = layout::kSprayCameraEuler;
     f.turnSeconds = layout::kSprayCameraTurnSeconds;
     f.sprayMinHorizontalFieldOfView = layout::kSprayMinHorizontalFieldOfView;
+    f.sprayMaxHorizontalFieldOfView = layout::kSprayMaxHorizontalFieldOfView;
   });
   return g.AddComponent<Camera>([](Camera& c) {
     c.fieldOfView = layout::kCameraFieldOfView;

@@ -25,6 +25,9 @@ inline constexpr Vec3 kSprayCameraEuler{4, 180, 0};
 inline constexpr float kSprayCameraTurnSeconds = 0.8f;
 // From the spray step on the pots have gone, and a narrow phone may show the egg larger.
 inline constexpr float kSprayMinHorizontalFieldOfView = 30;
+// And a landscape screen shows no more across than this from the spray step on, so that the
+// gun (x 10) and the mold set (x 17) where the play steps park them stay beyond its edges.
+inline constexpr float kSprayMaxHorizontalFieldOfView = 80;
 
 // Colouring: the egg on its stand, the pots in a row in front of it.
 inline constexpr Vec3 kEggSpawn{0, 3.2f, -5};      // the egg's root at level start

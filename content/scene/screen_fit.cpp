@@ -24,6 +24,12 @@ void StepFraming::LateUpdate() {
         lens, [lens] { return lens ? lens->minHorizontalFieldOfView : 0.0f; },
         [lens](float v) { if (lens) lens->minHorizontalFieldOfView = v; }, sprayMinHorizontalFieldOfView, turnSeconds);
   }
+  if (camera != nullptr && sprayMaxHorizontalFieldOfView > 0 && sprayMaxHorizontalFieldOfView < 180) {
+    constexpr float kDegrees = 180.0f / 3.14159265f;
+    const float tanHalf = std::tan(0.5f * sprayMaxHorizontalFieldOfView / kDegrees) / camera->aspect();
+    const float fieldOfView = 2 * std::atan(tanHalf) * kDegrees;
+    if (std::isfinite(fieldOfView) && fieldOfView < camera->fieldOfView) DOFieldOfView(*camera, fieldOfView, turnSeconds);
+  }
 }
 
 void HudScaleFit::Start() {

@@ -23,6 +23,10 @@ class StepFraming : public Component {
   // The camera's narrowest view across from the spray step on: the pots have gone, so on a
   // narrow phone the egg may fill more of the screen (0 keeps the camera's own).
   float sprayMinHorizontalFieldOfView = 0;
+  // The widest view across from the spray step on: a landscape screen would otherwise take in
+  // the whole garden, the gun and the mold set where they park beside the play included, so
+  // the camera narrows its view to this (0: no limit).
+  float sprayMaxHorizontalFieldOfView = 0;
 
   void LateUpdate() override;
 

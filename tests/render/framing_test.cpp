@@ -227,15 +227,23 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   // Colouring: the egg on its stand and every pot; the spray step's cover group and gun wait
   // out of sight.
   SpraySecondStep& spray = *level.spraySecondStep;
-  auto sprayPropsWait = [&](const char* moment) {
+  auto outOfView = [&](const char* moment, const std::vector<NamedBox>& props) {
     Box view;
     view.Add(Vec2{0, 0});
     view.Add(Vec2{static_cast<float>(width), static_cast<float>(height)});
-    for (const auto& [name, box] : {NamedBox{"cover group", ScreenBoxOfObject(spray.moldCoverHolder->gameObject())},
-                                    NamedBox{"spray gun", ScreenBoxOfObject(spray.sprayHolder->gameObject())}}) {
+    for (const auto& [name, box] : props) {
       EXPECT_FALSE(box.Overlaps(view)) << GetParam().name << " " << moment << ": the " << name << " at "
                                        << box.Describe() << " shows in the view";
     }
+  };
+  auto sprayPropsWait = [&](const char* moment) {
+    outOfView(moment, {{"cover group", ScreenBoxOfObject(spray.moldCoverHolder->gameObject())},
+                       {"spray gun", ScreenBoxOfObject(spray.sprayHolder->gameObject())}});
+  };
+  // From the spray step on, the mold set parks beside the play, out of sight; so does the gun
+  // once the spraying is over.
+  auto moldSetParked = [&](const char* moment) {
+    outOfView(moment, {{"mold set", ScreenBoxOfObject(*colouring.moldHolder)}});
   };
   {
     auto objects = pots();
@@ -320,6 +328,7 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
     Draw("3_cover_waiting");
     ExpectFramed("cover waiting", {{"egg", ScreenBoxOfObject(egg.gameObject())},
                                    {"cover group", ScreenBoxOfObject(spray.moldCoverHolder->gameObject())}});
+    moldSetParked("cover waiting");
   }
   Vec2 aim;
   ASSERT_TRUE(headless::PointOnObject(spray.moldCoverHolder->gameObject(), aim));
@@ -330,6 +339,7 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   {
     Draw("4_covered");
     ExpectFramed("covered", {{"covered egg", ScreenBoxOfObject(egg.gameObject())}}, room);
+    moldSetParked("covered");
   }
   // Spraying where the egg is, sweeping across it; the gun is in view beside the finger.
   Vec2 centre;
@@ -367,6 +377,9 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
                  {{"egg", ScreenBoxOfObject(egg.gameObject())},
                   {"sweep's one end", ScreenBoxOfObject(top, {decoration.decorationMoveRange.x - x, 0, 0})},
                   {"sweep's other end", ScreenBoxOfObject(top, {decoration.decorationMoveRange.y - x, 0, 0})}});
+    moldSetParked("decoration");
+    ASSERT_TRUE(RunUntil([&] { return !IsTweening(spray.sprayHolder->transform()); }, 3));
+    outOfView("decoration", {{"parked spray gun", ScreenBoxOfObject(spray.sprayHolder->gameObject())}});
   }
   ASSERT_TRUE(RunUntil([&] {
     return std::fabs(decoration.decorationTopHolder->transform().position().x) < decoration.posThreshold * 0.4f;

@@ -423,11 +423,12 @@ struct Options {
   std::string csv;   // per-frame samples of the spray measurement
   int perDraw = 0;   // frames after the measured ones drawn with every draw timed alone
   float renderScale = 1;  // GlRenderer::renderScale (the 3D drawn smaller and stretched)
+  int msaa = 0;           // GlRenderer::msaaSamples
 };
 
 const char* kUsage =
     "usage: render_frame [--frames N] [--warmup N] [--size WxH] [--egl] [--render-all] [--csv FILE] [--per-draw N]\n"
-    "                    [--render-scale S]\n"
+    "                    [--render-scale S] [--msaa N]\n"
     "       render_frame --boot [--size WxH] [--egl]\n"
     "Spray frames of level 1 at 1080x1920 (default), or the desktop window's start-up step by step\n"
     "(--boot, window 540x960 as the app's). Needs a display: xvfb-run -a -s \"-screen 0 1280x2048x24\".\n";
@@ -459,6 +460,8 @@ bool Parse(int argc, char** argv, Options& o) {
       char* end = nullptr;
       o.renderScale = std::strtof(argv[++i], &end);
       if (*end != '\0' || !(o.renderScale > 0 && o.renderScale <= 1)) return false;
+    } else if (arg == "--msaa" && hasValue) {
+      if (!ParseInt(argv[++i], 0, 16, o.msaa)) return false;
     } else if (arg == "--per-draw" && hasValue) {
       if (!ParseInt(argv[++i], 1, 1000, o.perDraw)) return false;
     } else if (arg == "--csv" && hasValue) {
@@ -907,6 +910,7 @@ int RunSpray(const Options& options) {
     } else {
       renderer.autoRender = false;  // drawn by hand, to time it apart from the engine's frame
       renderer.renderScale = options.renderScale;
+      renderer.msaaSamples = options.msaa;
       app.LoadScene("game");
       // As the window does: the first frame, then the levels' reference pictures.
       app.Frame();
@@ -927,9 +931,9 @@ int RunSpray(const Options& options) {
         };
         int painting = 0;
         for (const Sample& x : s) painting += x.painting ? 1 : 0;
-        std::printf("render_frame: level 1's spray stroke at %dx%d pixels (render scale %.2f), %zu frames after %d "
-                    "warm-up frames\n",
-                    fbWidth, fbHeight, static_cast<double>(options.renderScale), s.size(), options.warmup);
+        std::printf("render_frame: level 1's spray stroke at %dx%d pixels (render scale %.2f, %d samples a pixel), %zu "
+                    "frames after %d warm-up frames\n",
+                    fbWidth, fbHeight, static_cast<double>(options.renderScale), options.msaa, s.size(), options.warmup);
         PrintMachine();
         std::printf("gun on the covers in %d of the measured frames (%.1f s of paint in all; Next %s)\n", painting,
                     static_cast<double>(run.paintSeconds()), run.nextShown() ? "shown" : "not shown yet");

@@ -204,8 +204,14 @@ void DesktopApp::ChooseMultisampling() {
   if (desc_.msaaSamples >= 0) {
     renderer_->msaaSamples = desc_.msaaSamples;
   } else if (renderer_->softwareRasterizer()) {
-    // Every sample costs a CPU rasteriser a pixel's work: 4 made frames about five times slower.
+    // Every sample costs a CPU rasteriser a pixel's work: 4 made frames about three times
+    // slower. Its stretch of a smaller picture over the window costs as much as a third of
+    // the frame, so a lowered scale only pays at half size: one step, straight there.
     Debug::Log("Desktop: no multisample antialiasing: " + driver + " rasterises in software");
+    RenderScaleGovernorDesc governor;
+    governor.minimumScale = 0.5f;
+    governor.step = 0.5f;
+    scaleGovernor_ = RenderScaleGovernor(governor);
     return;
   } else {
     renderer_->msaaSamples = kHardwareSamples;

@@ -92,7 +92,8 @@ class DesktopApp {
   // The longest time between two swaps in the first second after the first frame, logged
   // once: how long the window stood still while it was still drawing reference pictures.
   void NoteFrameShown(std::chrono::steady_clock::time_point swapped, bool closing);
-  // Sets the renderer's msaaSamples from the desc and what the driver offers, with a log line.
+  // Sets the renderer's msaaSamples from the desc and what the driver offers, with a log line;
+  // on a software rasteriser the render-scale governor steps straight to half size.
   void ChooseMultisampling();
   int framesWithoutWork_ = 0;  // frames in a row that left the work after a frame for later
 

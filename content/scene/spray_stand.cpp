@@ -2,6 +2,7 @@
 #include "content/scene/spray_stand.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/decorating/egg.h"
 #include "game/decorating/spray_second_step.h"
@@ -15,9 +16,17 @@ namespace egg::content {
 void SprayStand::LateUpdate() {
   const SpraySecondStep* spray = step.get();
   const Egg* egg = spray != nullptr ? spray->currentEgg.get() : nullptr;
-  const bool up = egg != nullptr && spray->moldCovered && egg->transform().position().y > eggUpY;
+  // Up under the covered egg at the spray place; under the bare egg's foot while it stands
+  // straight above the stand (decorated); down otherwise.
+  const Vec3 eggAt = egg != nullptr ? egg->transform().position() : Vec3{};
   Vec3 at = transform().position();
-  const float target = up ? raisedY : loweredY;
+  const bool above = egg != nullptr && std::fabs(eggAt.x - at.x) < 0.05f && std::fabs(eggAt.z - at.z) < 0.05f;
+  float target = loweredY;
+  if (egg != nullptr && spray->isPlaying && spray->moldCovered && eggAt.y > eggUpY) {
+    target = raisedY;
+  } else if (above && eggAt.y > heldAboveY) {
+    target = eggAt.y - footToCup;
+  }
   const float move = speed * Time::deltaTime();
   at.y = at.y < target ? std::min(target, at.y + move) : std::max(target, at.y - move);
   transform().SetPosition(at);

@@ -86,7 +86,7 @@ TEST(HideWhenAwayTest, ParkedObjectsAreNotDrawnAndComeBackAsTheyWere) {
   EXPECT_FALSE(off.enabled());
 }
 
-TEST(SprayStandTest, RisesUnderTheCoveredEggAtTheSprayPlaceAndSinksAsItLeaves) {
+TEST(SprayStandTest, RisesUnderTheCoveredEggHoldsTheDecoratedEggAndSinksAsItLeaves) {
   Engine engine;
   SpraySecondStep& step = engine.CreateGameObject("Steps").AddComponent<SpraySecondStep>();
   GameObject& egg = engine.CreateGameObject("Egg");
@@ -108,6 +108,7 @@ TEST(SprayStandTest, RisesUnderTheCoveredEggAtTheSprayPlaceAndSinksAsItLeaves) {
   EXPECT_NEAR(stand.transform().position().y, 0.2f, 1e-4f);
   EXPECT_FALSE(look.enabled()) << "down in the table it is not drawn";
 
+  step.isPlaying = true;
   step.moldCovered = true;
   run(1);
   EXPECT_NEAR(stand.transform().position().y, 0.2f, 1e-4f) << "the covered egg has not risen yet";
@@ -116,7 +117,13 @@ TEST(SprayStandTest, RisesUnderTheCoveredEggAtTheSprayPlaceAndSinksAsItLeaves) {
   EXPECT_NEAR(stand.transform().position().y, 6.1f, 1e-4f);
   EXPECT_TRUE(look.enabled());
 
-  egg.transform().SetPosition({0, 5, -7.5f});  // sunk for the decoration
+  step.isPlaying = false;  // the covers fly off and the egg sinks for the decoration
+  egg.transform().SetPosition({0, 5, -7.5f});
+  run(1);
+  EXPECT_NEAR(stand.transform().position().y, 5 - 1.22f, 1e-4f) << "the cup holds the egg by its foot";
+  EXPECT_TRUE(look.enabled());
+
+  egg.transform().SetPosition({-0.5f, 5.5f, -7.5f});  // the hop towards the basket
   run(1);
   EXPECT_NEAR(stand.transform().position().y, 0.2f, 1e-4f);
   EXPECT_FALSE(look.enabled());

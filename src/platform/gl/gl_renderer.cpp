@@ -505,7 +505,67 @@ void GlRenderer::DrawCamera(const CameraView& view) {
   }
 }
 
+namespace {
+
+// The pixels a bounding sphere may cover on a target of the view's size, as min and max
+// corners; false when it reaches behind the eye (or has no size: never culled).
+bool SphereOnScreen(const Mat4& viewProjection, int width, int height, Vec3 center, float radius, float out[4]) {
+  if (radius < 0) return false;
+  out[0] = static_cast<float>(width);
+  out[1] = static_cast<float>(height);
+  out[2] = 0;
+  out[3] = 0;
+  for (int corner = 0; corner < 8; ++corner) {
+    const float r = radius;
+    const Vec3 at = center + Vec3{(corner & 1) != 0 ? r : -r, (corner & 2) != 0 ? r : -r, (corner & 4) != 0 ? r : -r};
+    const Vec4 clip = viewProjection.Multiply({at.x, at.y, at.z, 1});
+    if (!(clip.w > 1e-4f)) return false;
+    const float px = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);
+    const float py = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height);
+    out[0] = std::min(out[0], px);
+    out[1] = std::min(out[1], py);
+    out[2] = std::max(out[2], px);
+    out[3] = std::max(out[3], py);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool GlRenderer::DepthReadersBox(const CameraView& view, int box[4]) const {
+  bool any = false;
+  float all[4] = {static_cast<float>(view.width), static_cast<float>(view.height), 0, 0};
+  for (const DrawItem* item : visible_) {
+    if (item->blend == Blend::opaque || item->material->depthFadeDistance <= 0) continue;
+    any = true;
+    float one[4];
+    if (!SphereOnScreen(view.viewProjection, view.width, view.height, item->center, item->radius, one)) {
+      all[0] = all[1] = 0;
+      all[2] = static_cast<float>(view.width);
+      all[3] = static_cast<float>(view.height);
+      break;
+    }
+    all[0] = std::min(all[0], one[0]);
+    all[1] = std::min(all[1], one[1]);
+    all[2] = std::max(all[2], one[2]);
+    all[3] = std::max(all[3], one[3]);
+  }
+  if (!any) return false;
+  // A pixel of margin on every side, within the target.
+  const auto clampTo = [](float v, int size) { return std::clamp(static_cast<int>(v), 0, size); };
+  box[0] = clampTo(std::floor(all[0]) - 1, view.width);
+  box[1] = clampTo(std::floor(all[1]) - 1, view.height);
+  box[2] = clampTo(std::ceil(all[2]) + 1, view.width) - box[0];
+  box[3] = clampTo(std::ceil(all[3]) + 1, view.height) - box[1];
+  return box[2] > 0 && box[3] > 0;
+}
+
 bool GlRenderer::DrawDepthTexture(const CameraView& view) {
+  // Only the pixels of the blended surfaces that read it need the depth: the pass is clipped
+  // to their box on screen (a software rasteriser pays for every pixel it covers), and not
+  // drawn while none of them is in view.
+  int box[4];
+  if (!DepthReadersBox(view, box)) return false;
   std::string problem;
   if (!depth_.Ensure(view.width, view.height, problem)) {
     if (!warnedDepth_) {
@@ -520,6 +580,8 @@ bool GlRenderer::DrawDepthTexture(const CameraView& view) {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(box[0], box[1], box[2], box[3]);
   glClear(GL_DEPTH_BUFFER_BIT);
   // Only depth is written, so the plainest program serves every opaque mesh.
   const GlProgram& program = Program(ProgramIndex(false, false, false, false, false)).program;
@@ -527,8 +589,16 @@ bool GlRenderer::DrawDepthTexture(const CameraView& view) {
   program.Use();
   glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection.m[0][0]);
   GLuint boundArray = 0;
+  const bool clipped = box[0] > 0 || box[1] > 0 || box[2] < view.width || box[3] < view.height;
   for (const DrawItem* item : visible_) {
     if (item->geometry != Geometry::mesh || item->blend != Blend::opaque) continue;
+    // A mesh wholly outside the box writes nothing there.
+    float seen[4];
+    if (clipped && SphereOnScreen(view.viewProjection, view.width, view.height, item->center, item->radius, seen) &&
+        (seen[2] < static_cast<float>(box[0]) || seen[0] > static_cast<float>(box[0] + box[2]) ||
+         seen[3] < static_cast<float>(box[1]) || seen[1] > static_cast<float>(box[1] + box[3]))) {
+      continue;
+    }
     if (boundArray != item->mesh->vertexArray) {
       glBindVertexArray(item->mesh->vertexArray);
       boundArray = item->mesh->vertexArray;
@@ -541,6 +611,7 @@ bool GlRenderer::DrawDepthTexture(const CameraView& view) {
     stats_.triangles += range.indexCount / 3;
   }
   glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
   // Back to the pass's own target, with the texture on unit 1 for the depth-faded programs.
   glBindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer_);
   glViewport(0, 0, view.width, view.height);

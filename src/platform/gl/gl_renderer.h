@@ -214,9 +214,14 @@ class GlRenderer final : public EngineSystem {
   CameraView MakeView(const Camera& camera, int width, int height) const;
   // One camera's 3D pass into the bound framebuffer (viewport already set).
   void DrawCamera(const CameraView& view);
-  // The opaque meshes of visible_ into depth_, then back to the pass's framebuffer with the
-  // depth texture bound on unit 1. False (nothing drawn) when the GPU refuses the target.
+  // The opaque meshes of visible_ into depth_, within the screen box of the blended surfaces
+  // that read it, then back to the pass's framebuffer with the depth texture bound on unit 1.
+  // False (nothing drawn) when no such surface is in view or the GPU refuses the target.
   bool DrawDepthTexture(const CameraView& view);
+  // The pixels (x, y, width, height) that the visible depth-faded surfaces may cover, from
+  // their bounding spheres (the whole target when one reaches behind the eye); false when
+  // none is visible.
+  bool DepthReadersBox(const CameraView& view, int box[4]) const;
   // One warning per renderer for depth-texture flags it does not draw.
   void WarnUndrawnDepthModes(const Camera& camera);
   // Sprite and particle quads of the visible items, in draw order, into the quad buffer.

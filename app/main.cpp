@@ -395,6 +395,7 @@ int RunWindow(const Options& options) {
     bot = std::make_unique<egg::headless::WindowAutoplay>(play, options.frameTime, std::cout);
     desc.fixedFrameSeconds = options.frameTime;
     desc.frameRateCap = 0;  // as fast as it draws: the steps of play are fixed anyway
+    desc.personPlays = false;
   }
   const bool recording = !options.record.empty();
   desc.afterFrame = [&](double seconds) {

@@ -12,17 +12,20 @@ rounds=${ROUNDS:-1}
 peak=${PEAK_RSS:-$(dirname "$app")/../tests/peak_rss}
 display() { env -u DISPLAY -u WAYLAND_DISPLAY "$here/../tests/render/with_display.sh" "$@"; }
 measure() {
-  local n=$1 out start end kb
+  local n=$1 out err start end kb
   out=$(mktemp)
+  err=$(mktemp)
   start=$(date +%s%N)
-  kb=$(display "$peak" "$app" --window "$size" --fresh --autoplay "$n" 2>&1 >"$out" | awk '/^peak_rss_kb/ {print $2}')
+  display "$peak" "$app" --window "$size" --fresh --autoplay "$n" >"$out" 2>"$err" || true
   end=$(date +%s%N)
+  kb=$(awk '/^peak_rss_kb/ {print $2}' "$err")
   if ! grep -q "^autoplay: $n levels" "$out"; then
-    echo "window_memory: the bot did not finish $n level(s)" >&2
-    rm -f "$out"
-    exit 1
+    echo "window_memory: the bot did not finish $n level(s):" >&2
+    grep -v '^info:' "$err" | tail -n 5 >&2
+    rm -f "$out" "$err"
+    return 1
   fi
-  rm -f "$out"
+  rm -f "$out" "$err"
   printf '%s %s' "$kb" "$(((end - start) / 1000000))"
 }
 echo "before: $(uptime | sed 's/.*load average/load average/')"
@@ -30,7 +33,8 @@ printf '%-8s %14s %10s\n' "levels" "peak RSS (KB)" "real ms"
 first=0 last=0
 for ((round = 1; round <= rounds; ++round)); do
   for n in 1 "$levels"; do
-    read -r kb ms < <(measure "$n")
+    result=$(measure "$n")
+    read -r kb ms <<<"$result"
     printf '%-8s %14d %10d\n' "$n" "$kb" "$ms"
     if [[ $n == 1 ]]; then first=$kb; else last=$kb; fi
   done

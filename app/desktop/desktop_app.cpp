@@ -89,7 +89,7 @@ DesktopApp::DesktopApp(const DesktopDesc& desc) : desc_(desc) {
     return true;
   };
   host.registerScenes = desc.registerScenes;
-  host.personPlays = true;
+  host.personPlays = desc.personPlays;
   host.renderPicture = [this](Camera& camera, Texture2D& target) {
     return renderer_->RenderCameraToTexture(camera, target);
   };

@@ -39,6 +39,9 @@ struct DesktopDesc {
   // Seconds of play each frame is given, whatever the real time between frames (a bot playing
   // in the window); 0: the real time, as a player plays.
   double fixedFrameSeconds = 0;
+  // A person plays (HostDesc::personPlays: the test ads wait for them to close); false for a
+  // bot playing in the window, for which the ads close themselves as headless.
+  bool personPlays = true;
   // Frames per second at most, for displays where the swap does not wait for the refresh
   // (virtual displays, some drivers); 0: no limit beyond vsync.
   int frameRateCap = 240;

@@ -11,7 +11,7 @@
 
 namespace egg {
 
-class ParticlesPaint : public Component {
+class ParticlesPaint final : public Component {
   EGG_COMPONENT(ParticlesPaint)
   PaintBrush brush;                                      // design-time: what the particles paint with
   Ref<ParticleSystem> part;                              // the emitter on this object, taken on the first frame

@@ -455,9 +455,10 @@ TEST_F(WorldRenderTest, ADepthTextureCameraLetsBlendedSurfacesFadeNearWhatIsBehi
     int brightness;  // what the pixel reads with the fade: 255 × gap / fade distance, at most 255
   };
   const Pane panes[] = {{-1.2f, 0.25f, 64}, {0, 0.5f, 128}, {1.2f, 2, 255}};
-  for (const Pane& pane : panes) AddMesh("Pane", Square(0.8f), {glass}, {pane.x, 0, 2 - pane.gap});
+  std::vector<GameObject*> readers;
+  for (const Pane& pane : panes) readers.push_back(&AddMesh("Pane", Square(0.8f), {glass}, {pane.x, 0, 2 - pane.gap}));
   // A pane with nothing opaque behind it (above the wall) stays whole.
-  AddMesh("Open", Square(0.8f), {glass}, {0, 2.5f, 1.8f});
+  readers.push_back(&AddMesh("Open", Square(0.8f), {glass}, {0, 2.5f, 1.8f}));
 
   Picture plain = Frame();
   for (const Pane& pane : panes) EXPECT_TRUE(Near(At(plain, camera, {pane.x, 0, 2 - pane.gap}), {255, 255, 255})) << "no depth texture: no fade";
@@ -470,6 +471,23 @@ TEST_F(WorldRenderTest, ADepthTextureCameraLetsBlendedSurfacesFadeNearWhatIsBehi
   }
   EXPECT_TRUE(Near(At(faded, camera, {0, 2.5f, 1.8f}), {255, 255, 255})) << "the cleared depth is far away";
   EXPECT_TRUE(Near(At(faded, camera, {0, -2, 2}), {0, 0, 0})) << "the wall itself is drawn as before";
+  // Near its own corner a pane fades as in its middle: the pass covers all of every reader.
+  EXPECT_TRUE(Near(At(faded, camera, {-1.2f - 0.36f, -0.36f, 1.75f}), {64, 64, 64}, 4)) << "the first pane's corner";
+
+  // The pass draws only the opaque meshes that reach into the readers' box on screen, and
+  // nothing while no reader is in view.
+  GameObject& aside = AddMesh("Aside", Square(0.5f), {MakeMaterial(ShaderKind::unlit, Color::Black())}, {-2.6f, 1.6f, 1});
+  camera.depthTextureMode = kDepthTextureNone;
+  const int plainDraws = (Frame(), renderer->stats().drawCalls);
+  camera.depthTextureMode = kDepthTextureDepth;
+  const int depthDraws = (Frame(), renderer->stats().drawCalls);
+  EXPECT_EQ(depthDraws - plainDraws, 1) << "the wall goes into the depth texture, the square aside does not";
+  aside.SetActive(false);
+  for (GameObject* g : readers) g->SetActive(false);
+  camera.depthTextureMode = kDepthTextureNone;
+  const int noReaderPlain = (Frame(), renderer->stats().drawCalls);
+  camera.depthTextureMode = kDepthTextureDepth;
+  EXPECT_EQ((Frame(), renderer->stats().drawCalls), noReaderPlain) << "no depth pass without a surface that reads it";
 
   camera.depthTextureMode = kDepthTextureDepth | kDepthTextureDepthNormals;
   Frame();

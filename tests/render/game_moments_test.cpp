@@ -42,6 +42,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "render/gl_test_context.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "game/hud/ui_manager.h"
 #include "game/hud/win_panel.h"
 #include "game/services/screen_capture_util.h"
@@ -636,6 +638,10 @@ TEST_F(GameMomentsTest, FinaleAndWinPanelEffectsShowAndLoopBack) {
 // The shared picture is the staged egg alone: no HUD, no settings button, no ad banner, and
 // every part of the egg, the avocado's stone on its front included. Kept beside the moments.
 TEST_F(GameMomentsTest, TheSharedPictureShowsTheWholeEggAndNothingOverIt) {
+  // The picture goes to a cache folder of this run's own, not one that other runs share.
+  test::TempFolder cache("egg-moments-cache");
+  ASSERT_FALSE(cache.path().empty());
+  test::ScopedEnv cacheHome{"XDG_CACHE_HOME", cache.path().c_str()};
   PlayerPrefs::SetInt("levelSaveId", 6);  // level 6: the avocado
   ASSERT_TRUE(app->LoadScene("game"));
   ASSERT_TRUE(RunUntil([] { return LevelManager::instance && LevelManager::instance->ReturnCurrentEgg(); }));

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,7 +75,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     problem = Quoted(path) + " is not a file name";
     return false;
   }
-  const std::string temp = path + ".tmp";
+  // Two copies of the game (or two writers in one) may replace the same file at once: each
+  // writes its own temporary, so neither truncates or renames away the other's.
+  static std::atomic<unsigned> written{0};
+  const std::string temp = path + "." + std::to_string(getpid()) + "-" + std::to_string(++written) + ".tmp";
   FileProblem failure;
   if (!WriteFileDurably(temp, bytes, failure)) {
     problem = std::string("cannot ") + failure.step + " " + Quoted(temp) + " (" + ErrnoText(failure.error) + ")";

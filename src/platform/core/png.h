@@ -16,10 +16,12 @@ namespace egg {
 // sizes or a short buffer log a warning naming the problem and give an empty string.
 std::string EncodePng(const std::vector<uint8_t>& pixels, int width, int height, int channels);
 
-// Replaces the file at `path` with `bytes` in one step: they go to "<path>.tmp" next to it,
-// are flushed to the disk and renamed over `path`, so a reader never sees half a file and a
-// failure leaves any earlier file as it was. The folder must exist. False, with `problem`
-// saying which step failed and why, when any step fails; the temporary file is removed then.
+// Replaces the file at `path` with `bytes` in one step: they go to a temporary file of this
+// writer's own next to it ("<path>.<process id>-<n>.tmp"), are flushed to the disk and
+// renamed over `path`, so a reader never sees half a file, two writers at once both succeed
+// (the last rename wins) and a failure leaves any earlier file as it was. The folder must
+// exist. False, with `problem` saying which step failed and why, when any step fails; the
+// temporary file is removed then.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& problem);
 
 // EncodePng, then WriteFileAtomically. False, with `problem` set, when either fails.

@@ -3,7 +3,8 @@
 #include "platform/core/png.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -103,16 +104,53 @@ TEST(PngTest, WritingReplacesTheFileAndLeavesNoTemporaryBehind) {
 
 TEST(PngTest, AFailedWriteKeepsTheEarlierFile) {
   test::TempFolder folder("egg-png");
-  const std::string path = folder / "picture.png";
+  // A name that just fits, so that no temporary name longer than it can be created.
+  const std::string name = std::string(250, 'p');
+  const std::string path = folder / name;
   { std::ofstream(path) << "earlier"; }
-  // A folder where the temporary file would go: it cannot be created.
-  ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
+  ASSERT_EQ(test::ReadFileBytes(path), "earlier");
   std::string problem;
   EXPECT_FALSE(WriteFileAtomically(path, "later", problem));
   EXPECT_NE(problem.find("cannot create"), std::string::npos) << problem;
-  EXPECT_NE(problem.find(path + ".tmp"), std::string::npos) << problem;
+  EXPECT_NE(problem.find(path + "."), std::string::npos) << problem;
   EXPECT_EQ(test::ReadFileBytes(path), "earlier");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{name});
 }
+
+#ifndef __EMSCRIPTEN__
+// Two copies of the game sharing a picture at the same moment write the same file: both
+// writes succeed, and what is left is one of the two whole files with no temporary beside it.
+TEST(PngTest, TwoProcessesReplacingTheSameFileAtOnceBothSucceed) {
+  test::TempFolder folder("egg-png");
+  const std::string path = folder / "picture.png";
+  constexpr int kWrites = 300;
+  const std::string mine(4096, 'a');
+  const std::string theirs(4096, 'b');
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int failed = 0;
+    std::string problem;
+    for (int i = 0; i < kWrites; ++i) failed += WriteFileAtomically(path, theirs, problem) ? 0 : 1;
+    _exit(failed > 0 ? 1 : 0);
+  }
+  int failed = 0;
+  std::string problem;
+  std::string firstProblem;
+  for (int i = 0; i < kWrites; ++i) {
+    if (!WriteFileAtomically(path, mine, problem)) {
+      if (failed++ == 0) firstProblem = problem;
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(failed, 0) << firstProblem;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process's writes failed";
+  const std::string left = test::ReadFileBytes(path);
+  EXPECT_TRUE(left == mine || left == theirs) << left.size() << " bytes, not one whole write";
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"picture.png"});
+}
+#endif
 
 TEST(PngTest, WritingIntoAMissingFolderFailsWithTheReason) {
   test::TempFolder folder("egg-png");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -102,19 +103,17 @@ TEST(PngTest, WritingReplacesTheFileAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"picture.png"});
 }
 
-TEST(PngTest, AFailedWriteKeepsTheEarlierFile) {
+TEST(PngTest, AFailedWriteKeepsTheEarlierFileAndRemovesItsTemporary) {
   test::TempFolder folder("egg-png");
-  // A name that just fits, so that no temporary name longer than it can be created.
-  const std::string name = std::string(250, 'p');
-  const std::string path = folder / name;
-  { std::ofstream(path) << "earlier"; }
-  ASSERT_EQ(test::ReadFileBytes(path), "earlier");
+  // A folder with a file in it where the picture would go: nothing can be renamed over it.
+  const std::string path = folder / "picture.png";
+  ASSERT_TRUE(std::filesystem::create_directory(path));
+  { std::ofstream(path + "/inside") << "earlier"; }
   std::string problem;
   EXPECT_FALSE(WriteFileAtomically(path, "later", problem));
-  EXPECT_NE(problem.find("cannot create"), std::string::npos) << problem;
-  EXPECT_NE(problem.find(path + "."), std::string::npos) << problem;
-  EXPECT_EQ(test::ReadFileBytes(path), "earlier");
-  EXPECT_EQ(folder.Entries(), std::set<std::string>{name});
+  EXPECT_NE(problem.find("cannot replace " + ("\"" + path + "\"")), std::string::npos) << problem;
+  EXPECT_EQ(test::ReadFileBytes(path + "/inside"), "earlier");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"picture.png"});
 }
 
 #ifndef __EMSCRIPTEN__

@@ -1,8 +1,10 @@
 // The last step of `make web`: turns the linked module into the site a phone downloads.
 //
 //   node finish_site.mjs --module DIR --icons DIR --page index.html --worker sw.js --site OUT
+//                        [--voices egg-boutique-voices.bin]
 //
-// - The script, the module, the icons and the manifest get their content's hash in their
+// - The script, the module, the icons, the manifest and the spoken thank-yous (fetched by the
+//   page after the first frame; without --voices the page fetches none) get their content's hash in their
 //   names (egg-boutique-web.3f9a1c2b7d.wasm), so a server may let browsers keep them for a
 //   year; index.html and sw.js keep their names and are revalidated on every visit.
 // - index.html and sw.js are written from their templates with those names filled in (and
@@ -112,6 +114,7 @@ function main() {
     background_color: THEME,
     icons: icons.map(({ size, purpose, name }) => ({ src: name, sizes: `${size}x${size}`, type: 'image/png', purpose })),
   };
+  const voices = args.voices ? put(path.basename(args.voices), fs.readFileSync(args.voices)) : '';
   const manifestName = put('manifest.webmanifest', Buffer.from(JSON.stringify(manifest, null, 2) + '\n'));
 
   const values = {
@@ -122,6 +125,7 @@ function main() {
     EGG_WEB_ICON: icons[0].name,
     EGG_WEB_TOUCH_ICON: icons[2].name,  // iOS rounds the corners itself
     EGG_WEB_THEME: THEME,
+    EGG_WEB_VOICES: voices,
   };
   const page = Buffer.from(fill(fs.readFileSync(args.page, 'utf8'), values));
   fs.writeFileSync(path.join(site, 'index.html'), page);

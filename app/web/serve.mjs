@@ -16,6 +16,7 @@ export const contentTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.json': 'application/json',
   '.png': 'image/png', '.css': 'text/css; charset=utf-8', '.data': 'application/octet-stream',
+  '.bin': 'application/octet-stream',
 };
 
 const HASHED = /\.[0-9a-f]{10}\.[a-z0-9]+$/;

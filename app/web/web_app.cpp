@@ -8,7 +8,10 @@
 #include <cmath>
 
 #include "app/web/web_state.h"
+#include "content/audio/sound_bank.h"
+#include "content/audio/spoken_thanks.h"
 #include "content/scene/screen_fit.h"
+#include "game/sound/audio_manager_main.h"
 #include "platform/audio/audio_system.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_renderer.h"
@@ -201,6 +204,10 @@ void WebApp::Frame(double nowMilliseconds) {
   // The previous frame is on screen by now: the reference pictures and the sounds go a few
   // steps before each frame, so that none of it holds a drawn frame back from the page.
   host_->RunWorkAfterFrame();
+  if (!voicesToWarm_.empty()) {
+    voicesToWarm_.back()->WarmUp();
+    voicesToWarm_.pop_back();
+  }
   host_->Frame(step);
   if (recorder_) recorder_->EndFrame(host_->engine(), step);
   ++framesShown_;
@@ -212,6 +219,36 @@ void WebApp::Frame(double nowMilliseconds) {
   }
   // Clips of finished scenes give their buffers back now and then.
   if (framesShown_ % 120 == 0) sound_->Update();
+}
+
+void WebApp::TakeVoices(const unsigned char* bytes, size_t size) {
+  std::string error;
+  const std::optional<content::SpokenPack> pack = content::ReadSpokenPack(bytes, size, error);
+  if (!pack) {
+    VoicesFailed("the pack is damaged: " + error);
+    return;
+  }
+  ClipsRandom* group = nullptr;
+  if (AudioManagerMain* manager = AudioManagerMain::instance.get()) {
+    for (ClipsRandom& candidate : manager->clipsRandom) {
+      if (candidate.clipName == "thank") group = &candidate;
+    }
+  }
+  if (group == nullptr) {
+    VoicesFailed("the game has no \"thank\" sounds to give them to");
+    return;
+  }
+  bool allSpoken = false;
+  group->clips = content::ThankClips(pack->Recordings(), allSpoken);
+  voicesToWarm_ = group->clips;
+  voices_ = "spoken";
+  Debug::Log("sounds: the spoken thank-yous arrived (" + std::to_string(size) + " bytes, " +
+             std::to_string(pack->wavs.size()) + " recordings); the customers speak them from now on");
+}
+
+void WebApp::VoicesFailed(const std::string& why) {
+  voices_ = "failed";
+  Debug::LogWarning("sounds: the spoken thank-yous did not load (" + why + "); the customers sing chimes instead");
 }
 
 void WebApp::SetHidden(bool hidden) {
@@ -256,6 +293,7 @@ Json WebApp::StateJson() const {
     audio.Set("context", WebAudioStateName(sound_->state()));
     audio.Set("unlocked", sound_->unlocked());
     audio.Set("listenerVolume", host_ ? AudioSystem::Get().listenerVolume() : 0.0f);
+    audio.Set("voices", voices_);
     state.Set("audio", std::move(audio));
   }
   Json log = Json::Array();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/bot/session_record.h"
 #include "app/host.h"
@@ -19,6 +20,7 @@
 
 namespace egg {
 
+class AudioClip;
 class GlRenderer;
 class WebAudioBackend;
 class WebInputBackend;
@@ -64,6 +66,15 @@ class WebApp {
   // The session record so far, closed with the state as it is now ("" when not recording).
   std::string RecordText() const;
 
+  // The spoken thank-yous' pack the page fetched after the first frame (content/audio/
+  // spoken_thanks.h): the customers speak them from now on instead of singing chimes. A
+  // damaged pack is as if it had not come.
+  void TakeVoices(const unsigned char* bytes, size_t size);
+  // The pack did not come (`why`): one warning, and the chimes stay.
+  void VoicesFailed(const std::string& why);
+  // "chimes" until the pack has come, then "spoken"; "failed" when it did not come.
+  const std::string& voices() const { return voices_; }
+
   uint64_t framesShown() const { return framesShown_; }
   // performance.now() when the first frame had been drawn, milliseconds; 0 before.
   double firstFrameMilliseconds() const { return firstFrameMs_; }
@@ -86,6 +97,8 @@ class WebApp {
   double firstFrameMs_ = 0;
   double bootStartMs_ = 0;  // performance.now() when the boot began and ended, milliseconds
   double bootEndMs_ = 0;
+  std::string voices_ = "chimes";
+  std::vector<std::shared_ptr<AudioClip>> voicesToWarm_;  // spoken clips still to be fitted, one a frame
   std::unique_ptr<headless::SessionRecorder> recorder_;  // with desc.record
   std::ostringstream recordText_;
 };

@@ -4,8 +4,10 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/web/web_app.h"
 #include "content/scenes.h"
@@ -36,6 +38,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* egg_web_state() {
   return stateText.c_str();
 }
 
+// The spoken thank-yous' pack, handed over by the page (window.eggVoices): the page writes
+// the bytes (or, when the fetch failed, the reason as text) into this buffer, then says which.
+std::vector<unsigned char> voicesBytes;
+
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* egg_web_voices_buffer(int size) {
+  voicesBytes.assign(static_cast<size_t>(std::max(size, 0)), 0);
+  return voicesBytes.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void egg_web_voices_arrived() {
+  if (app) app->TakeVoices(voicesBytes.data(), voicesBytes.size());
+  voicesBytes = {};
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void egg_web_voices_failed() {
+  if (app) app->VoicesFailed(std::string(voicesBytes.begin(), voicesBytes.end()));
+  voicesBytes = {};
+}
+
 int main() {
   egg::WebAppDesc desc;
   desc.registerScenes = egg::content::RegisterScenes;
@@ -49,7 +70,20 @@ int main() {
     });
     return 1;
   }
-  EM_ASM({ window.eggState = function() { return UTF8ToString(_egg_web_state()); }; });
+  EM_ASM({
+    window.eggState = function() { return UTF8ToString(_egg_web_state()); };
+    // The page's fetch of the voices: `bytes` (a Uint8Array) when it came, else `why`.
+    window.eggVoices = function(bytes, why) {
+      var data = bytes || new TextEncoder().encode(String(why));
+      var at = _egg_web_voices_buffer(data.length);  // may grow the memory: HEAPU8 after it
+      HEAPU8.set(data, at);
+      if (bytes) {
+        _egg_web_voices_arrived();
+      } else {
+        _egg_web_voices_failed();
+      }
+    };
+  });
   if (desc.record) {
     // The record, and a small button in the corner that saves it as a download.
     EM_ASM({

@@ -67,16 +67,21 @@ SoundBank BuildGameSounds() {
     b.singles.emplace_back(single.name, Deferred(single.name, single.seconds, kEffectSampleRate,
                                                  [make = single.make, seconds = single.seconds] { return make(seconds); }));
   }
-  const std::vector<SpokenRecording> spoken = SpokenThanks();
-  b.thanksSpoken = !spoken.empty();
-  for (int i = 0; i < kThankVariants; ++i) {
-    bool isSpoken = false;
-    b.thanks.push_back(ThankClip(i, spoken, isSpoken));
-    b.thanksSpoken = b.thanksSpoken && isSpoken;
-  }
+  b.thanks = ThankClips(SpokenThanks(), b.thanksSpoken);
   b.music = Deferred("music", 32.0, kMusicSampleRate, [] { return ComposeMusic(32.0); });
   b.spray = Deferred("spray", 1.0, kEffectSampleRate, [] { return MakeSprayLoop(1.0); });
   return b;
+}
+
+std::vector<std::shared_ptr<AudioClip>> ThankClips(const std::vector<SpokenRecording>& spoken, bool& allSpoken) {
+  std::vector<std::shared_ptr<AudioClip>> clips;
+  allSpoken = !spoken.empty();
+  for (int i = 0; i < kThankVariants; ++i) {
+    bool isSpoken = false;
+    clips.push_back(ThankClip(i, spoken, isSpoken));
+    allSpoken = allSpoken && isSpoken;
+  }
+  return clips;
 }
 
 std::vector<std::shared_ptr<AudioClip>> AllClips(const SoundBank& bank) {

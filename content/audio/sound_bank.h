@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/audio/spoken_thanks.h"
 #include "platform/audio/audio_clip.h"
 
 namespace egg::content {
@@ -25,6 +26,10 @@ struct SoundBank {
 // Makes every clip with its name, length and rate; the samples are synthesised later, per
 // clip, when first asked for (a few milliseconds for all of them in a release build).
 SoundBank BuildGameSounds();
+// The "thank" variants: each the recording of its place in `spoken` (decoded now, fitted
+// when first played), or the sung chime where there is none or it cannot be read (with a
+// warning). `allSpoken` says whether every variant is spoken.
+std::vector<std::shared_ptr<AudioClip>> ThankClips(const std::vector<SpokenRecording>& spoken, bool& allSpoken);
 // Every clip of `bank` in one list (singles, thank-yous, music, spray), for warming up.
 std::vector<std::shared_ptr<AudioClip>> AllClips(const SoundBank& bank);
 

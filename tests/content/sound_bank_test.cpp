@@ -7,7 +7,9 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -242,6 +244,88 @@ TEST(SoundBankTest, ThankVariantsSoundDifferent) {
     auto sound = DecodeWav(recording.wav, recording.wavSize, recording.words);
     ASSERT_TRUE(sound.has_value()) << recording.words;
     EXPECT_GT(sound->samples.size(), static_cast<size_t>(sound->sampleRate / 4)) << recording.words;
+  }
+}
+
+// --- The voice pack the web build fetches ---
+
+std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<unsigned char> PackOf(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& recordings) {
+  std::vector<unsigned char> pack = Bytes("egg-voices 1\n");
+  for (const auto& [words, wav] : recordings) {
+    const std::vector<unsigned char> line = Bytes(std::to_string(wav.size()) + " " + words + "\n");
+    pack.insert(pack.end(), line.begin(), line.end());
+    pack.insert(pack.end(), wav.begin(), wav.end());
+  }
+  return pack;
+}
+
+std::vector<uint8_t> Tone(float frequency) {
+  std::vector<float> samples(8000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(static_cast<float>(i) * frequency);
+  return EncodeWav(samples, 16000);
+}
+
+TEST(SpokenPackTest, PackedRecordingsReadBackAndBecomeSpokenThankYous) {
+  RecordingLogSink log;
+  ScopedLogSink scoped(log);
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> recordings = {
+      {"Thank you!", Tone(0.05f)}, {"Thanks!", Tone(0.08f)}, {"Thanks a lot!", Tone(0.11f)}};
+  const std::vector<unsigned char> bytes = PackOf(recordings);
+  std::string error;
+  const std::optional<SpokenPack> pack = ReadSpokenPack(bytes.data(), bytes.size(), error);
+  ASSERT_TRUE(pack.has_value()) << error;
+  const std::vector<SpokenRecording> read = pack->Recordings();
+  ASSERT_EQ(read.size(), recordings.size());
+  for (size_t i = 0; i < read.size(); ++i) {
+    EXPECT_STREQ(read[i].words, recordings[i].first.c_str());
+    EXPECT_EQ(std::vector<uint8_t>(read[i].wav, read[i].wav + read[i].wavSize), recordings[i].second);
+  }
+  bool allSpoken = false;
+  const std::vector<std::shared_ptr<AudioClip>> clips = ThankClips(read, allSpoken);
+  EXPECT_TRUE(allSpoken);
+  ASSERT_EQ(clips.size(), 3u);
+  for (const auto& clip : clips) {
+    EXPECT_EQ(clip->sampleRate, 16000) << clip->name;  // the recording's, not the chime's
+    EXPECT_GT(Measure(clip->samples()).peak, 0.5f) << clip->name;
+  }
+  EXPECT_TRUE(log.entries().empty()) << log.entries().front().text;
+
+  // A recording that does not read leaves its variant a chime, with a warning.
+  const std::vector<unsigned char> bad = PackOf({{"Thank you!", Tone(0.05f)}, {"Thanks!", {'R', 'I', 'F', 'F'}}});
+  const std::optional<SpokenPack> badPack = ReadSpokenPack(bad.data(), bad.size(), error);
+  ASSERT_TRUE(badPack.has_value()) << error;
+  const std::vector<std::shared_ptr<AudioClip>> mixed = ThankClips(badPack->Recordings(), allSpoken);
+  EXPECT_FALSE(allSpoken);
+  EXPECT_EQ(mixed[0]->sampleRate, 16000);
+  EXPECT_EQ(mixed[1]->sampleRate, mixed[2]->sampleRate);  // both chimes
+  EXPECT_NE(mixed[1]->sampleRate, 16000);
+  ASSERT_FALSE(log.entries().empty());
+  EXPECT_NE(log.entries().back().text.find("'Thanks!' cannot be read"), std::string::npos) << log.entries().back().text;
+}
+
+TEST(SpokenPackTest, DamagedPacksAreRefusedWithTheReason) {
+  const std::vector<unsigned char> good = PackOf({{"Thanks!", Tone(0.05f)}});
+  const struct {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", {}, "not a voice pack"},
+      {"another file", Bytes("RIFF....WAVE"), "not a voice pack"},
+      {"header only", Bytes("egg-voices 1\n"), "no recordings"},
+      {"a line without its end", Bytes("egg-voices 1\n12 Thanks!"), "recording 1: its line has no end"},
+      {"no count", Bytes("egg-voices 1\nThanks!\nRIFF"), "is not \"<bytes> <words>\""},
+      {"no words", Bytes("egg-voices 1\n4\nRIFF"), "is not \"<bytes> <words>\""},
+      {"zero bytes", Bytes("egg-voices 1\n0 Thanks!\n"), "0 bytes said"},
+      {"cut short", std::vector<unsigned char>(good.begin(), good.end() - 1), "bytes said"},
+      {"a count past any file", Bytes("egg-voices 1\n99999999999 Thanks!\nRIFF"), "is not \"<bytes> <words>\""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ReadSpokenPack(c.bytes.data(), c.bytes.size(), error).has_value()) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
   }
 }
 

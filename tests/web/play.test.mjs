@@ -149,6 +149,17 @@ async function firstVisit(page) {
     assert.deepEqual(pngSize(bytes), [side, side], `the ${side} px icon's picture`);
   }
 
+  // The spoken thank-yous come after the first frame, compressed and kept a year, and the
+  // customers speak them from then on.
+  const voices = byEnd('.bin');
+  assert.match(voices?.url() ?? '', /\/egg-boutique-voices\.[0-9a-f]{10}\.bin$/, 'the page fetched the voices');
+  assert.equal((await voices.allHeaders())['content-encoding'], 'br', 'the voices came brotli-compressed');
+  assert.match(voices.headers()['cache-control'], /max-age=31536000/, 'the voices are kept a year');
+  const drawn = await page.evaluate(() => performance.timeOrigin + window.eggFirstFrameMs);
+  assert.ok(voices.request().timing().startTime >= drawn - 5, 'the voices were asked for after the first frame');
+  const s = await waitFor(page, (x) => x.audio.voices === 'spoken', 'the spoken thank-yous arriving');
+  assert.equal(s.log.filter((line) => line.startsWith('sounds: the spoken thank-yous arrived')).length, 1);
+
   // The service worker is registered once the game runs, and controls the page once it has
   // the version's files.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
@@ -166,10 +177,12 @@ describe('the web build on a phone', () => {
       page.on('response', (response) => offlineAnswers.push(response));
       await load(page, site.url);
       assert.ok(offlineAnswers.length >= 3, 'the page, script and module were answered');
+      let s = await waitFor(page, (x) => x.audio.voices === 'spoken', 'the spoken thank-yous arriving offline');
+      assert.ok(offlineAnswers.some((answer) => answer.url().endsWith('.bin')), 'the voices were answered');
       for (const answer of offlineAnswers) {
         assert.ok(answer.fromServiceWorker(), `${answer.url()} came from the service worker`);
       }
-      let s = await state(page);
+      s = await state(page);
       await screenshot(page, '01-loaded');
       // The canvas fills the phone's screen, one drawing-buffer pixel per device pixel.
       assert.deepEqual([s.page.cssWidth, s.page.cssHeight, s.page.width, s.page.height], [390, 844, 1170, 2532]);
@@ -275,6 +288,33 @@ describe('the web build on a phone', () => {
       await cdp.detach();
     } finally {
       await context.close();
+    }
+  });
+
+  test('without its voices (missing or damaged) the game says so once and plays on with chimes', async () => {
+    const cases = [
+      ['missing', (route) => route.fulfill({ status: 404, body: 'not here' }), /HTTP 404 for egg-boutique-voices/],
+      ['damaged', (route) => route.fulfill({ status: 200, contentType: 'application/octet-stream', body: 'egg-voices 1\n9999 Thanks!\nRIFF' }),
+        /the pack is damaged: recording 1: 9999 bytes said, 4 left/],
+    ];
+    for (const [what, answer, reason] of cases) {
+      const { context, page } = await openPhone(browser);
+      try {
+        await context.route(/egg-boutique-voices\.[0-9a-f]{10}\.bin$/, answer);
+        await load(page, site.url);
+        let s = await waitFor(page, (x) => x.audio.voices === 'failed', `the ${what} voices given up`);
+        const lines = s.log.filter((line) => line.includes('spoken thank-yous'));
+        assert.equal(lines.length, 1, `one line about the ${what} voices: ${lines.join(' | ')}`);
+        assert.match(lines[0], /^warning: sounds: the spoken thank-yous did not load \(.*\); the customers sing chimes instead$/);
+        assert.match(lines[0], reason);
+        // The game plays on: the colouring step, by touch.
+        await colour(page);
+        s = await state(page);
+        assert.equal(s.audio.voices, 'failed');
+        assert.ok(s.page.frames > 0 && !page.lines.some((line) => /Aborted|RuntimeError/.test(line)), 'the module runs on');
+      } finally {
+        await context.close();
+      }
     }
   });
 

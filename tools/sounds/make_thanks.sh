@@ -2,7 +2,9 @@
 # Speaks the customers' thank-yous with espeak-ng at build time: one WAV per variant in
 # OUT_DIR (kept there for listening), packed as 8-bit mu-law by PACK_SPEECH (tools/sounds/
 # pack_speech.cpp), and spoken_thanks.cpp holding the packed bytes, which the game decodes
-# and fits to the clip's length when it starts.
+# and fits to the clip's length when it starts; also egg-boutique-voices.bin, the same
+# recordings in one file (content/audio/spoken_thanks.h, ReadSpokenPack), which the web
+# build fetches after its first frame instead.
 # Usage: make_thanks.sh ESPEAK_NG OUT_DIR PACK_SPEECH
 set -euo pipefail
 
@@ -26,6 +28,8 @@ variants=(
 
 source_file="$out/spoken_thanks.cpp"
 tmp="$source_file.tmp"
+pack_file="$out/egg-boutique-voices.bin"
+printf 'egg-voices 1\n' >"$pack_file.tmp"
 {
   echo "// Made by tools/sounds/make_thanks.sh with espeak-ng at build time; not edited by hand."
   echo "#include \"content/audio/spoken_thanks.h\""
@@ -45,6 +49,8 @@ tmp="$source_file.tmp"
     fi
     packed="$out/thank$i.mulaw.wav"
     "$pack" "$wav" "$packed"
+    printf '%d %s\n' "$(stat -c %s "$packed")" "$words" >>"$pack_file.tmp"
+    cat "$packed" >>"$pack_file.tmp"
     echo "const unsigned char kThank$i[] = {"
     od -An -v -tu1 "$packed" | sed -e 's/^ *//' -e 's/ \+/,/g' -e 's/$/,/'
     echo "};"
@@ -60,4 +66,5 @@ tmp="$source_file.tmp"
   echo ""
   echo "}  // namespace egg::content"
 } >"$tmp"
+mv "$pack_file.tmp" "$pack_file"
 mv "$tmp" "$source_file"

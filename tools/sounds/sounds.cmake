@@ -16,12 +16,19 @@ if(EGG_ESPEAK_NG AND EGG_HOST_CXX)
     COMMENT "Building the speech packer with the host compiler"
     VERBATIM)
   add_custom_command(
-    OUTPUT ${egg_thanks_dir}/spoken_thanks.cpp
+    OUTPUT ${egg_thanks_dir}/spoken_thanks.cpp ${egg_thanks_dir}/egg-boutique-voices.bin
     COMMAND bash ${PROJECT_SOURCE_DIR}/tools/sounds/make_thanks.sh ${EGG_ESPEAK_NG} ${egg_thanks_dir} ${egg_pack_speech}
     DEPENDS ${PROJECT_SOURCE_DIR}/tools/sounds/make_thanks.sh ${egg_pack_speech}
     COMMENT "Speaking the customers' thank-yous with espeak-ng"
     VERBATIM)
-  target_sources(egg_content PRIVATE ${egg_thanks_dir}/spoken_thanks.cpp)
+  if(EMSCRIPTEN)
+    # Not in the module: the page fetches the pack after its first frame (app/web).
+    target_sources(egg_content PRIVATE ${PROJECT_SOURCE_DIR}/tools/sounds/no_spoken_thanks.cpp)
+    add_custom_target(egg-web-voices DEPENDS ${egg_thanks_dir}/egg-boutique-voices.bin)
+    set_property(GLOBAL PROPERTY EGG_WEB_VOICES_FILE ${egg_thanks_dir}/egg-boutique-voices.bin)
+  else()
+    target_sources(egg_content PRIVATE ${egg_thanks_dir}/spoken_thanks.cpp)
+  endif()
 else()
   message(NOTICE "espeak-ng or a host C++ compiler not found: the customers thank with a synthesised chime "
     "(run scripts/install-deps base for their voices)")

@@ -3,6 +3,7 @@
 #include "platform/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
@@ -828,10 +829,14 @@ namespace {
 
 // Whether renderbuffers (and, with `texture`, a texture) of w × h pixels fit the GPU's limits;
 // `problem` says why not.
-bool FitsGpu(int w, int h, bool texture, std::string& problem) {
-  GLint maxSize = 0, maxTexture = 0;
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-  if (texture) {
+// Whether a target of w × h fits the GPU's limits for what it is made of: renderbuffers,
+// textures, or both. Otherwise `problem` says so.
+enum class TargetParts { renderbuffers, textures, both };
+bool FitsGpu(int w, int h, TargetParts parts, std::string& problem) {
+  GLint maxSize = std::numeric_limits<GLint>::max();
+  if (parts != TargetParts::textures) glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  if (parts != TargetParts::renderbuffers) {
+    GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     maxSize = std::min(maxSize, maxTexture);
   }
@@ -840,11 +845,28 @@ bool FitsGpu(int w, int h, bool texture, std::string& problem) {
   return false;
 }
 
+// Unbinds the framebuffer just set up and says whether it is complete; otherwise `problem`
+// names it (`what` framebuffer incomplete). With `alwaysCompleteOnWeb` WebGL 2 is not asked:
+// RGBA8 with DEPTH_COMPONENT24 of one size within the limits is always complete there, and
+// asking would wait for every frame the GPU is still drawing.
+bool FinishFramebuffer(const char* what, bool alwaysCompleteOnWeb, std::string& problem) {
+#if defined(__EMSCRIPTEN__)
+  const GLenum status = alwaysCompleteOnWeb ? GL_FRAMEBUFFER_COMPLETE : glCheckFramebufferStatus(GL_FRAMEBUFFER);
+#else
+  (void)alwaysCompleteOnWeb;
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+#endif
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+  problem = std::string(what) + " framebuffer incomplete (status " + std::to_string(status) + ")";
+  return false;
+}
+
 }  // namespace
 
 bool GlRenderer::Offscreen::Ensure(int w, int h, std::string& problem) {
   if (framebuffer != 0 && w == width && h == height) return true;
-  if (!FitsGpu(w, h, true, problem)) return false;
+  if (!FitsGpu(w, h, TargetParts::both, problem)) return false;
   if (framebuffer == 0) {
     glGenFramebuffers(1, &framebuffer);
     glGenTextures(1, &color);
@@ -864,16 +886,7 @@ bool GlRenderer::Offscreen::Ensure(int w, int h, std::string& problem) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-#if defined(__EMSCRIPTEN__)
-  // RGBA8 with DEPTH_COMPONENT24 of one size within the limits is always complete in WebGL 2,
-  // and asking would wait for every frame the GPU is still drawing.
-  const GLenum status = GL_FRAMEBUFFER_COMPLETE;
-#else
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-#endif
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    problem = "offscreen framebuffer incomplete (status " + std::to_string(status) + ")";
+  if (!FinishFramebuffer("offscreen", true, problem)) {
     width = height = 0;
     return false;
   }
@@ -884,13 +897,7 @@ bool GlRenderer::Offscreen::Ensure(int w, int h, std::string& problem) {
 
 bool GlRenderer::DepthTarget::Ensure(int w, int h, std::string& problem) {
   if (framebuffer != 0 && w == width && h == height) return true;
-  GLint maxTexture = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-  if (w > maxTexture || h > maxTexture) {
-    problem = std::to_string(w) + "x" + std::to_string(h) + " is larger than the GPU allows (" +
-              std::to_string(maxTexture) + ")";
-    return false;
-  }
+  if (!FitsGpu(w, h, TargetParts::textures, problem)) return false;
   if (framebuffer == 0) {
     glGenFramebuffers(1, &framebuffer);
     glGenTextures(1, &depth);
@@ -908,10 +915,7 @@ bool GlRenderer::DepthTarget::Ensure(int w, int h, std::string& problem) {
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    problem = "depth framebuffer incomplete (status " + std::to_string(status) + ")";
+  if (!FinishFramebuffer("depth", false, problem)) {
     width = height = 0;
     return false;
   }
@@ -929,7 +933,7 @@ void GlRenderer::DepthTarget::Release() {
 
 bool GlRenderer::Multisampled::Ensure(int w, int h, int sampleCount, std::string& problem) {
   if (framebuffer != 0 && w == width && h == height && sampleCount == samples) return true;
-  if (!FitsGpu(w, h, false, problem)) return false;
+  if (!FitsGpu(w, h, TargetParts::renderbuffers, problem)) return false;
   if (framebuffer == 0) {
     glGenFramebuffers(1, &framebuffer);
     glGenRenderbuffers(1, &color);
@@ -943,16 +947,7 @@ bool GlRenderer::Multisampled::Ensure(int w, int h, int sampleCount, std::string
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-#if defined(__EMSCRIPTEN__)
-  // RGBA8 with DEPTH_COMPONENT24 of one size within the limits is always complete in WebGL 2,
-  // and asking would wait for every frame the GPU is still drawing.
-  const GLenum status = GL_FRAMEBUFFER_COMPLETE;
-#else
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-#endif
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    problem = "multisampled framebuffer incomplete (status " + std::to_string(status) + ")";
+  if (!FinishFramebuffer("multisampled", true, problem)) {
     width = height = samples = 0;
     return false;
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace egg::content::art {
 namespace {
@@ -119,6 +120,14 @@ std::shared_ptr<Mesh> Revolve(const RevolveDesc& desc) {
   }
   mesh->RecalculateBounds();
   return mesh;
+}
+
+std::shared_ptr<Mesh> RevolveProfile(std::string name, std::vector<ProfilePoint> profile, int segments) {
+  RevolveDesc desc;
+  desc.name = std::move(name);
+  desc.profile = std::move(profile);
+  desc.segments = segments;
+  return Revolve(desc);
 }
 
 std::vector<ProfilePoint> EggProfile(float height, float maxRadius, float taper, int rings) {

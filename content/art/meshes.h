@@ -34,6 +34,9 @@ struct RevolveDesc {
 // The profile turned once about the local y axis. Normals follow the profile's slope; u runs
 // around the axis, v from the bottom (0) to the top (1).
 std::shared_ptr<Mesh> Revolve(const RevolveDesc& desc);
+// A plain profile turned about the y axis in `segments` steps: one sub-mesh, nothing left open
+// (the props' usual fineness by default).
+std::shared_ptr<Mesh> RevolveProfile(std::string name, std::vector<ProfilePoint> profile, int segments = 40);
 
 // The outline of an egg `height` tall centred on the origin, widest radius about
 // `maxRadius`; `taper` > 0 narrows the top and widens the bottom (0 gives an ellipsoid).

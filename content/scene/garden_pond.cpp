@@ -37,14 +37,6 @@ GameObject& Create(std::string name, Transform* parent, Vec3 localPosition) {
   return g;
 }
 
-std::shared_ptr<Mesh> Revolved(const char* name, std::vector<ProfilePoint> profile, int segments = 40) {
-  art::RevolveDesc desc;
-  desc.name = name;
-  desc.profile = std::move(profile);
-  desc.segments = segments;
-  return art::Revolve(desc);
-}
-
 // Ripples that repeat seamlessly across the texture: pale crests on white (the water's colour
 // tints them).
 std::shared_ptr<Texture2D> RippleTexture() {
@@ -108,14 +100,14 @@ std::shared_ptr<Mesh> PondMesh() {
     mesh->name = "Pond";
     const float inner = kPondRadius - 0.05f, outer = kPondRadius + kRimWidth;
     const float top = kWaterHeight + 0.16f;
-    art::Append(*mesh, *Revolved("PondRim", {{inner, top}, {outer - 0.12f, top}, {outer, top - 0.12f}, {outer + 0.04f, 0}}),
+    art::Append(*mesh, *art::RevolveProfile("PondRim", {{inner, top}, {outer - 0.12f, top}, {outer, top - 0.12f}, {outer + 0.04f, 0}}),
                 Mat4::Identity(), 0);
     // The rim's inner wall, facing the water.
-    auto wall = Revolved("PondRimInside", {{inner, top}, {inner, kWaterHeight - 0.06f}});
+    auto wall = art::RevolveProfile("PondRimInside", {{inner, top}, {inner, kWaterHeight - 0.06f}});
     finale::FlipFaces(*wall);
     art::Append(*mesh, *wall, Mat4::Identity(), 0);
     // The bowl, seen from above: its inside faces up.
-    auto bed = Revolved("PondBed", {{inner, kWaterHeight - 0.06f}, {inner * 0.75f, kWaterHeight - 0.2f},
+    auto bed = art::RevolveProfile("PondBed", {{inner, kWaterHeight - 0.06f}, {inner * 0.75f, kWaterHeight - 0.2f},
                                     {inner * 0.35f, kWaterHeight - 0.34f}, {0, kWaterHeight - 0.36f}});
     finale::FlipFaces(*bed);
     art::Append(*mesh, *bed, Mat4::Identity(), 1);
@@ -167,7 +159,7 @@ std::vector<std::shared_ptr<Mesh>> FlowerMeshes() {
       auto m = std::make_shared<Mesh>();
       m->name = "Tulip";
       stem(*m, 0.8f);
-      art::Append(*m, *Revolved("TulipCup", {{0, 1.12f}, {0.1f, 1.1f}, {0.17f, 1.0f}, {0.16f, 0.86f}, {0, 0.78f}}, 12), Mat4::Identity(), 0);
+      art::Append(*m, *art::RevolveProfile("TulipCup", {{0, 1.12f}, {0.1f, 1.1f}, {0.17f, 1.0f}, {0.16f, 0.86f}, {0, 0.78f}}, 12), Mat4::Identity(), 0);
       art::Append(*m, *ball, Mat4::TRS({0, 1.06f, 0}, Quat::Identity(), Vec3::One() * 0.05f), 2);
       list.push_back(m);
     }

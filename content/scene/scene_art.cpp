@@ -185,14 +185,6 @@ std::shared_ptr<Mesh> Dome(const char* name, const Mesh& sphere, float cut) {
   return mesh;
 }
 
-std::shared_ptr<Mesh> Revolved(const char* name, std::vector<ProfilePoint> profile, int segments = 40) {
-  art::RevolveDesc desc;
-  desc.name = name;
-  desc.profile = std::move(profile);
-  desc.segments = segments;
-  return art::Revolve(desc);
-}
-
 // A rounded slab: a box with a bulging front edge, for the table top; faces in cells of
 // `cell` world units (GridBox).
 void AddRoundedSlab(Mesh& into, Vec3 size, Vec3 center, int subMesh, float cell) {
@@ -207,7 +199,7 @@ void AddRoundedSlab(Mesh& into, Vec3 size, Vec3 center, int subMesh, float cell)
   // Turned half a segment about its own axis, so that no edge of its end caps lies on an
   // edge of the slab's sides: the table stays a closed surface, whose hidden back faces the
   // renderer skips.
-  const auto nose = Revolved("Bullnose", {{0, size.x / 2}, {size.y * 0.5f, size.x / 2}, {size.y * 0.5f, -size.x / 2},
+  const auto nose = art::RevolveProfile("Bullnose", {{0, size.x / 2}, {size.y * 0.5f, size.x / 2}, {size.y * 0.5f, -size.x / 2},
                                           {0, -size.x / 2}},
                              20);
   art::Append(into, *nose,
@@ -294,7 +286,7 @@ void AuthorBackdrop() {
   auto wall = std::make_shared<Mesh>();
   wall->name = "GardenWall";
   art::Append(*wall, *GridBox("Wall", {26, 6.5f, 0.8f}, {1, 3.25f, -13}, 2), Mat4::Identity(), 0);
-  const auto cap = Revolved("WallCap", {{0, 13.2f}, {0.55f, 13.2f}, {0.55f, -13.2f}, {0, -13.2f}}, 20);
+  const auto cap = art::RevolveProfile("WallCap", {{0, 13.2f}, {0.55f, 13.2f}, {0.55f, -13.2f}, {0, -13.2f}}, 20);
   art::Append(*wall, *cap, Mat4::TRS({1, 6.5f, -13}, Quat::Euler(0, 0, 90), {1, 1, 1}), 1);
   for (float x : {-12.0f, 14.0f}) {
     art::Append(*wall, *art::Box("Pillar", {1.4f, 7.6f, 1.4f}, {x, 3.8f, -13}), Mat4::Identity(), 1);
@@ -336,18 +328,18 @@ std::shared_ptr<Mesh> PotMesh(float rimHeight) {
   auto pot = std::make_shared<Mesh>();
   pot->name = "Pot";
   // Outside from the rolled rim down to the foot, then the inside wall down to the paint.
-  const auto outside = Revolved("PotOutside", {{0.56f, 0.05f}, {0.63f, 0.04f}, {0.67f, -0.02f}, {0.66f, -0.09f},
+  const auto outside = art::RevolveProfile("PotOutside", {{0.56f, 0.05f}, {0.63f, 0.04f}, {0.67f, -0.02f}, {0.66f, -0.09f},
                                                {0.61f, -0.13f}, {0.64f, -0.3f}, {0.66f, -0.55f}, {0.6f, -0.82f},
                                                {0.5f, -0.97f}, {0.44f, -1.0f}, {0, -1.0f}});
   art::Append(*pot, *outside, Mat4::Identity(), 0);
-  auto inside = Revolved("PotInside", {{0.56f, 0.05f}, {0.54f, -0.05f}, {0.52f, -0.2f}, {0, -0.2f}});
+  auto inside = art::RevolveProfile("PotInside", {{0.56f, 0.05f}, {0.54f, -0.05f}, {0.52f, -0.2f}, {0, -0.2f}});
   for (auto& triangles : inside->subMeshes) {
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) std::swap(triangles[i + 1], triangles[i + 2]);
   }
   for (Vec3& n : inside->normals) n = -n;
   art::Append(*pot, *inside, Mat4::Identity(), 0);
   // A painted band round the belly.
-  art::Append(*pot, *Revolved("PotBand", {{0.648f, -0.4f}, {0.662f, -0.5f}, {0.655f, -0.6f}}), Mat4::Identity(), 1);
+  art::Append(*pot, *art::RevolveProfile("PotBand", {{0.648f, -0.4f}, {0.662f, -0.5f}, {0.655f, -0.6f}}), Mat4::Identity(), 1);
   art::Append(*pot, *FloorCard("PotShadow", {1.8f, 1.6f}, {0, kTableTop - rimHeight + 0.01f, -0.1f}), Mat4::Identity(), 2);
   return pot;
 }
@@ -363,7 +355,7 @@ std::shared_ptr<Mesh> PaintMesh() {
   auto paint = std::make_shared<Mesh>();
   paint->name = "PaintSurface";
   // A slightly domed surface filling the pot's mouth.
-  art::Append(*paint, *Revolved("PaintTop", {{0, 0.03f}, {0.3f, 0.02f}, {0.5f, 0.0f}, {0.55f, -0.03f}}), Mat4::Identity());
+  art::Append(*paint, *art::RevolveProfile("PaintTop", {{0, 0.03f}, {0.3f, 0.02f}, {0.5f, 0.0f}, {0.55f, -0.03f}}), Mat4::Identity());
   // Its light is the light of a surface turned towards the player, like the egg's front: a
   // surface facing straight up takes the key light full on and would show the paint
   // brighter than the egg that comes out of it.
@@ -402,12 +394,12 @@ std::shared_ptr<Mesh> StandMesh(float topHeight) {
   stand->name = "Stand";
   const float foot = kTableTop - topHeight;  // the table, in the stand's frame
   // A shallow cup the egg sits in, a slim stem, a wide foot.
-  art::Append(*stand, *Revolved("StandCup", {{0.3f, 0.24f}, {0.44f, 0.26f}, {0.48f, 0.2f}, {0.36f, 0.02f}, {0.16f, -0.1f}}),
+  art::Append(*stand, *art::RevolveProfile("StandCup", {{0.3f, 0.24f}, {0.44f, 0.26f}, {0.48f, 0.2f}, {0.36f, 0.02f}, {0.16f, -0.1f}}),
               Mat4::Identity(), 0);
-  art::Append(*stand, *Revolved("StandFoot", {{0.16f, foot + 0.3f}, {0.3f, foot + 0.16f}, {0.56f, foot + 0.08f},
+  art::Append(*stand, *art::RevolveProfile("StandFoot", {{0.16f, foot + 0.3f}, {0.3f, foot + 0.16f}, {0.56f, foot + 0.08f},
                                               {0.58f, foot + 0.02f}, {0.5f, foot}, {0, foot}}),
               Mat4::Identity(), 0);
-  art::Append(*stand, *Revolved("StandStem", {{0.16f, -0.1f}, {0.12f, foot * 0.5f}, {0.16f, foot + 0.3f}}), Mat4::Identity(), 1);
+  art::Append(*stand, *art::RevolveProfile("StandStem", {{0.16f, -0.1f}, {0.12f, foot * 0.5f}, {0.16f, foot + 0.3f}}), Mat4::Identity(), 1);
   art::Append(*stand, *FloorCard("StandShadow", {1.7f, 1.4f}, {0, foot + 0.008f, 0}), Mat4::Identity(), 2);
   return stand;
 }
@@ -421,19 +413,19 @@ std::shared_ptr<Mesh> GunMesh() {
   gun->name = "SprayGun";
   const Quat alongZ = Quat::Euler(90, 0, 0);  // turns a surface of revolution about y to lie along z
   // The body: a rounded barrel from the back (z −0.45) to the nozzle's collar (z 0.42).
-  art::Append(*gun, *Revolved("GunBarrel", {{0, 0.42f}, {0.12f, 0.42f}, {0.2f, 0.34f}, {0.22f, 0.1f}, {0.21f, -0.3f},
+  art::Append(*gun, *art::RevolveProfile("GunBarrel", {{0, 0.42f}, {0.12f, 0.42f}, {0.2f, 0.34f}, {0.22f, 0.1f}, {0.21f, -0.3f},
                                             {0.16f, -0.42f}, {0, -0.46f}}, 28),
               Mat4::TRS({}, alongZ, {1, 1, 1}), 0);
   // The grip and trigger guard under it, leaning back.
   art::Append(*gun, *art::Box("Grip", {0.18f, 0.55f, 0.22f}), Mat4::TRS({0, -0.36f, -0.22f}, Quat::Euler(-18, 0, 0), {1, 1, 1}), 0);
   // Trim: the nozzle, a ring at the collar, the trigger.
-  art::Append(*gun, *Revolved("Nozzle", {{0, 0.62f}, {0.05f, 0.62f}, {0.07f, 0.56f}, {0.1f, 0.42f}, {0, 0.42f}}, 20),
+  art::Append(*gun, *art::RevolveProfile("Nozzle", {{0, 0.62f}, {0.05f, 0.62f}, {0.07f, 0.56f}, {0.1f, 0.42f}, {0, 0.42f}}, 20),
               Mat4::TRS({0, 0.05f, 0}, alongZ, {1, 1, 1}), 1);
-  art::Append(*gun, *Revolved("Collar", {{0.16f, 0.44f}, {0.24f, 0.4f}, {0.24f, 0.32f}, {0.16f, 0.28f}}, 28),
+  art::Append(*gun, *art::RevolveProfile("Collar", {{0.16f, 0.44f}, {0.24f, 0.4f}, {0.24f, 0.32f}, {0.16f, 0.28f}}, 28),
               Mat4::TRS({}, alongZ, {1, 1, 1}), 1);
   art::Append(*gun, *art::Box("Trigger", {0.08f, 0.16f, 0.07f}), Mat4::TRS({0, -0.26f, -0.02f}, Quat::Euler(20, 0, 0), {1, 1, 1}), 1);
   // The paint tank on top: a round bottle with a cap.
-  art::Append(*gun, *Revolved("Tank", {{0, 0.62f}, {0.1f, 0.6f}, {0.12f, 0.52f}, {0.2f, 0.45f}, {0.22f, 0.3f},
+  art::Append(*gun, *art::RevolveProfile("Tank", {{0, 0.62f}, {0.1f, 0.6f}, {0.12f, 0.52f}, {0.2f, 0.45f}, {0.22f, 0.3f},
                                        {0.18f, 0.2f}, {0, 0.18f}}, 24),
               Mat4::Translate({0, 0.05f, -0.1f}), 2);
   return gun;

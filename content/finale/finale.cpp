@@ -10,6 +10,7 @@
 #include "content/art/meshes.h"
 #include "content/finale/finale_art.h"
 #include "content/finale/finale_layout.h"
+#include "content/scene_object.h"
 #include "game/progress/level_manager.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
@@ -17,12 +18,6 @@
 namespace egg::content::finale {
 
 namespace {
-
-GameObject& Create(std::string name, Transform* parent, Vec3 localPosition) {
-  GameObject& g = Engine::Current().CreateGameObject(std::move(name), parent);
-  g.transform().SetLocalPosition(localPosition);
-  return g;
-}
 
 // The counter the basket waits on: a slab on a post, standing on the ground below it.
 GameObject& AuthorCounter(Transform& parent) {

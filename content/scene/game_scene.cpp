@@ -26,6 +26,7 @@
 #include "content/scene/share_stage.h"
 #include "content/scene/spray_stand.h"
 #include "content/scene/ui_builder.h"
+#include "content/scene_object.h"
 #include "game/decorating/air_prush.h"
 #include "game/decorating/color_container.h"
 #include "game/decorating/coloring_first_step.h"
@@ -113,12 +114,6 @@ struct SceneAssets {
 SceneAssets& Assets() {
   static SceneAssets assets;
   return assets;
-}
-
-GameObject& Create(std::string name, Transform* parent = nullptr, Vec3 localPosition = {}) {
-  GameObject& g = Engine::Current().CreateGameObject(std::move(name), parent);
-  g.transform().SetLocalPosition(localPosition);
-  return g;
 }
 
 MeshRenderer& AddMesh(GameObject& g, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {

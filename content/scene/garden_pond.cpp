@@ -11,6 +11,7 @@
 #include "content/art/meshes.h"
 #include "content/finale/finale.h"
 #include "content/finale/finale_art.h"
+#include "content/scene_object.h"
 #include "game/effects/camera_rig.h"
 #include "game/effects/world_utilities.h"
 #include "platform/anim/animator.h"
@@ -30,12 +31,6 @@ using finale::Paint;
 constexpr float kPondRadius = 1.8f;   // the water's edge
 constexpr float kWaterHeight = 0.42f; // the water's surface above the lawn
 constexpr float kRimWidth = 0.4f;
-
-GameObject& Create(std::string name, Transform* parent, Vec3 localPosition) {
-  GameObject& g = Engine::Current().CreateGameObject(std::move(name), parent);
-  g.transform().SetLocalPosition(localPosition);
-  return g;
-}
 
 // Ripples that repeat seamlessly across the texture: pale crests on white (the water's colour
 // tints them).

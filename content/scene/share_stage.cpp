@@ -10,6 +10,7 @@
 #include "content/art/meshes.h"
 #include "content/art/sprites.h"
 #include "content/scene/ui_builder.h"
+#include "content/scene_object.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
 #include "platform/render/texture.h"
@@ -77,12 +78,6 @@ struct StageAssets {
 StageAssets& Assets() {
   static StageAssets assets;
   return assets;
-}
-
-GameObject& Create(std::string name, Transform* parent, Vec3 localPosition = {}) {
-  GameObject& g = Engine::Current().CreateGameObject(std::move(name), parent);
-  g.transform().SetLocalPosition(localPosition);
-  return g;
 }
 
 void AddMesh(GameObject& g, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {

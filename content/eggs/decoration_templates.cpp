@@ -8,6 +8,7 @@
 
 #include "content/eggs/parts.h"
 #include "content/scene/layout.h"
+#include "content/scene_object.h"
 #include "platform/scene/transform.h"
 
 namespace egg::content::eggs {

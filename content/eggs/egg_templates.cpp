@@ -24,6 +24,7 @@
 #include "content/eggs/parts.h"
 #include "content/eggs/sprayed_look.h"
 #include "content/scene/contact_shadow.h"
+#include "content/scene_object.h"
 #include "game/decorating/egg.h"
 #include "game/decorating/egg_variants.h"
 #include "game/decorating/rotate.h"

@@ -1,6 +1,7 @@
 // Template helpers shared by the egg content builders.
 #include "content/eggs/parts.h"
 
+#include "content/scene_object.h"
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
@@ -16,12 +17,6 @@ GameObject& NewTemplate(std::string name, GameObject* parent, Vec3 localPosition
   GameObject& g = Engine::Current().CreateTemplate(std::move(name), parent != nullptr ? &parent->transform() : nullptr);
   g.transform().SetLocalPosition(localPosition);
   return g;
-}
-
-MeshRenderer& AddMesh(GameObject& object, std::shared_ptr<Mesh> mesh,
-                      std::vector<std::shared_ptr<Material>> materials) {
-  object.AddComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = std::move(mesh); });
-  return object.AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.SetSharedMaterials(std::move(materials)); });
 }
 
 GameObject& MeshPart(GameObject& parent, std::string name, std::shared_ptr<Mesh> mesh,

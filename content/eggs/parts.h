@@ -21,8 +21,6 @@ std::vector<art::ProfilePoint> BaseEggProfile();
 
 // A template object under `parent` (a root template when null) at `localPosition`.
 GameObject& NewTemplate(std::string name, GameObject* parent, Vec3 localPosition = {});
-// Gives `object` a mesh and a renderer drawing sub-mesh i with materials[i].
-MeshRenderer& AddMesh(GameObject& object, std::shared_ptr<Mesh> mesh, std::vector<std::shared_ptr<Material>> materials);
 // A child template carrying `mesh`.
 GameObject& MeshPart(GameObject& parent, std::string name, std::shared_ptr<Mesh> mesh,
                      std::vector<std::shared_ptr<Material>> materials, Vec3 localPosition = {},

@@ -5,6 +5,7 @@
 
 #include "content/art/sprites.h"
 #include "content/finale/finale_art.h"
+#include "content/scene_object.h"
 #include "game/effects/camera_rig.h"
 #include "game/effects/fades_and_flashes.h"
 #include "game/effects/world_utilities.h"

@@ -44,11 +44,6 @@ std::shared_ptr<Material> Paint(const std::string& name, Color color, ShaderKind
   return m;
 }
 
-MeshRenderer& AddMesh(GameObject& object, std::shared_ptr<Mesh> mesh, std::vector<std::shared_ptr<Material>> materials) {
-  object.AddComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = std::move(mesh); });
-  return object.AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.SetSharedMaterials(std::move(materials)); });
-}
-
 void FlipFaces(Mesh& mesh) {
   for (auto& triangles : mesh.subMeshes) {
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) std::swap(triangles[i + 1], triangles[i + 2]);

@@ -17,9 +17,6 @@ namespace egg::content::finale {
 // ones glow a little of their own colour, sprite ones (particles) show a sparkle.
 std::shared_ptr<Material> Paint(const std::string& name, Color color, ShaderKind kind = ShaderKind::lit);
 
-// A mesh filter and a renderer drawing sub-mesh i with materials[i].
-MeshRenderer& AddMesh(GameObject& object, std::shared_ptr<Mesh> mesh, std::vector<std::shared_ptr<Material>> materials);
-
 // Turns a surface inside out: for the inner walls of open shapes, seen from the inside.
 void FlipFaces(Mesh& mesh);
 

@@ -15,6 +15,7 @@
 #include "content/finale/finale_art.h"
 #include "content/finale/finale_layout.h"
 #include "content/scene/contact_shadow.h"
+#include "content/scene_object.h"
 #include "game/progress/charcter_model.h"
 #include "game/effects/world_utilities.h"
 #include "platform/anim/animator.h"

@@ -116,11 +116,6 @@ SceneAssets& Assets() {
   return assets;
 }
 
-MeshRenderer& AddMesh(GameObject& g, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
-  g.AddComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = std::move(mesh); });
-  return g.AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.SetSharedMaterials({std::move(material)}); });
-}
-
 ParticleSystem& AddBurst(GameObject& g, Color color, int count, bool playOnAwake = false) {
   return g.AddComponent<ParticleSystem>([&](ParticleSystem& p) {
     p.main.playOnAwake = playOnAwake;
@@ -239,9 +234,9 @@ std::vector<Ref<ColorContainer>> AuthorContainers(GameObject& holder) {
       b.size = {1.4f, 1.3f, 1.4f};
       b.center = {0, -0.45f, 0};
     });
-    AddMesh(pot, assets.potMesh, nullptr).SetSharedMaterials(scene_art::PotMaterials());
+    AddMesh(pot, assets.potMesh, scene_art::PotMaterials());
     GameObject& paint = Create("Paint", &pot.transform(), {0, -0.08f, 0});
-    MeshRenderer& surface = AddMesh(paint, assets.paintMesh, assets.potMaterial);
+    MeshRenderer& surface = AddMesh(paint, assets.paintMesh, {assets.potMaterial});
     GameObject& splashAt = Create("SplashPoint", &pot.transform(), {0, 0.05f, 0});
     containers.emplace_back(pot.AddComponent<ColorContainer>([&](ColorContainer& c) {
       c.colorRender = surface;
@@ -281,7 +276,7 @@ Steps AuthorSteps(Camera& camera, GameObject& stand, GameObject& waitPos, GameOb
 AirPrush& AuthorGun() {
   GameObject& gun = Create("SprayGun", nullptr, layout::kGunStart);
   gun.transform().SetEulerAngles({24, 53.5f, -7});
-  AddMesh(gun, scene_art::GunMesh(), nullptr).SetSharedMaterials(scene_art::GunMaterials());
+  AddMesh(gun, scene_art::GunMesh(), scene_art::GunMaterials());
   GameObject& nozzle = Create("Nozzle", &gun.transform(), {0, 0.05f, 0.6f});
   GameObject& sound = Create("SpraySound", &gun.transform());
   AudioSource& hiss = sound.AddComponent<AudioSource>([](AudioSource& a) {
@@ -638,7 +633,7 @@ void AuthorGameScene() {
   GameObject& levelHolder = Create("LevelHolder");
   GameObject& spawn = Create("EggSpawnPos", nullptr, layout::kEggSpawn);
   GameObject& stand = Create("EggStand", nullptr, layout::kStand);
-  AddMesh(stand, scene_art::StandMesh(layout::kStand.y), nullptr).SetSharedMaterials(scene_art::StandMaterials());
+  AddMesh(stand, scene_art::StandMesh(layout::kStand.y), scene_art::StandMaterials());
   GameObject& waitPos = Create("EggWaitPos", nullptr, layout::kWaitPos);
   GameObject& containerHolder = Create("ColorContainers", nullptr, layout::kPotRow);
   std::vector<Ref<ColorContainer>> containers = AuthorContainers(containerHolder);
@@ -652,7 +647,7 @@ void AuthorGameScene() {
   {
     constexpr float kCupTop = 6.1f;  // under the bottom cover half of the egg at the spray place
     GameObject& sprayStand = Create("SprayStand", nullptr, {0, scene_art::kTableTop - 0.6f, -7.5f});
-    AddMesh(sprayStand, scene_art::StandMesh(kCupTop), nullptr).SetSharedMaterials(scene_art::StandMaterials());
+    AddMesh(sprayStand, scene_art::StandMesh(kCupTop), scene_art::StandMaterials());
     sprayStand.AddComponent<content::SprayStand>([&](content::SprayStand& s) {
       s.step = steps.spray;
       s.raisedY = kCupTop;

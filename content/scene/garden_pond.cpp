@@ -25,7 +25,6 @@ namespace egg::content {
 namespace {
 
 using art::ProfilePoint;
-using finale::AddMesh;
 using finale::Paint;
 
 constexpr float kPondRadius = 1.8f;   // the water's edge

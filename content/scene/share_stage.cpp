@@ -80,11 +80,6 @@ StageAssets& Assets() {
   return assets;
 }
 
-void AddMesh(GameObject& g, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
-  g.AddComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = std::move(mesh); });
-  g.AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.SetSharedMaterials({std::move(material)}); });
-}
-
 // The camera-space canvas drawn through `camera`, if the scene has one.
 Canvas* CameraCanvasOf(const Camera& camera) {
   for (Canvas* canvas : Engine::Current().FindObjectsOfType<Canvas>(true)) {
@@ -113,9 +108,9 @@ ShareStage AuthorShareStage(Camera& mainCamera) {
   // The egg's centre is its origin and eggs stand about 2 units tall: the pedestal's top
   // meets the bottom of the egg.
   GameObject& pedestal = Create("SharePedestal", &holder.transform(), {0, -0.95f, 0});
-  AddMesh(pedestal, assets.pedestal, assets.pedestalMaterial);
+  AddMesh(pedestal, assets.pedestal, {assets.pedestalMaterial});
   GameObject& backdrop = Create("ShareBackdrop", &holder.transform(), {0, 0, -4});
-  AddMesh(backdrop, assets.backdrop, assets.backdropMaterial);
+  AddMesh(backdrop, assets.backdrop, {assets.backdropMaterial});
   GameObject& cameraObject = Create("ShareCamera", &holder.transform(), share_layout::kCameraOffset);
   cameraObject.transform().LookAt(spawn.transform().position() + Vec3{0, 0.25f, 0});
   Camera& camera = cameraObject.AddComponent<Camera>([](Camera& c) {

@@ -48,7 +48,7 @@ Json UiJson(const GameObject& object) {
   const RectTransform* rect = object.GetComponent<RectTransform>();
   if (rect == nullptr) return Json();
   Json ui = Json::Object();
-  ui.Set("anchoredPosition", Vec(rect->anchoredPosition));
+  ui.Set("anchoredPosition", Vec(rect->anchoredPosition()));
   ui.Set("size", Vec(rect->size()));
   ui.Set("alpha", CanvasGroup::EffectiveAlpha(object));
   ui.Set("drawn", IsDrawn(object));

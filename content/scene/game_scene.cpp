@@ -577,7 +577,7 @@ UIManager& AuthorHud(GameObject& canvas, const HudSprites& s) {
   // that says a tap enlarges it; authored after the other labels so that it grows over them
   // (from its top-left corner) rather than under them.
   Image& referenceCard = UiImage(inGame, "RefrenceImage", {{0, 1}, {30, -165}, {240, 240}}, s.card);
-  referenceCard.rectTransform()->pivot = {0, 1};
+  referenceCard.rectTransform()->SetPivot({0, 1});
   Image& reference = UiImage(referenceCard.gameObject(), "RefrencePicture", {{0.5f, 0.5f}, {0, 0}, {224, 224}}, nullptr);
   reference.preserveAspect = true;
   reference.raycastTarget = false;
@@ -736,7 +736,7 @@ void RegisterGameScene(Engine& engine) {
 
   // A coin of the win panel's flight to the balance; it never takes a tap.
   GameObject& coin = engine.CreateTemplate("Coin");
-  coin.AddComponent<RectTransform>([](RectTransform& r) { r.sizeDelta = {64, 64}; });
+  coin.AddComponent<RectTransform>([](RectTransform& r) { r.SetSizeDelta({64, 64}); });
   coin.AddComponent<Image>([&](Image& image) {
     image.sprite = assets.sprites->coin;
     image.raycastTarget = false;

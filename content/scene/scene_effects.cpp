@@ -111,7 +111,7 @@ void PlaceWinPanelEffects(GameObject& hud) {
     });
   }
   Image& gold = Overlay(*panel, "GoldFlash");
-  gold.rectTransform()->sizeDelta = {900, 1100};
+  gold.rectTransform()->SetSizeDelta({900, 1100});
   DamageImageEffect& flash = gold.gameObject().AddComponent<DamageImageEffect>([](DamageImageEffect& d) {
     d.duration = 0.18f;
     d.myColor2 = {kGold.r, kGold.g, kGold.b, 0.45f};

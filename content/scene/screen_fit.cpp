@@ -35,8 +35,8 @@ void StepFraming::LateUpdate() {
 void HudScaleFit::Start() {
   for (Placement& p : placements) {
     if (RectTransform* r = p.rect.get()) {
-      p.portraitAnchor = r->anchorMin;
-      p.portraitPosition = r->anchoredPosition;
+      p.portraitAnchor = r->anchorMin();
+      p.portraitPosition = r->anchoredPosition();
     }
   }
   Update();
@@ -54,8 +54,10 @@ void HudScaleFit::Update() {
   for (const Placement& p : placements) {
     RectTransform* r = p.rect.get();
     if (r == nullptr) continue;
-    r->anchorMin = r->anchorMax = landscape ? p.landscapeAnchor : p.portraitAnchor;
-    r->anchoredPosition = landscape ? p.landscapePosition : p.portraitPosition;
+    const Vec2 anchor = landscape ? p.landscapeAnchor : p.portraitAnchor;
+    r->SetAnchorMin(anchor);
+    r->SetAnchorMax(anchor);
+    r->SetAnchoredPosition(landscape ? p.landscapePosition : p.portraitPosition);
   }
 }
 
@@ -91,11 +93,11 @@ void SafeAreaFit::Update() {
   for (const Ref<RectTransform>& root : roots) {
     RectTransform* r = root.get();
     if (r == nullptr) continue;
-    r->anchorMin = {0, 0};
-    r->anchorMax = {1, 1};
-    r->pivot = {0.5f, 0.5f};
-    r->sizeDelta = {-(left + right), -(top + bottom)};
-    r->anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+    r->SetAnchorMin({0, 0});
+    r->SetAnchorMax({1, 1});
+    r->SetPivot({0.5f, 0.5f});
+    r->SetSizeDelta({-(left + right), -(top + bottom)});
+    r->SetAnchoredPosition({(left - right) * 0.5f, (bottom - top) * 0.5f});
   }
 }
 

@@ -7,10 +7,10 @@ namespace egg::content {
 
 GameObject& UiElement(GameObject& parent, std::string name, const UiBox& box) {
   return CreateUiObject(parent, std::move(name), [&](RectTransform& r) {
-    r.anchorMin = box.anchor;
-    r.anchorMax = box.anchor;
-    r.anchoredPosition = box.position;
-    r.sizeDelta = box.size;
+    r.SetAnchorMin(box.anchor);
+    r.SetAnchorMax(box.anchor);
+    r.SetAnchoredPosition(box.position);
+    r.SetSizeDelta(box.size);
   });
 }
 

@@ -301,8 +301,8 @@ class UiFrameTest : public ::testing::Test {
   RectTransform& Element(const std::string& name, Component& parent, Vec2 at, Vec2 size) {
     GameObject& g = engine->CreateGameObject(name, &parent.transform());
     return g.AddComponent<RectTransform>([&](RectTransform& r) {
-      r.anchoredPosition = at;
-      r.sizeDelta = size;
+      r.SetAnchoredPosition(at);
+      r.SetSizeDelta(size);
     });
   }
   Image& ImageAt(const std::string& name, Component& parent, Vec2 at, Vec2 size, Color color) {
@@ -504,7 +504,9 @@ TEST_F(UiLetterboxTest, TheScalerKeepsTheReferenceAreaOnScreen) {
   ImageAt("Reference", canvas, {0, 0}, {1080, 1920}, {1, 0, 0, 1});
   Image& corner = ImageAt("Corner", canvas, {0, 0}, {100, 100}, {0, 1, 0, 1});
   RectTransform& r = *corner.rectTransform();
-  r.anchorMin = r.anchorMax = r.pivot = {1, 1};
+  r.SetAnchorMin({1, 1});
+  r.SetAnchorMax({1, 1});
+  r.SetPivot({1, 1});
 
   const Picture p = DrawUi("ui_letterbox");
   EXPECT_FLOAT_EQ(canvas.ScaleFactorInUse(), 0.46875f);

@@ -65,8 +65,8 @@ class StepSceneTest : public ::testing::Test {
   GameObject& UiObject(const std::string& name, Transform& parent, Vec2 anchored, Vec2 size) {
     GameObject& object = engine.CreateGameObject(name, &parent);
     object.AddComponent<RectTransform>([&](RectTransform& r) {
-      r.anchoredPosition = anchored;
-      r.sizeDelta = size;
+      r.SetAnchoredPosition(anchored);
+      r.SetSizeDelta(size);
     });
     return object;
   }

@@ -51,7 +51,7 @@ void EmojiParticles_Manager::PlayRandom(const std::vector<Ref<ParticleSystem>>& 
   }
   int x = Random::Range(-350, 350);
   int y = Random::Range(-400, 500);
-  rect->anchoredPosition = Vec2{static_cast<float>(x), static_cast<float>(y)};
+  rect->SetAnchoredPosition(Vec2{static_cast<float>(x), static_cast<float>(y)});
   emitter->Play();
 }
 

@@ -67,7 +67,7 @@ void TextEffect::Play(const std::string& data) {
 void TextEffect::ShowAtRandomPlace() {
   int x = Random::Range(-250, 250);
   int y = Random::Range(-325, 400);
-  holder->anchoredPosition = Vec2{static_cast<float>(x), static_cast<float>(y)};
+  holder->SetAnchoredPosition(Vec2{static_cast<float>(x), static_cast<float>(y)});
 }
 
 Sequence TextEffect::DeactivateAfter() {

@@ -17,7 +17,7 @@ void FortuneWheelSliderImage::OnWheelSliderValueChanged(float value) {
     Debug::Log("FortuneWheelSliderImage: the slider value is not a number, so the pointer stays");
     return;
   }
-  pointer->anchoredPosition.x = Lerp(moveRange.x, moveRange.y, value);
+  pointer->SetAnchoredPosition({Lerp(moveRange.x, moveRange.y, value), pointer->anchoredPosition().y});
 }
 
 }  // namespace egg

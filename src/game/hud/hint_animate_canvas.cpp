@@ -62,7 +62,7 @@ Sequence HintAnimateCanvas::AnimateCanvasUI() {
   }
   picture->SetLocalScale(Vec3::One());
   if (RectTransform* rect = picture->gameObject().GetComponent<RectTransform>()) {
-    rect->anchoredPosition = kRestingPicturePosition;
+    rect->SetAnchoredPosition(kRestingPicturePosition);
   } else {
     Debug::Log("HintAnimateCanvas on '" + name() + "': child 0 has no RectTransform, so it is not moved");
   }

@@ -33,7 +33,7 @@ Sequence SecondHintImage::MoveImageLoop() {
   if (!targetImgRect) {
     Debug::Log("SecondHintImage on '" + name() + "': targetImgRect is not set, so the second hand moves unseen");
   }
-  rect->anchoredPosition = kStart;
+  rect->SetAnchoredPosition(kStart);
 
   for (float t = 0; t < kFadeSeconds;) {
     t += Time::deltaTime();
@@ -48,12 +48,12 @@ Sequence SecondHintImage::MoveImageLoop() {
   while (counts < kPasses) {
     for (float t = 0; t < kGlideSeconds;) {
       t += Time::deltaTime();
-      if (RectTransform* r = rect.get()) r->anchoredPosition = Lerp(kStart, kEnd, t / kGlideSeconds);
+      if (RectTransform* r = rect.get()) r->SetAnchoredPosition(Lerp(kStart, kEnd, t / kGlideSeconds));
       co_await NextFrame();
     }
     for (float t = 0; t < kGlideSeconds;) {
       t += Time::deltaTime();
-      if (RectTransform* r = rect.get()) r->anchoredPosition = Lerp(kEnd, kStart, t / kGlideSeconds);
+      if (RectTransform* r = rect.get()) r->SetAnchoredPosition(Lerp(kEnd, kStart, t / kGlideSeconds));
       co_await NextFrame();
     }
     ++counts;

@@ -92,7 +92,7 @@ void SettingsHolder::ReapplyStoredOff(Choice choice) {
   SetSprite(toggle.background, holderGrey, toggle.label, "background");
   toggle.isOff = true;
   Apply(choice, true);
-  if (RectTransform* rect = KnobRect(toggle.knob, toggle.label)) rect->anchoredPosition = Vec2(kKnobOffX, 0);
+  if (RectTransform* rect = KnobRect(toggle.knob, toggle.label)) rect->SetAnchoredPosition(Vec2(kKnobOffX, 0));
   SetSprite(toggle.knob, notActiveSprite, toggle.label, "knob");
 }
 

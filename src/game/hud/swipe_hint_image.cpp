@@ -316,7 +316,7 @@ void SwipeHintImage::SetPictureScale(float uniform) {
 
 void SwipeHintImage::SetAnchored(Vec2 anchored) {
   if (RectTransform* rect = myrect.get()) {
-    rect->anchoredPosition = anchored;
+    rect->SetAnchoredPosition(anchored);
   } else {
     LogHint("there is no RectTransform on '" + name() + "', so the hand is not moved");
   }

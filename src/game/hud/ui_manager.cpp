@@ -265,7 +265,7 @@ void UIManager::ShowSecondHandHolder(Vec2 newPos) {
   }
   holder->SetActive(true);
   if (RectTransform* rect = holder->GetComponent<RectTransform>()) {
-    rect->anchoredPosition = newPos;
+    rect->SetAnchoredPosition(newPos);
   } else {
     Debug::Log("UIManager: secondHandHolder has no RectTransform, so the hand stays where it is");
   }

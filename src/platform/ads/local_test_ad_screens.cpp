@@ -134,11 +134,11 @@ Place Stretched(float left = 0, float bottom = 0, float right = 0, float top = 0
 }
 
 void Apply(RectTransform& r, const Place& place) {
-  r.anchorMin = place.anchorMin;
-  r.anchorMax = place.anchorMax;
-  r.pivot = place.pivot;
-  r.anchoredPosition = place.position;
-  r.sizeDelta = place.size;
+  r.SetAnchorMin(place.anchorMin);
+  r.SetAnchorMax(place.anchorMax);
+  r.SetPivot(place.pivot);
+  r.SetAnchoredPosition(place.position);
+  r.SetSizeDelta(place.size);
 }
 
 GameObject& Element(GameObject& parent, std::string name, const Place& place) {

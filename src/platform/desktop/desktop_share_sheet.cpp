@@ -85,10 +85,11 @@ void DesktopShareSheet::ShowToast(const std::string& text) {
   GameObject& panel = engine.CreateGameObject("Panel", &root.transform());
   panel.layer = kUiLayer;
   panel.AddComponent<RectTransform>([](RectTransform& r) {
-    r.anchorMin = r.anchorMax = {0.5f, 0};
-    r.pivot = {0.5f, 0};
-    r.anchoredPosition = {0, kPanelBottom};
-    r.sizeDelta = {kPanelWidth, kPanelHeight};
+    r.SetAnchorMin({0.5f, 0});
+    r.SetAnchorMax({0.5f, 0});
+    r.SetPivot({0.5f, 0});
+    r.SetAnchoredPosition({0, kPanelBottom});
+    r.SetSizeDelta({kPanelWidth, kPanelHeight});
   });
   panel.AddComponent<Image>([](Image& image) {
     image.sprite = PanelSprite();
@@ -100,7 +101,7 @@ void DesktopShareSheet::ShowToast(const std::string& text) {
   label.layer = kUiLayer;
   label.AddComponent<RectTransform>([](RectTransform& r) {
     r.StretchToParent();
-    r.sizeDelta = {-60, 0};  // side margins inside the pill
+    r.SetSizeDelta({-60, 0});  // side margins inside the pill
   });
   label.AddComponent<Text>([&](Text& t) {
     t.text = text;

@@ -10,10 +10,12 @@ namespace egg {
 namespace {
 uint64_t stampCounter = 0;
 uint64_t structureCounter = 0;
+uint64_t watchedCounter = 0;
 uint64_t NextStamp() { return ++stampCounter; }
 }  // namespace
 
 uint64_t Transform::structureVersion() { return structureCounter; }
+uint64_t Transform::watchedLocalVersion() { return watchedCounter; }
 void Transform::NoteStructureChanged() { ++structureCounter; }
 
 Transform::Transform() : localVersion_(NextStamp()) { SetReceivesCallbacks(false); }
@@ -38,18 +40,21 @@ void Transform::MarkDirty() {
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
   localVersion_ = NextStamp();
+  if (watched_) ++watchedCounter;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quat q) {
   localRotation_ = q.Normalized();
   localVersion_ = NextStamp();
+  if (watched_) ++watchedCounter;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
   localVersion_ = NextStamp();
+  if (watched_) ++watchedCounter;
   MarkDirty();
 }
 
@@ -169,6 +174,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
   }
   localVersion_ = NextStamp();
+  if (watched_) ++watchedCounter;
   NoteStructureChanged();
   MarkDirty();
   if (Engine::Exists()) Engine::Current().OnHierarchyChanged(*this);

@@ -91,6 +91,11 @@ class Transform final : public Component {
   // changed, an object or a component was added or removed. A cache built by walking trees
   // is stale once this has moved on.
   static uint64_t structureVersion();
+  // Grows whenever the local position, rotation or scale of a watched Transform is set (even
+  // to the same value) or its parent changes. The UI watches its elements' Transforms, so
+  // that a canvas none of whose elements was touched can be passed over.
+  static uint64_t watchedLocalVersion();
+  void WatchLocalWrites() { watched_ = true; }
 
  private:
   friend class Engine;
@@ -107,6 +112,7 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_;
   mutable bool dirty_ = true;
+  bool watched_ = false;  // writes move watchedLocalVersion() on; a copy starts unwatched
   mutable uint64_t worldStamp_ = 0;
   mutable Mat4 inverse_;
   mutable uint64_t inverseStamp_ = 0;  // the worldStamp_ inverse_ was worked out at; 0: none yet

@@ -424,7 +424,7 @@ void ReadStart(TweenSystem::Record& r, Object& target) {
       break;
     }
     case Kind::anchorPos: {
-      Vec2 a = AsRect(target).anchoredPosition;
+      Vec2 a = AsRect(target).anchoredPosition();
       r.from = {a.x, a.y, 0};
       break;
     }
@@ -465,7 +465,7 @@ void Apply(const TweenSystem::Record& r, Object& target, float e) {
     case Kind::localPath: AsTransform(target).SetLocalPosition(SamplePath(*r.path, r.from, e)); break;
     case Kind::anchorPos: {
       Vec3 a = Blend(r.from, r.to, e);
-      AsRect(target).anchoredPosition = {a.x, a.y};
+      AsRect(target).SetAnchoredPosition({a.x, a.y});
       break;
     }
     case Kind::value: r.access->Write(Blend(r.from, r.to, e)); break;
@@ -506,7 +506,7 @@ void ApplyEnd(const TweenSystem::Record& r, Object& target) {
       break;
     }
     case Kind::scale: AsTransform(target).SetLocalScale(r.to); break;
-    case Kind::anchorPos: AsRect(target).anchoredPosition = {r.to.x, r.to.y}; break;
+    case Kind::anchorPos: AsRect(target).SetAnchoredPosition({r.to.x, r.to.y}); break;
     case Kind::value: r.access->Write(r.to); break;
   }
 }

@@ -58,7 +58,7 @@ UiRect Image::GetDrawingRect() const {
     fitted.x = size.y * spriteAspect;
   }
   // The space left over is split in the pivot's proportion, as the element scales about it.
-  const Vec2 min{r.min.x + (size.x - fitted.x) * rt->pivot.x, r.min.y + (size.y - fitted.y) * rt->pivot.y};
+  const Vec2 min{r.min.x + (size.x - fitted.x) * rt->pivot().x, r.min.y + (size.y - fitted.y) * rt->pivot().y};
   return {min, min + fitted};
 }
 
@@ -71,8 +71,8 @@ void Image::SetNativeSize() {
   }
   const float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : Sprite::kDefaultPixelsPerUnit;
   const float k = kReferencePixelsPerUnit / ppu;
-  rt->anchorMax = rt->anchorMin;
-  rt->sizeDelta = {sprite->rect.width * k, sprite->rect.height * k};
+  rt->SetAnchorMax(rt->anchorMin());
+  rt->SetSizeDelta({sprite->rect.width * k, sprite->rect.height * k});
 }
 
 // ---------------------------------------------------------------------------

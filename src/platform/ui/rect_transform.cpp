@@ -41,20 +41,20 @@ RectTransform::RectTransform() { SetReceivesCallbacks(false); }
 
 Vec2 RectTransform::AnchorReferenceIn(const UiRect& parentRect) const {
   const Vec2 size = parentRect.size();
-  const Vec2 low = parentRect.min + Mul(anchorMin, size);
-  const Vec2 high = parentRect.min + Mul(anchorMax, size);
-  return low + Mul(high - low, pivot);
+  const Vec2 low = parentRect.min + Mul(anchorMin_, size);
+  const Vec2 high = parentRect.min + Mul(anchorMax_, size);
+  return low + Mul(high - low, pivot_);
 }
 
 Vec2 RectTransform::PivotIn(const UiRect& parentRect) const {
-  return AnchorReferenceIn(parentRect) + anchoredPosition;
+  return AnchorReferenceIn(parentRect) + anchoredPosition_;
 }
 
 UiPlacement RectTransform::PlaceIn(const UiPlacement& parent, const RectTransform& child) {
-  const Vec2 size = Mul(child.anchorMax - child.anchorMin, parent.rect.size()) + child.sizeDelta;
+  const Vec2 size = Mul(child.anchorMax_ - child.anchorMin_, parent.rect.size()) + child.sizeDelta_;
   const Vec2 at = child.PivotIn(parent.rect);
   UiPlacement out;
-  out.rect.min = {-child.pivot.x * size.x, -child.pivot.y * size.y};
+  out.rect.min = {-child.pivot_.x * size.x, -child.pivot_.y * size.y};
   out.rect.max = out.rect.min + size;
   const Transform& t = child.transform();
   out.localToScreen = parent.localToScreen * Mat4::TRS({at.x, at.y, 0}, t.localRotation(), t.localScale());
@@ -91,21 +91,21 @@ UiRect RectTransform::rect() const { return placement().rect; }
 
 void RectTransform::SetOffsetMin(Vec2 value) {
   const Vec2 shift = value - offsetMin();
-  sizeDelta = sizeDelta - shift;
-  anchoredPosition = anchoredPosition + Mul(shift, Vec2{1 - pivot.x, 1 - pivot.y});
+  Write(sizeDelta_, sizeDelta_ - shift);
+  Write(anchoredPosition_, anchoredPosition_ + Mul(shift, Vec2{1 - pivot_.x, 1 - pivot_.y}));
 }
 
 void RectTransform::SetOffsetMax(Vec2 value) {
   const Vec2 shift = value - offsetMax();
-  sizeDelta = sizeDelta + shift;
-  anchoredPosition = anchoredPosition + Mul(shift, pivot);
+  Write(sizeDelta_, sizeDelta_ + shift);
+  Write(anchoredPosition_, anchoredPosition_ + Mul(shift, pivot_));
 }
 
 void RectTransform::StretchToParent() {
-  anchorMin = {0, 0};
-  anchorMax = {1, 1};
-  anchoredPosition = {};
-  sizeDelta = {};
+  Write(anchorMin_, {0, 0});
+  Write(anchorMax_, {1, 1});
+  Write(anchoredPosition_, {});
+  Write(sizeDelta_, {});
 }
 
 std::array<Vec3, 4> RectTransform::GetLocalCorners() const {
@@ -167,7 +167,7 @@ void RectTransform::SetPosition(Vec3 world) {
                       "': the parent rectangle is scaled to nothing; nothing moved");
     return;
   }
-  anchoredPosition = local - AnchorReferenceIn(parent.rect);
+  Write(anchoredPosition_, local - AnchorReferenceIn(parent.rect));
   synced_ = false;  // the layout wins over whatever the Transform holds now
   SyncTransform(parent, direct, WorldFromScreenOf(c));
 }
@@ -187,7 +187,7 @@ void RectTransform::SyncTransform(const UiPlacement& parent, bool directChild, c
     return;
   }
   if (synced_ && (local.x != syncedLocal_.x || local.y != syncedLocal_.y)) {
-    anchoredPosition = Vec2{local.x, local.y} - AnchorReferenceIn(parent.rect);
+    Write(anchoredPosition_, Vec2{local.x, local.y} - AnchorReferenceIn(parent.rect));
   }
   const Vec2 at = PivotIn(parent.rect);
   if (at.x != local.x || at.y != local.y) t.SetLocalPosition({at.x, at.y, local.z});

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/math/vec.h"
 #include "platform/scene/component.h"
@@ -59,11 +61,25 @@ class RectTransform final : public Component {
   EGG_COMPONENT(RectTransform)
   RectTransform();
 
-  Vec2 anchoredPosition;        // pivot's offset from the anchor point, canvas units
-  Vec2 sizeDelta;               // size minus the anchors' span, canvas units
-  Vec2 anchorMin{0.5f, 0.5f};   // lower-left anchor as a fraction of the parent's size
-  Vec2 anchorMax{0.5f, 0.5f};   // upper-right anchor as a fraction of the parent's size
-  Vec2 pivot{0.5f, 0.5f};       // point the element is placed and scaled about, fraction of its size
+  // --- The layout fields. Each is written through its setter, which moves layoutVersion()
+  // on when the value changes, so the UI can pass over a canvas none of whose elements moved.
+  // The pivot's offset from the anchor point, canvas units.
+  Vec2 anchoredPosition() const { return anchoredPosition_; }
+  void SetAnchoredPosition(Vec2 value) { Write(anchoredPosition_, value); }
+  // Size minus the anchors' span, canvas units.
+  Vec2 sizeDelta() const { return sizeDelta_; }
+  void SetSizeDelta(Vec2 value) { Write(sizeDelta_, value); }
+  // Lower-left and upper-right anchors as fractions of the parent's size.
+  Vec2 anchorMin() const { return anchorMin_; }
+  void SetAnchorMin(Vec2 value) { Write(anchorMin_, value); }
+  Vec2 anchorMax() const { return anchorMax_; }
+  void SetAnchorMax(Vec2 value) { Write(anchorMax_, value); }
+  // The point the element is placed and scaled about, as a fraction of its size.
+  Vec2 pivot() const { return pivot_; }
+  void SetPivot(Vec2 value) { Write(pivot_, value); }
+  // Grows whenever a layout field of any element takes another value (bit for bit): equal
+  // stamps mean that no element's fields changed in between.
+  static uint64_t layoutVersion() { return layoutCounter_; }
 
   // --- Layout, computed from these fields and the ancestors each time it is asked ---
   // The element's rectangle in its local canvas units, origin at the pivot.
@@ -76,9 +92,9 @@ class RectTransform final : public Component {
   // Edges relative to the anchor box, canvas units: offsetMin is the lower-left corner's
   // offset from the lower-left anchor, offsetMax the upper-right corner's from the upper-right
   // anchor. Setting one keeps the other edge where it is.
-  Vec2 offsetMin() const { return anchoredPosition - Vec2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y}; }
+  Vec2 offsetMin() const { return anchoredPosition_ - Vec2{sizeDelta_.x * pivot_.x, sizeDelta_.y * pivot_.y}; }
   Vec2 offsetMax() const {
-    return anchoredPosition + Vec2{sizeDelta.x * (1 - pivot.x), sizeDelta.y * (1 - pivot.y)};
+    return anchoredPosition_ + Vec2{sizeDelta_.x * (1 - pivot_.x), sizeDelta_.y * (1 - pivot_.y)};
   }
   void SetOffsetMin(Vec2 value);
   void SetOffsetMax(Vec2 value);
@@ -122,6 +138,19 @@ class RectTransform final : public Component {
   // Placement of the layout parent, and whether the Transform's parent is that object.
   UiPlacement ParentPlacement(bool* directChild) const;
 
+  static void Write(Vec2& field, Vec2 value) {
+    if (std::memcmp(&field, &value, sizeof value) != 0) {
+      field = value;
+      ++layoutCounter_;
+    }
+  }
+  static inline uint64_t layoutCounter_ = 0;
+
+  Vec2 anchoredPosition_;
+  Vec2 sizeDelta_;
+  Vec2 anchorMin_{0.5f, 0.5f};
+  Vec2 anchorMax_{0.5f, 0.5f};
+  Vec2 pivot_{0.5f, 0.5f};
   // The local x, y last written to the Transform; a different value there means someone
   // else moved it.
   Vec2 syncedLocal_;

@@ -17,7 +17,10 @@ namespace {
 bool Horizontal(SliderDirection d) { return d == SliderDirection::leftToRight || d == SliderDirection::rightToLeft; }
 bool Reversed(SliderDirection d) { return d == SliderDirection::rightToLeft || d == SliderDirection::topToBottom; }
 
-void SetAxis(Vec2& v, bool horizontal, float value) { (horizontal ? v.x : v.y) = value; }
+Vec2 WithAxis(Vec2 v, bool horizontal, float value) {
+  (horizontal ? v.x : v.y) = value;
+  return v;
+}
 float Axis(Vec2 v, bool horizontal) { return horizontal ? v.x : v.y; }
 
 RectTransform* ParentRect(const RectTransform& rect) {
@@ -89,12 +92,12 @@ void Slider::UpdateVisuals() {
   const float n = normalizedValue();
   const float at = Reversed(direction) ? 1 - n : n;
   if (RectTransform* fill = fillRect.get()) {
-    SetAxis(fill->anchorMin, horizontal, Reversed(direction) ? at : 0);
-    SetAxis(fill->anchorMax, horizontal, Reversed(direction) ? 1 : at);
+    fill->SetAnchorMin(WithAxis(fill->anchorMin(), horizontal, Reversed(direction) ? at : 0));
+    fill->SetAnchorMax(WithAxis(fill->anchorMax(), horizontal, Reversed(direction) ? 1 : at));
   }
   if (RectTransform* handle = handleRect.get()) {
-    SetAxis(handle->anchorMin, horizontal, at);
-    SetAxis(handle->anchorMax, horizontal, at);
+    handle->SetAnchorMin(WithAxis(handle->anchorMin(), horizontal, at));
+    handle->SetAnchorMax(WithAxis(handle->anchorMax(), horizontal, at));
   }
 }
 

@@ -360,6 +360,8 @@ void UiSystem::BuildPlan(CanvasPlan& plan) const {
   plan.objects.clear();
   plan.elements.clear();
   plan.known = false;
+  plan.indirect = false;
+  plan.settled = CanvasPlan::kNone;
   struct Walk {
     CanvasPlan& plan;
     void Run(GameObject& object, int layoutParent, bool direct) {
@@ -369,6 +371,8 @@ void UiSystem::BuildPlan(CanvasPlan& plan) const {
       o.graphic = object.GetComponent<Graphic>();
       int childLayout = layoutParent;
       if (RectTransform* rect = object.GetComponent<RectTransform>()) {
+        object.transform().WatchLocalWrites();
+        plan.indirect = plan.indirect || !direct;
         PlanElement e;
         e.rect = rect;
         e.transform = &object.transform();
@@ -414,11 +418,21 @@ void UiSystem::RefreshPlan(CanvasPlan& plan, bool sync, const float* scale) cons
     }
     plan.canvasStamp = stamp;
   }
+  const CanvasPlan::Settled wanted = sync ? CanvasPlan::kSynced : CanvasPlan::kPlaced;
+  if (plan.settled >= wanted && !plan.indirect && plan.settledCanvasStamp == stamp &&
+      plan.settledLayout == RectTransform::layoutVersion() && plan.settledLocal == Transform::watchedLocalVersion()) {
+    return;
+  }
   if (sync) {
     RefreshElements<true>(plan);
   } else {
     RefreshElements<false>(plan);
   }
+  // Taken after the pass, which writes Transforms and takes moved ones in itself.
+  plan.settled = wanted;
+  plan.settledLayout = RectTransform::layoutVersion();
+  plan.settledLocal = Transform::watchedLocalVersion();
+  plan.settledCanvasStamp = stamp;
 }
 
 template <bool kSync>
@@ -439,15 +453,15 @@ void UiSystem::RefreshElements(CanvasPlan& plan) const {
     // the next ones' while this one is compared.
     if (i + 3 < count) {
       const PlanElement& ahead = elements[i + 3];
-      __builtin_prefetch(&ahead.rect->anchoredPosition);
-      __builtin_prefetch(&ahead.rect->pivot);
+      __builtin_prefetch(ahead.rect);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead.rect) + 64);
       __builtin_prefetch(ahead.transform);
       __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
     }
     RectTransform& rect = *e.rect;
     const uint64_t parentSerial = serials[e.parentSlot];
-    PlanElement::Fields fields{{WordOf(rect.anchoredPosition), WordOf(rect.sizeDelta), WordOf(rect.anchorMin),
-                                WordOf(rect.anchorMax), WordOf(rect.pivot)}};
+    PlanElement::Fields fields{{WordOf(rect.anchoredPosition()), WordOf(rect.sizeDelta()), WordOf(rect.anchorMin()),
+                                WordOf(rect.anchorMax()), WordOf(rect.pivot())}};
     // All compared without branching: nearly every element is unchanged.
     const uint64_t differ = (parentSerial ^ e.parentSerial) | (e.transform->localVersion() ^ e.localVersion) |
                             (fields.words[0] ^ e.fields.words[0]) | (fields.words[1] ^ e.fields.words[1]) |
@@ -461,8 +475,8 @@ void UiSystem::RefreshElements(CanvasPlan& plan) const {
         haveWorld = true;
       }
       rect.SyncTransform(parentPlacement, (e.state & PlanElement::kDirect) != 0, world);
-      fields = {{WordOf(rect.anchoredPosition), WordOf(rect.sizeDelta), WordOf(rect.anchorMin), WordOf(rect.anchorMax),
-                 WordOf(rect.pivot)}};
+      fields = {{WordOf(rect.anchoredPosition()), WordOf(rect.sizeDelta()), WordOf(rect.anchorMin()), WordOf(rect.anchorMax()),
+                 WordOf(rect.pivot())}};
     }
     const UiPlacement placement = RectTransform::PlaceIn(parentPlacement, rect);
     if ((e.state & PlanElement::kKnown) == 0 || !SameBits(placement, placements[i])) {

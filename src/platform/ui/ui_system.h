@@ -140,6 +140,19 @@ class UiSystem final : public EngineSystem {
     std::vector<Drawable> drawables;
     uint64_t drawActivity = 0;
     bool drawKnown = false;
+    // Some element's Transform hangs below an object without a RectTransform: its placement
+    // follows that object's world placement, which no stamp below covers.
+    bool indirect = false;
+    // What the last pass left in place (kPlaced: the placements; kSynced: the Transforms as
+    // well) and the stamps it was taken at, read after the pass. While RectTransform's
+    // layoutVersion(), Transform's watchedLocalVersion() and the canvas's placement stamp
+    // stand there (and the tree kept its shape, or the plan would have been built again),
+    // a pass finds every element as it left it, so the canvas is passed over.
+    enum Settled : uint8_t { kNone, kPlaced, kSynced };
+    Settled settled = kNone;
+    uint64_t settledLayout = 0;
+    uint64_t settledLocal = 0;
+    uint64_t settledCanvasStamp = 0;
   };
   // The canvas's plan with every placement current; with `sync`, the Transforms written too.
   // `scale`: the canvas's ScaleFactorInUse(), when the caller has just asked for it.

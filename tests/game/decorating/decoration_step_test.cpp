@@ -391,7 +391,7 @@ TEST_F(DecorationStepTest, HintLevelFlashesTheHandFourTimesThenThreeTimesOnTheNe
   engine.Frame(kFrame);
   EXPECT_TRUE(handPicture->gameObject().activeSelf());
   EXPECT_TRUE(hand->rotine.IsRunning());
-  EXPECT_EQ(hand->myrect->anchoredPosition, (Vec2{0, 0})) << "FlashHand flashes at the centre";
+  EXPECT_EQ(hand->myrect->anchoredPosition(), (Vec2{0, 0})) << "FlashHand flashes at the centre";
   const SequenceHandle startHint = hand->rotine;
   engine.RunFrames(4 * kFlashFrames - 10, kFrame);
   EXPECT_TRUE(startHint.IsRunning()) << "a fourth flash";
@@ -413,14 +413,14 @@ TEST_F(DecorationStepTest, HintLevelFlashesTheHandFourTimesThenThreeTimesOnTheNe
 }
 
 TEST_F(DecorationStepTest, OtherLevelsLeaveTheHandAlone) {
-  const Vec2 handAt = hand->myrect->anchoredPosition;
+  const Vec2 handAt = hand->myrect->anchoredPosition();
   OpenAndShow(false);
   TapWithDecorationAt(0);
   engine.RunFrames(2 * kFramesPerSecond, kFrame);
   ASSERT_TRUE(nextButton->activeSelf());
   EXPECT_FALSE(hand->rotine);
   EXPECT_FALSE(handPicture->gameObject().activeSelf());
-  EXPECT_EQ(hand->myrect->anchoredPosition, handAt);
+  EXPECT_EQ(hand->myrect->anchoredPosition(), handAt);
 }
 
 // --- Without the managers --------------------------------------------------------------------

@@ -33,7 +33,7 @@ ParticleSystem& MakeEmitter(Engine& engine, const std::string& name) {
   });
 }
 
-Vec2 Anchored(const ParticleSystem& ps) { return ps.GetComponent<RectTransform>()->anchoredPosition; }
+Vec2 Anchored(const ParticleSystem& ps) { return ps.GetComponent<RectTransform>()->anchoredPosition(); }
 
 class EmojiTest : public ::testing::Test {
  protected:
@@ -286,7 +286,7 @@ TEST_F(TextEffectTest, PlayDrawsPhraseThenPlaceThenBurst) {
 
     EXPECT_TRUE(Shown());
     EXPECT_EQ(label->text, kPhrases.phrases[static_cast<size_t>(k)]) << "seed " << seed;
-    EXPECT_EQ(holder->anchoredPosition, (Vec2{static_cast<float>(x), static_cast<float>(y)})) << "seed " << seed;
+    EXPECT_EQ(holder->anchoredPosition(), (Vec2{static_cast<float>(x), static_cast<float>(y)})) << "seed " << seed;
     EXPECT_EQ(bursts[0]->isPlaying(), j == 0) << "seed " << seed;
     EXPECT_EQ(bursts[1]->isPlaying(), j == 1) << "seed " << seed;
   }
@@ -331,7 +331,7 @@ TEST_F(TextEffectTest, PlayWithAnEmptyStringShowsAnEmptyHolderWithoutABurst) {
 
   EXPECT_TRUE(Shown());
   EXPECT_EQ(label->text, "");
-  EXPECT_EQ(holder->anchoredPosition, (Vec2{static_cast<float>(x), static_cast<float>(y)}))
+  EXPECT_EQ(holder->anchoredPosition(), (Vec2{static_cast<float>(x), static_cast<float>(y)}))
       << "the place is the first draw: no phrase is picked";
   EXPECT_FALSE(bursts[0]->isPlaying());
   EXPECT_FALSE(bursts[1]->isPlaying());

@@ -56,13 +56,13 @@ struct Hand {
 Hand AuthorHand(Engine& engine, Transform& canvas, const std::string& name) {
   Hand h;
   GameObject& object = engine.CreateGameObject(name, &canvas);
-  h.rect = object.AddComponent<RectTransform>([](RectTransform& r) { r.sizeDelta = {160, 160}; });
+  h.rect = object.AddComponent<RectTransform>([](RectTransform& r) { r.SetSizeDelta({160, 160}); });
   h.group = object.AddComponent<CanvasGroup>([](CanvasGroup& g) { g.blocksRaycasts = false; });
   h.pulse = object.AddComponent<HintAnimateCanvas>([&](HintAnimateCanvas& p) { p.canvasGroup = h.group; });
   GameObject& picture = engine.CreateGameObject(name + "Picture", &object.transform());
   picture.AddComponent<RectTransform>([](RectTransform& r) {
-    r.anchoredPosition = {25, -50};
-    r.sizeDelta = {120, 120};
+    r.SetAnchoredPosition({25, -50});
+    r.SetSizeDelta({120, 120});
   });
   h.picture = picture.AddComponent<Image>();
   picture.SetActive(false);
@@ -89,7 +89,7 @@ class HintTest : public ::testing::Test {
   }
 
   SwipeHintImage& hint() { return *hand.hint; }
-  Vec2 Anchored() const { return hand.rect->anchoredPosition; }
+  Vec2 Anchored() const { return hand.rect->anchoredPosition(); }
   float Alpha() const { return hand.picture->color.a; }
   float Scale() const { return hand.picture->transform().localScale().x; }
   Vec2 HandOnScreen() const { return UiSystem::ScreenCenterOf(*hand.rect); }
@@ -225,7 +225,7 @@ int CountFlashes(const std::vector<float>& alphas) {
 }
 
 TEST_F(HintTest, FlashHandCentresTheHandAndFlashesOnTheFlashTimeline) {
-  hand.rect->anchoredPosition = {300, -200};
+  hand.rect->SetAnchoredPosition({300, -200});
   hand.picture->transform().SetLocalScale({0.8f, 0.8f, 0.8f});
   hint().FlashHand(2);
   Begin();
@@ -281,7 +281,7 @@ TEST_F(HintTest, FlashCountsAreHonoured) {
 }
 
 TEST_F(HintTest, FlashHandZeroShowsAndCentresAndChangesNothingElse) {
-  hand.rect->anchoredPosition = {50, 70};
+  hand.rect->SetAnchoredPosition({50, 70});
   hand.picture->color = {1, 1, 1, 0.2f};
   hand.picture->transform().SetLocalScale({0.7f, 0.7f, 0.7f});
   hint().FlashHand(0);
@@ -295,7 +295,7 @@ TEST_F(HintTest, FlashHandZeroShowsAndCentresAndChangesNothingElse) {
 }
 
 TEST_F(HintTest, AFlashKeepsTheSwellOfTheSwipeBefore) {
-  hand.rect->anchoredPosition = {10, 20};
+  hand.rect->SetAnchoredPosition({10, 20});
   hint().SwipeRight();
   Begin();
   RunTo(kAppearFrames - 1);
@@ -374,16 +374,17 @@ TEST_F(HintTest, ASetCameraProjectsInsteadOfTheMainOne) {
 TEST_F(HintTest, ChangeHandPosUIPutsTheHandOnAHudElementWithoutProjecting) {
   GameObject& bar = engine.CreateGameObject("BottomBar", canvas);
   bar.AddComponent<RectTransform>([](RectTransform& r) {
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 0};
-    r.pivot = {0.5f, 0};
-    r.sizeDelta = {0, 400};
+    r.SetAnchorMin({0, 0});
+    r.SetAnchorMax({1, 0});
+    r.SetPivot({0.5f, 0});
+    r.SetSizeDelta({0, 400});
   });
   GameObject& next = engine.CreateGameObject("NextButton", &bar.transform());
   RectTransform& button = next.AddComponent<RectTransform>([](RectTransform& r) {
-    r.anchorMin = r.anchorMax = {0.75f, 0};
-    r.anchoredPosition = {0, 260};
-    r.sizeDelta = {380, 140};
+    r.SetAnchorMin({0.75f, 0});
+    r.SetAnchorMax({0.75f, 0});
+    r.SetAnchoredPosition({0, 260});
+    r.SetSizeDelta({380, 140});
   });
   engine.Frame(kFrame);
 
@@ -604,7 +605,7 @@ TEST_F(HintTest, EndMovmentCutsSwipeFromToShortButSwipeFromToTransformEndsItsSwi
 
 TEST_F(HintTest, TheCanvasPulseDipsFourTimesFadesOutAndPutsThePictureBack) {
   RectTransform& picture = *hand.picture->rectTransform();
-  picture.anchoredPosition = {0, 0};
+  picture.SetAnchoredPosition({0, 0});
   picture.transform().SetLocalScale({1.3f, 1.3f, 1.3f});
   hand.pulse->StartAnimation();
   Begin();
@@ -629,11 +630,11 @@ TEST_F(HintTest, TheCanvasPulseDipsFourTimesFadesOutAndPutsThePictureBack) {
     RunTo(r.offset);
     SCOPED_TRACE("frame offset " + std::to_string(r.offset));
     EXPECT_NEAR(hand.group->alpha, r.alpha, kTolerance);
-    EXPECT_TRUE(Near(picture.anchoredPosition, Vec2(0, 0)));
+    EXPECT_TRUE(Near(picture.anchoredPosition(), Vec2(0, 0)));
   }
   RunTo(pulses + 39);
   EXPECT_EQ(hand.group->alpha, 0);
-  EXPECT_TRUE(Near(picture.anchoredPosition, Vec2(25, -50)));
+  EXPECT_TRUE(Near(picture.anchoredPosition(), Vec2(25, -50)));
   EXPECT_EQ(picture.transform().localScale(), Vec3::One());
   EXPECT_EQ(engine.runningSequenceCount(), 0u);
 }
@@ -663,7 +664,7 @@ class SecondHandTest : public HintTest {
   SecondHandTest() {
     GameObject& object = engine.CreateGameObject("SecondHand", canvas);
     object.SetActive(false);
-    rect = object.AddComponent<RectTransform>([](RectTransform& r) { r.sizeDelta = {140, 140}; });
+    rect = object.AddComponent<RectTransform>([](RectTransform& r) { r.SetSizeDelta({140, 140}); });
     GameObject& picture = engine.CreateGameObject("SecondHandPicture", &object.transform());
     picture.AddComponent<RectTransform>();
     image = picture.AddComponent<Image>();
@@ -706,7 +707,7 @@ TEST_F(SecondHandTest, FadesInSweepsThreeTimesFadesOutAndSwitchesOff) {
   for (const Row& r : rows) {
     RunTo(r.offset);
     SCOPED_TRACE("frame offset " + std::to_string(r.offset));
-    EXPECT_TRUE(Near(rect->anchoredPosition, Vec2(r.x, -500)));
+    EXPECT_TRUE(Near(rect->anchoredPosition(), Vec2(r.x, -500)));
     EXPECT_NEAR(image->color.a, r.alpha, kTolerance);
     EXPECT_EQ(second->counts, r.counts);
     EXPECT_TRUE(Active());
@@ -724,7 +725,7 @@ TEST_F(SecondHandTest, ASecondEnablingOnlyFadesInAndOut) {
   Begin();
   for (int k = 0; k < 2 * kAppearFrames; ++k) {
     RunTo(k);
-    EXPECT_TRUE(Near(rect->anchoredPosition, Vec2(-175, -500)));
+    EXPECT_TRUE(Near(rect->anchoredPosition(), Vec2(-175, -500)));
   }
   EXPECT_NEAR(image->color.a, 0, kTolerance);
   EXPECT_TRUE(Active());

@@ -58,9 +58,10 @@ class ReferenceImageTest : public ::testing::Test {
   void AuthorPicture() {
     GameObject& object = engine.CreateGameObject("RefrenceImage", canvas);
     object.AddComponent<RectTransform>([](RectTransform& r) {
-      r.anchorMin = r.anchorMax = {0, 1};
-      r.anchoredPosition = {150, -330};
-      r.sizeDelta = {220, 220};
+      r.SetAnchorMin({0, 1});
+      r.SetAnchorMax({0, 1});
+      r.SetAnchoredPosition({150, -330});
+      r.SetSizeDelta({220, 220});
     });
     image = object.AddComponent<Image>();
     button = object.AddComponent<Button>();

@@ -71,7 +71,7 @@ class SettingsTest : public ::testing::Test {
     for (const char* name : {"Sfx", "Music", "Vibrate"}) {
       Image& background = testing::Picture(engine, std::string(name) + "Toggle", buttons.transform(), sprites.green);
       Image& knob = testing::Picture(engine, std::string(name) + "Knob", background.transform(), sprites.active);
-      knob.GetComponent<RectTransform>()->anchoredPosition = {SettingsHolder::kKnobOnX, 0};
+      knob.GetComponent<RectTransform>()->SetAnchoredPosition({SettingsHolder::kKnobOnX, 0});
       toggles.push_back({background, knob});
     }
     panelButtons = buttons;
@@ -96,7 +96,7 @@ class SettingsTest : public ::testing::Test {
     engine.Frame(kFrame);
   }
 
-  Vec2 KnobPosition(int toggle) { return toggles[static_cast<size_t>(toggle)].knob->rectTransform()->anchoredPosition; }
+  Vec2 KnobPosition(int toggle) { return toggles[static_cast<size_t>(toggle)].knob->rectTransform()->anchoredPosition(); }
 
   // The toggle shows the look of `on`, with its knob at its side.
   void ExpectLook(int toggle, bool on) {

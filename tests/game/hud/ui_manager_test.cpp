@@ -358,7 +358,7 @@ TEST_F(HudTest, ProgressTrackerShowsNoNegativeCountAndSwitchesAsAWhole) {
 TEST_F(HudTest, HintHandAndNextButtonAreShownWhereAsked) {
   ui().ShowSecondHandHolder({120, -40});
   EXPECT_TRUE(hud.secondHand->activeSelf());
-  EXPECT_EQ(hud.secondHand->GetComponent<RectTransform>()->anchoredPosition, Vec2(120, -40));
+  EXPECT_EQ(hud.secondHand->GetComponent<RectTransform>()->anchoredPosition(), Vec2(120, -40));
   ui().ActivateNextButton();
   EXPECT_TRUE(hud.nextButton->activeSelf());
   EXPECT_EQ(ui().ReturnNextButtonTrans().get(), hud.nextButton->GetComponent<RectTransform>());

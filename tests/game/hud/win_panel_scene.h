@@ -72,15 +72,15 @@ inline GameObject& Placed(Engine& engine, const std::string& name, Transform& pa
                           bool active = true) {
   GameObject& object = UiObject(engine, name, parent, active);
   RectTransform& rect = *object.GetComponent<RectTransform>();
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
+  rect.SetAnchoredPosition(position);
+  rect.SetSizeDelta(size);
   return object;
 }
 
 // The coin of the flight: a small picture that lets taps through, with its Spawner.
 inline Ref<GameObject> MakeCoinTemplate(Engine& engine, const WinPanelAssets& assets) {
   GameObject& coin = engine.CreateTemplate("Coin");
-  coin.AddComponent<RectTransform>([](RectTransform& r) { r.sizeDelta = {60, 60}; });
+  coin.AddComponent<RectTransform>([](RectTransform& r) { r.SetSizeDelta({60, 60}); });
   coin.AddComponent<Image>([&](Image& i) {
     i.sprite = assets.coinSprite;
     i.raycastTarget = false;

@@ -302,13 +302,13 @@ TEST_F(WinPanelTest, TheMultiplierPointerFollowsTheSliderAcrossItsRangeAndStopsA
   for (const Case& c : {Case{0, -175}, Case{0.5f, 0}, Case{1, 175}, Case{0.25f, -87.5f}, Case{-1, -175},
                         Case{2, 175}}) {
     image.OnWheelSliderValueChanged(c.value);
-    EXPECT_EQ(pointer.anchoredPosition, Vec2(c.x, 40)) << "value " << c.value;
+    EXPECT_EQ(pointer.anchoredPosition(), Vec2(c.x, 40)) << "value " << c.value;
   }
   scene.wheel->SetValue(0.75f);  // the slider's event is bound to the pointer
-  EXPECT_EQ(pointer.anchoredPosition, Vec2(87.5f, 40));
+  EXPECT_EQ(pointer.anchoredPosition(), Vec2(87.5f, 40));
   log.Clear();
   image.OnWheelSliderValueChanged(std::nanf(""));
-  EXPECT_EQ(pointer.anchoredPosition, Vec2(87.5f, 40));
+  EXPECT_EQ(pointer.anchoredPosition(), Vec2(87.5f, 40));
   EXPECT_EQ(log.entries().size(), 1u);
 }
 

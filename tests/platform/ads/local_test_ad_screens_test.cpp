@@ -191,7 +191,7 @@ TEST_F(AdScreensTest, TheGameGetsNoPointerWhileAnAdIsUpAndGetsItBackAfter) {
   hud.AddComponent<CanvasScaler>();
   hud.AddComponent<Canvas>([](Canvas& c) { c.sortingOrder = 20; });
   GameObject& play = engine.CreateGameObject("PlayButton", &hud.transform());
-  play.AddComponent<RectTransform>([](RectTransform& r) { r.sizeDelta = {400, 200}; });
+  play.AddComponent<RectTransform>([](RectTransform& r) { r.SetSizeDelta({400, 200}); });
   play.AddComponent<Image>();
   int gameClicks = 0;
   play.AddComponent<Button>().onClick.AddListener([&gameClicks] { ++gameClicks; });

@@ -574,8 +574,8 @@ TEST_F(TweenTest, SceneLoadKillsTweensOfUnloadedObjectsOnly) {
 
 TEST_F(TweenTest, AnchorPosFieldOfViewAndValueTweensReachTheirEnds) {
   auto& rect = engine_.CreateGameObject("panel").AddComponent<RectTransform>();
-  EXPECT_EQ(rect.pivot, (Vec2{0.5f, 0.5f}));
-  rect.anchoredPosition = {0, -300};
+  EXPECT_EQ(rect.pivot(), (Vec2{0.5f, 0.5f}));
+  rect.SetAnchoredPosition({0, -300});
   auto& camera = engine_.CreateGameObject("camera").AddComponent<FovCamera>();
   auto& other = engine_.CreateGameObject("camera 2").AddComponent<AccessorCamera>();
   Vec3 colour{1, 0, 0};
@@ -588,14 +588,14 @@ TEST_F(TweenTest, AnchorPosFieldOfViewAndValueTweensReachTheirEnds) {
   DOTo(Ref<Object>(owner), [&] { return colour; }, [&](Vec3 v) { colour = v; }, Vec3{0, 0, 1}, 0.5f);
   DOTo(Ref<Object>(owner), [&] { return offset; }, [&](Vec2 v) { offset = v; }, Vec2{-2, 8}, 0.5f);
   Frames(29);
-  EXPECT_GT(rect.anchoredPosition.x, 0.0f);
-  EXPECT_LT(rect.anchoredPosition.x, 120.0f);
+  EXPECT_GT(rect.anchoredPosition().x, 0.0f);
+  EXPECT_LT(rect.anchoredPosition().x, 120.0f);
   EXPECT_LT(camera.fieldOfView, 60.0f);
   EXPECT_GT(camera.fieldOfView, 40.0f);
   EXPECT_GT(other.fieldOfView(), 60.0f);
   EXPECT_GT(colour.z, 0.0f);
   Frames(1);
-  EXPECT_EQ(rect.anchoredPosition, (Vec2{120, 40}));
+  EXPECT_EQ(rect.anchoredPosition(), (Vec2{120, 40}));
   EXPECT_EQ(camera.fieldOfView, 40.0f);
   EXPECT_EQ(other.fieldOfView(), 75.0f);
   EXPECT_TRUE(Exactly(colour, {0, 0, 1}));

@@ -43,8 +43,8 @@ class UiSyncCacheTest : public ::testing::Test {
     panel = &Element("panel", overlay->gameObject(), {100, -200}, {400, 300});
     child = &Element("child", panel->gameObject(), {20, 30}, {120, 80});
     stretched = &Element("stretched", panel->gameObject(), {0, 0}, {-40, -40});
-    stretched->anchorMin = {0, 0};
-    stretched->anchorMax = {1, 1};
+    stretched->SetAnchorMin({0, 0});
+    stretched->SetAnchorMax({1, 1});
     GameObject& plain = engine.CreateGameObject("plain", &panel->transform());  // no RectTransform
     plain.transform().SetLocalPosition({5, 5, 0});
     throughPlain = &Element("throughPlain", plain, {-50, 10}, {60, 60});
@@ -63,8 +63,8 @@ class UiSyncCacheTest : public ::testing::Test {
   RectTransform& Element(const std::string& name, GameObject& parent, Vec2 at, Vec2 size) {
     GameObject& g = engine.CreateGameObject(name, &parent.transform());
     RectTransform& r = g.AddComponent<RectTransform>([&](RectTransform& rt) {
-      rt.anchoredPosition = at;
-      rt.sizeDelta = size;
+      rt.SetAnchoredPosition(at);
+      rt.SetSizeDelta(size);
     });
     g.AddComponent<Image>();
     return r;
@@ -90,6 +90,8 @@ class UiSyncCacheTest : public ::testing::Test {
     }
   }
 
+  void MakeEveryKindOfChange();
+
   Engine engine;
   Canvas* overlay = nullptr;
   Canvas* world = nullptr;
@@ -102,32 +104,46 @@ class UiSyncCacheTest : public ::testing::Test {
   RectTransform* label = nullptr;
 };
 
-TEST_F(UiSyncCacheTest, EveryKindOfChangeReachesTheTransformsAndTheHitTest) {
+// Each change after a frame in which the UI found nothing to do: a canvas whose elements all
+// hang directly below one another is passed over until a layout field, an element's Transform,
+// the tree or the canvas's placement changes, so every one of those must be noticed.
+void UiSyncCacheTest::MakeEveryKindOfChange() {
   ExpectAgreement("at the start");
   struct Case {
     const char* what;
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"the parent's anchored position", [&] { panel->anchoredPosition = {-250, 400}; }},
-      {"the parent's size, which the stretched child follows", [&] { panel->sizeDelta = {700, 500}; }},
+      {"the parent's anchored position", [&] { panel->SetAnchoredPosition({-250, 400}); }},
+      {"the parent's size, which the stretched child follows", [&] { panel->SetSizeDelta({700, 500}); }},
       {"a child's anchors and pivot", [&] {
-         child->anchorMin = child->anchorMax = {1, 1};
-         child->pivot = {1, 1};
+         child->SetAnchorMin({1, 1});
+         child->SetAnchorMax({1, 1});
+         child->SetPivot({1, 1});
        }},
       {"the parent's Transform scale and turn", [&] {
          panel->transform().SetLocalScale({1.5f, 1.5f, 1});
          panel->transform().SetLocalRotation(Quat::Euler({0, 0, 20}));
        }},
       {"a child's Transform moved by game code", [&] { child->transform().SetPosition({300, 900, 0}); }},
-      {"the object without a RectTransform moved", [&] { throughPlain->transform().parent()->SetLocalPosition({80, -60, 0}); }},
+      {"the object without a RectTransform moved", [&] {
+         if (throughPlain != nullptr) throughPlain->transform().parent()->SetLocalPosition({80, -60, 0});
+       }},
+      {"the same anchored position written again, then the child's offsets", [&] {
+         panel->SetAnchoredPosition(panel->anchoredPosition());
+         engine.Frame(kFrame);
+         child->SetOffsetMin({-70, -20});
+         child->SetOffsetMax({90, 60});
+       }},
+      {"a child stretched over its parent", [&] { child->StretchToParent(); }},
+      {"a child's Transform moved locally", [&] { child->transform().SetLocalPosition({-35, 45, 0}); }},
       {"the screen size", [&] { engine.SetScreenSize(720, 1280); }},
       {"the scaler's reference", [&] { overlay->GetComponent<CanvasScaler>()->referenceResolution = {720, 1280}; }},
       {"the scaler switched off for the canvas's own factor", [&] {
          overlay->GetComponent<CanvasScaler>()->SetEnabled(false);
          overlay->scaleFactor = 0.75f;
        }},
-      {"a hidden element's fields", [&] { hidden->anchoredPosition = {150, 150}; }},
+      {"a hidden element's fields", [&] { hidden->SetAnchoredPosition({150, 150}); }},
       {"a hidden element shown", [&] { hidden->gameObject().SetActive(true); }},
       {"an image switched off", [&] { child->GetComponent<Image>()->SetEnabled(false); }},
       {"the image switched on again, another one's element hidden", [&] {
@@ -146,15 +162,25 @@ TEST_F(UiSyncCacheTest, EveryKindOfChangeReachesTheTransformsAndTheHitTest) {
       {"a canvas switched off and on", [&] {
          world->SetEnabled(false);
          engine.Frame(kFrame);
-         label->anchoredPosition = {0, -300};
+         label->SetAnchoredPosition({0, -300});
          world->SetEnabled(true);
        }},
   };
   for (const Case& c : cases) {
+    engine.Frame(kFrame);  // nothing changes: the passes after the first find nothing to do
     c.change();
     engine.Frame(kFrame);
     ExpectAgreement(c.what);
   }
+}
+
+TEST_F(UiSyncCacheTest, EveryKindOfChangeReachesTheTransformsAndTheHitTest) { MakeEveryKindOfChange(); }
+
+TEST_F(UiSyncCacheTest, EveryKindOfChangeReachesASettledCanvas) {
+  engine.Destroy(throughPlain->transform().parent()->gameObject());  // the object without a RectTransform
+  throughPlain = nullptr;
+  engine.Frame(kFrame);
+  MakeEveryKindOfChange();
 }
 
 // A canvas is a root canvas while no ancestor holds a Canvas; the answer is kept until a tree
@@ -198,7 +224,7 @@ class MoverProbe final : public Component {
   EGG_COMPONENT(MoverProbe)
   RectTransform* target = nullptr;
   bool agreed = false;
-  void Update() override { target->anchoredPosition = target->anchoredPosition + Vec2{37, -11}; }
+  void Update() override { target->SetAnchoredPosition(target->anchoredPosition() + Vec2{37, -11}); }
   void LateUpdate() override { agreed = Close(target->transform().position(), target->position(), 1e-3f); }
 };
 

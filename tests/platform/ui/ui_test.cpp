@@ -50,8 +50,8 @@ class UiTest : public ::testing::Test {
   RectTransform& Box(const std::string& name, Component& parent, Vec2 at, Vec2 size) {
     GameObject& g = engine.CreateGameObject(name, &parent.transform());
     return g.AddComponent<RectTransform>([&](RectTransform& r) {
-      r.anchoredPosition = at;
-      r.sizeDelta = size;
+      r.SetAnchoredPosition(at);
+      r.SetSizeDelta(size);
     });
   }
   Image& ImageBox(const std::string& name, Component& parent, Vec2 at, Vec2 size) {
@@ -109,9 +109,9 @@ TEST_F(UiTest, LayoutPlacesAnchoredAndStretchedRectsInScreenPixels) {
   for (const LayoutCase& c : cases) {
     engine.SetScreenSize(c.screenW, c.screenH);
     RectTransform& r = Box(c.name, *canvas, c.anchoredPosition, c.sizeDelta);
-    r.anchorMin = c.anchorMin;
-    r.anchorMax = c.anchorMax;
-    r.pivot = c.pivot;
+    r.SetAnchorMin(c.anchorMin);
+    r.SetAnchorMax(c.anchorMax);
+    r.SetPivot(c.pivot);
     const std::array<Vec2, 4> corners = r.GetScreenCorners();
     ExpectNear(corners[0], c.screenMin, std::string(c.name) + ": bottom-left");
     ExpectNear(corners[2], c.screenMax, std::string(c.name) + ": top-right");
@@ -124,11 +124,12 @@ TEST_F(UiTest, NestedElementsLayOutInTheirParentAndInheritItsScale) {
   RectTransform& panel = Box("panel", *canvas, {0, 0}, {400, 400});
   panel.transform().SetLocalScale({2, 2, 2});  // about its pivot: 800×800 pixels around the centre
   RectTransform& corner = Box("corner", panel, {0, 0}, {50, 50});
-  corner.anchorMin = corner.anchorMax = {0, 1};
-  corner.pivot = {0, 1};
+  corner.SetAnchorMin({0, 1});
+  corner.SetAnchorMax({0, 1});
+  corner.SetPivot({0, 1});
   RectTransform& inset = Box("inset", panel, {0, 0}, {-100, -100});
-  inset.anchorMin = {0, 0};
-  inset.anchorMax = {1, 1};
+  inset.SetAnchorMin({0, 0});
+  inset.SetAnchorMax({1, 1});
 
   ExpectNear(panel.GetScreenCorners()[0], {140, 560}, "scaled panel");
   ExpectNear(corner.GetScreenCorners()[0], {140, 1260}, "corner child, bottom-left");
@@ -236,7 +237,7 @@ TEST_F(UiTest, TransformMirrorsTheLayoutAndTakesInMovesOfTheTransform) {
   // Game code places the hand by world position (a screen point in pixels).
   hand.transform().SetPosition({300, 400, 0});
   engine.Frame(kFrame);
-  EXPECT_EQ(hand.anchoredPosition, (Vec2{-340, -360})) << "the anchored position follows the Transform";
+  EXPECT_EQ(hand.anchoredPosition(), (Vec2{-340, -360})) << "the anchored position follows the Transform";
   ExpectNear(hand.ScreenCenter(), {300, 400}, "and the layout agrees");
 
   // The RectTransform's own world setter moves the Transform at once.
@@ -256,7 +257,7 @@ TEST_F(UiTest, CopiedElementsKeepTheirLayoutAndPositionedCopiesLandThere) {
   engine.Frame(kFrame);
   GameObject& copy = engine.Instantiate(original.gameObject(), &canvas->transform());
   engine.Frame(kFrame);
-  EXPECT_EQ(copy.GetComponent<RectTransform>()->anchoredPosition, (Vec2{-100, 50}));
+  EXPECT_EQ(copy.GetComponent<RectTransform>()->anchoredPosition(), (Vec2{-100, 50}));
   GameObject& placed = engine.Instantiate(original.gameObject(), Vec3{100, 100, 0}, Quat::Identity(), &canvas->transform());
   engine.Frame(kFrame);
   ExpectNear(placed.GetComponent<RectTransform>()->ScreenCenter(), {100, 100}, "copy placed by world position");
@@ -474,7 +475,7 @@ class Counter : public Component {
 
 TEST_F(UiTest, MethodListenersFollowACopyToTheCopiedComponent) {
   GameObject& templ = engine.CreateTemplate("card");
-  templ.AddComponent<RectTransform>([](RectTransform& r) { r.sizeDelta = {100, 100}; });
+  templ.AddComponent<RectTransform>([](RectTransform& r) { r.SetSizeDelta({100, 100}); });
   templ.AddComponent<Image>();
   Counter& own = templ.AddComponent<Counter>();
   templ.AddComponent<Button>([&own](Button& b) { b.onClick.AddListener(own, &Counter::Click); });
@@ -572,13 +573,13 @@ TEST_F(UiTest, SliderPlacesFillAndHandleAndFollowsADrag) {
   RectTransform& fillArea = Box("fill area", slider, {0, 0}, {0, 0});
   fillArea.StretchToParent();
   RectTransform& fill = *ImageBox("fill", fillArea, {0, 0}, {0, 0}).rectTransform();
-  fill.anchorMin.y = 0;
-  fill.anchorMax.y = 1;
+  fill.SetAnchorMin({fill.anchorMin().x, 0});
+  fill.SetAnchorMax({fill.anchorMax().x, 1});
   RectTransform& handleArea = Box("handle area", slider, {0, 0}, {0, 0});
   handleArea.StretchToParent();
   RectTransform& handle = Box("handle", handleArea, {0, 0}, {20, 0});
-  handle.anchorMin = {0, 0};
-  handle.anchorMax = {0, 1};
+  handle.SetAnchorMin({0, 0});
+  handle.SetAnchorMax({0, 1});
   slider.fillRect = &fill;
   slider.handleRect = &handle;
   slider.minValue = 0;
@@ -587,9 +588,9 @@ TEST_F(UiTest, SliderPlacesFillAndHandleAndFollowsADrag) {
   slider.onValueChanged.AddListener([&seen](float v) { seen.push_back(v); });
 
   slider.SetValue(25);
-  EXPECT_EQ(fill.anchorMax.x, 0.25f);
-  EXPECT_EQ(fill.anchorMin.x, 0.0f);
-  EXPECT_EQ(handle.anchorMin.x, 0.25f);
+  EXPECT_EQ(fill.anchorMax().x, 0.25f);
+  EXPECT_EQ(fill.anchorMin().x, 0.0f);
+  EXPECT_EQ(handle.anchorMin().x, 0.25f);
   ExpectNear(handle.ScreenCenter(), Px({-100, 0}), "handle sits at a quarter of the track");
 
   // Press at three quarters, drag to the left end and beyond, release.
@@ -607,8 +608,8 @@ TEST_F(UiTest, SliderPlacesFillAndHandleAndFollowsADrag) {
 
   slider.direction = SliderDirection::rightToLeft;
   slider.UpdateVisuals();
-  EXPECT_EQ(fill.anchorMin.x, 0.5f);
-  EXPECT_EQ(fill.anchorMax.x, 1.0f);
+  EXPECT_EQ(fill.anchorMin().x, 0.5f);
+  EXPECT_EQ(fill.anchorMax().x, 1.0f);
 }
 
 // ---------------------------------------------------------------------------
@@ -683,10 +684,10 @@ TEST_F(UiTest, ImageFillAndAspectAndGroupAlpha) {
   EXPECT_EQ(image.GetDrawingRect(), (UiRect{{-50, -50}, {50, 50}})) << "stretched without preserveAspect";
   image.preserveAspect = true;
   EXPECT_EQ(image.GetDrawingRect(), (UiRect{{-50, -25}, {50, 25}})) << "centred by a centred pivot";
-  image.rectTransform()->pivot = {0, 0};
+  image.rectTransform()->SetPivot({0, 0});
   EXPECT_EQ(image.GetDrawingRect(), (UiRect{{0, 0}, {100, 50}})) << "kept at the pivot's edge";
   image.SetNativeSize();
-  EXPECT_EQ(image.rectTransform()->sizeDelta, (Vec2{200, 100}));
+  EXPECT_EQ(image.rectTransform()->sizeDelta(), (Vec2{200, 100}));
 
   CanvasGroup& outer = canvas->gameObject().AddComponent<CanvasGroup>();
   CanvasGroup& inner = image.gameObject().AddComponent<CanvasGroup>();

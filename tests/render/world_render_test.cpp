@@ -522,6 +522,41 @@ TEST_F(WorldRenderTest, PaintedTextureShowsItsNewTexelsOnTheNextFrame) {
   EXPECT_EQ(renderer->stats().textureUploads, 1);
 }
 
+// The templates keep every level's meshes and pictures for the run; the GPU keeps only what
+// the scene that is up or the one before it drew, and uploads the rest again when drawn.
+TEST_F(WorldRenderTest, WhatTwoSceneLoadsDidNotDrawLeavesTheGpuUntilDrawnAgain) {
+  auto paint = std::make_shared<Texture2D>(8, 8, "Picture");
+  paint->Fill({1, 0, 0, 1});
+  auto material = MakeMaterial(ShaderKind::unlit, Color::White());
+  material->mainTexture = paint;
+  const std::shared_ptr<Mesh> square = Square(3);
+  Camera* camera = nullptr;
+  engine->RegisterScene("Room", [&] {
+    camera = &AddCamera({0, 0, -5}, Color::Black());
+    AddMesh("Canvas", square, {material}, {0, 0, 0});
+  });
+  engine->RegisterScene("Elsewhere", [&] { camera = &AddCamera({0, 0, -5}, Color::Black()); });
+  struct Case {
+    int scenesBetween;  // loads of "Elsewhere" between two of "Room"
+    int uploads;        // of the texture and of the mesh when "Room" is drawn again
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{3, 1}}) {
+    SCOPED_TRACE(std::to_string(c.scenesBetween) + " scene load(s) between");
+    engine->LoadSceneImmediate("Room");
+    Frame();
+    for (int i = 0; i < c.scenesBetween; ++i) {
+      engine->LoadSceneImmediate("Elsewhere");
+      Frame();
+    }
+    engine->LoadSceneImmediate("Room");
+    const uint64_t meshUploads = renderer->meshCache().uploads();
+    Picture back = Frame();
+    EXPECT_EQ(renderer->stats().textureUploads, c.uploads);
+    EXPECT_EQ(renderer->meshCache().uploads() - meshUploads, static_cast<uint64_t>(c.uploads));
+    EXPECT_TRUE(Near(At(back, *camera, {0, 0, 0}), {255, 0, 0})) << "drawn as before";
+  }
+}
+
 // --- Blending and draw order -------------------------------------------------
 
 TEST_F(WorldRenderTest, BlendedSurfacesDrawBackToFrontAfterOpaqueOnes) {

@@ -34,6 +34,7 @@ void GlMeshCache::Delete(GpuMesh& gpu) {
 const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
   if (!mesh || mesh->vertices.empty()) return nullptr;
   Entry& entry = entries_[mesh.get()];
+  entry.scene = scene_;
   // A new mesh may have been made at the address of one that died since the last Collect().
   if (entry.gpu.vertexArray != 0 && entry.mesh.lock() != mesh) {
     entry.version = 0;
@@ -186,9 +187,10 @@ bool GlMeshCache::IsClosed(const Mesh& mesh, const std::vector<uint32_t>& indice
   return true;
 }
 
-void GlMeshCache::Collect() {
+void GlMeshCache::Collect(int scene) {
+  scene_ = scene;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.mesh.expired()) {
+    if (it->second.mesh.expired() || it->second.scene + 1 < scene) {
       Delete(it->second.gpu);
       it = entries_.erase(it);
     } else {

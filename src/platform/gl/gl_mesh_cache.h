@@ -1,5 +1,6 @@
 // The GPU copies of meshes: one vertex array per Mesh, uploaded on first use and again when
-// the mesh's version() moves on; entries of meshes that no longer exist go in Collect().
+// the mesh's version() moves on; entries of meshes that no longer exist, or that nothing drew
+// during the scene load that is up or the one before it, go in Collect().
 // Meshes without normals or texture coordinates get computed normals and (0, 0).
 #pragma once
 
@@ -53,8 +54,11 @@ class GlMeshCache {
   const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
   // Mesh uploads since the cache was made.
   uint64_t uploads() const { return uploads_; }
-  // Drops the copies of meshes that were destroyed (call once a frame).
-  void Collect();
+  // Drops the copies of meshes that were destroyed, and of meshes not drawn since the scene
+  // load before `scene` (Engine::sceneLoadCount()): the templates keep every level's meshes
+  // for the run, the GPU only what the last two levels drew; a later draw uploads them again
+  // (call once a frame).
+  void Collect(int scene);
   // Deletes every GL object (context current).
   void Release();
 
@@ -63,7 +67,8 @@ class GlMeshCache {
     std::weak_ptr<Mesh> mesh;
     uint64_t version = 0;
     GpuMesh gpu;
-    bool warned = false;  // bad indices or attribute sizes reported once per mesh
+    bool warned = false;  // bad indices or attribute sizes reported once while the copy is kept
+    int scene = 0;        // the scene load during which it was last drawn
   };
   void Upload(const Mesh& mesh, Entry& entry);
   static bool IsClosed(const Mesh& mesh, const std::vector<uint32_t>& indices);
@@ -71,6 +76,7 @@ class GlMeshCache {
 
   std::unordered_map<const Mesh*, Entry> entries_;
   uint64_t uploads_ = 0;
+  int scene_ = 0;  // as the last Collect() was told
 };
 
 }  // namespace egg

@@ -1011,8 +1011,9 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
   }
   stats_ = {};
   const uint64_t uploadsBefore = textures_.uploads();
-  textures_.Collect();
-  meshes_.Collect();
+  const int scene = Engine::Exists() ? Engine::Current().sceneLoadCount() : 0;
+  textures_.Collect(scene);
+  meshes_.Collect(scene);
   lastWidth_ = framebufferWidth;
   lastHeight_ = framebufferHeight;
   currentFramebuffer_ = 0;

@@ -34,6 +34,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture2D>& texture) {
   }
 
   Entry& entry = entries_[texture.get()];
+  entry.scene = scene_;
   // A new image may live at the address of one that died since the last Collect().
   if (entry.id != 0 && entry.image.lock() != texture) entry.version = 0;
   const bool sizeChanged = entry.width != texture->width() || entry.height != texture->height();
@@ -74,9 +75,10 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture2D>& texture) {
   return entry.id;
 }
 
-void GlTextureCache::Collect() {
+void GlTextureCache::Collect(int scene) {
+  scene_ = scene;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.image.expired()) {
+    if (it->second.image.expired() || it->second.scene + 1 < scene) {
       if (it->second.id != 0) glDeleteTextures(1, &it->second.id);
       it = entries_.erase(it);
     } else {

@@ -1,6 +1,7 @@
 // The GPU copies of the CPU images (Texture2D): uploaded on first use and again whenever
 // the image's version() has moved on, so painted eggs show their new texels on the next
-// frame. Entries of images that no longer exist are dropped by Collect().
+// frame. Entries of images that no longer exist, or that nothing drew during the scene load
+// that is up or the one before it, are dropped by Collect().
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,10 @@ class GlTextureCache {
   GLuint Get(const std::shared_ptr<Texture2D>& texture);
   // Texture uploads since the cache was made (for the frame statistics).
   uint64_t uploads() const { return uploads_; }
-  // Drops the GPU copies of images that were destroyed (call once a frame).
-  void Collect();
+  // Drops the GPU copies of images that were destroyed, and of images not drawn since the
+  // scene load before `scene` (Engine::sceneLoadCount()): a level's pictures do not stay on
+  // the GPU for the rest of the run; a later draw uploads them again (call once a frame).
+  void Collect(int scene);
   // Deletes every GL texture (context current).
   void Release();
 
@@ -38,11 +41,13 @@ class GlTextureCache {
     int height = 0;
     TextureWrapMode wrap = TextureWrapMode::clamp;
     FilterMode filter = FilterMode::bilinear;
+    int scene = 0;  // the scene load during which it was last drawn
   };
   static void ApplySampling(const Entry& entry);
   std::unordered_map<const Texture2D*, Entry> entries_;
   GLuint white_ = 0;
   uint64_t uploads_ = 0;
+  int scene_ = 0;  // as the last Collect() was told
 };
 
 }  // namespace egg

@@ -137,6 +137,11 @@ std::shared_ptr<const PaintMesh> PaintMesh::Shared(const std::shared_ptr<Mesh>& 
   };
   static std::vector<Entry> kept;
   kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Entry& e) { return e.mesh.expired(); }), kept.end());
+  // The texel rows are the largest part and only a canvas uses them: data that no canvas
+  // holds now keeps its tree and uv for a level that comes back to it, not its rows.
+  for (const Entry& e : kept) {
+    if (e.data.use_count() == 1) e.data->DropRows();
+  }
   if (!mesh) return nullptr;
   auto sameUv = [&mesh](const PaintMesh& data) {
     return data.sourceUv_.size() == mesh->uv.size() &&
@@ -317,37 +322,49 @@ bool PaintMesh::FirstNearestWithin(const Mat4& toWorld, const Mat4& toLocal, Vec
   }
 }
 
+void PaintMesh::DropRows() const {
+  // Swapped with empty ones: clear() would keep the memory.
+  std::vector<RowIndex>().swap(rowIndex_);
+  std::vector<RowRun>().swap(rowRuns_);
+  rowWidth_ = rowHeight_ = 0;
+}
+
 PaintMesh::OwnedRows PaintMesh::RowsOf(const MeshBvh::Triangle& triangle, int width, int height) const {
-  if (width != rowWidth_ || height != rowHeight_ || rowCache_.size() != tree_->triangles().size()) {
-    rowCache_.assign(tree_->triangles().size(), RowCache{});
+  if (width != rowWidth_ || height != rowHeight_ || rowIndex_.size() != tree_->triangles().size()) {
+    DropRows();
+    rowIndex_.resize(tree_->triangles().size());
     rowWidth_ = width;
     rowHeight_ = height;
   }
   const size_t index = static_cast<size_t>(&triangle - tree_->triangles().data());
-  RowCache& cache = rowCache_[index];
-  if (!cache.done) {
-    cache.done = true;
+  RowIndex& rows = rowIndex_[index];
+  if (rows.first == RowIndex::kNotYet) {
+    rows.first = RowIndex::kNone;
     const TriangleUv& uv = uvs_[index];
     const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
     auto inTexels = [&size](Vec2 p) { return Vec2{p.x * size.x, p.y * size.y}; };
     TexelTriangle tri;
-    OwnedRows& rows = cache.rows;
     if (tri.Setup(inTexels(uv.uv[0]), inTexels(uv.uv[1]), inTexels(uv.uv[2]), uv.borderEdges) &&
         tri.TexelRange(width, height, rows.xMin, rows.yMin, rows.xMax, rows.yMax)) {
-      rows.any = true;
-      cache.runs.reserve(static_cast<size_t>(rows.yMax - rows.yMin + 1));
+      rows.first = static_cast<int>(rowRuns_.size());
       for (int y = rows.yMin; y <= rows.yMax; ++y) {
         int lo = rows.xMin, hi = rows.xMax;
         if (!tri.RowSpan(static_cast<float>(y) + 0.5f, lo, hi)) {
           lo = 0;
           hi = -1;
         }
-        cache.runs.push_back({lo, hi});
+        rowRuns_.push_back({lo, hi});
       }
     }
   }
-  OwnedRows out = cache.rows;
-  out.runs = cache.runs.data();
+  OwnedRows out;
+  if (rows.first < 0) return out;
+  out.any = true;
+  out.xMin = rows.xMin;
+  out.yMin = rows.yMin;
+  out.xMax = rows.xMax;
+  out.yMax = rows.yMax;
+  out.runs = rowRuns_.data() + rows.first;
   return out;
 }
 

@@ -35,7 +35,9 @@ class PaintMesh {
   // The paint data of `mesh` as it is now, shared by every canvas on that mesh: built once
   // and kept while the mesh lives, built again when its positions, triangles or texture
   // coordinates differ from what the kept data came from (compared in full). Copies of a
-  // level's objects then share it (and the texel rows it keeps) with the level before.
+  // level's objects then share it with the level before. Its texel rows (RowsOf) go at the
+  // next call here once no canvas holds it, so a run keeps the rows of the meshes its level
+  // paints, not of every mesh it has painted.
   static std::shared_ptr<const PaintMesh> Shared(const std::shared_ptr<Mesh>& mesh);
 
   bool hasUv() const { return hasUv_; }
@@ -80,6 +82,12 @@ class PaintMesh {
     const RowRun* runs = nullptr;  // rows yMin .. yMax; valid until the next call
   };
   OwnedRows RowsOf(const MeshBvh::Triangle& triangle, int width, int height) const;
+  // Frees the kept rows; RowsOf works them out again as they are asked for.
+  void DropRows() const;
+  // Bytes the kept rows take (0 when none are kept).
+  size_t rowBytes() const {
+    return rowIndex_.capacity() * sizeof(RowIndex) + rowRuns_.capacity() * sizeof(RowRun);
+  }
 
  private:
   // Calls visit(WorldTriangle&) for every triangle below the limit whose bounds meet the
@@ -89,12 +97,14 @@ class PaintMesh {
   void VisitNear(const Mat4& toWorld, const Mat4& toLocal, Vec3 point, float reach, int triangleLimit,
                  const float& sqrLimit, Visit&& visit) const;
 
-  struct RowCache {
-    bool done = false;
-    OwnedRows rows;
-    std::vector<RowRun> runs;
+  // A triangle's rows: its TexelRange and where its runs start in rowRuns_.
+  struct RowIndex {
+    static constexpr int kNotYet = -1, kNone = -2;
+    int first = kNotYet;  // into rowRuns_, or kNotYet / kNone (no area or nothing in range)
+    int xMin = 0, yMin = 0, xMax = -1, yMax = -1;
   };
-  mutable std::vector<RowCache> rowCache_;  // by the tree's triangle order
+  mutable std::vector<RowIndex> rowIndex_;  // by the tree's triangle order
+  mutable std::vector<RowRun> rowRuns_;     // every worked-out triangle's runs, one after another
   mutable int rowWidth_ = 0, rowHeight_ = 0;
 
   static std::shared_ptr<const PaintMesh> BuildOn(const Mesh& mesh, std::shared_ptr<const MeshBvh> tree);

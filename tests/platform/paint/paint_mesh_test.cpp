@@ -2,7 +2,8 @@
 // the first nearest of them and the nearest surface point must come out exactly as a search of
 // the whole mesh gives them, under turned, stretched, sheared and far-off placements, although
 // the searches rule most triangles out without the exact test. Also the build itself: chart
-// borders against a count of every edge, and the shared data reused until the mesh changes.
+// borders against a count of every edge, the shared data reused until the mesh changes, and the
+// kept texel rows against the texel rule, dropped when no canvas holds the data.
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/paint/paint_mesh.h"
+#include "platform/paint/texel_raster.h"
 #include "platform/physics/geometry.h"
 
 namespace egg {
@@ -241,6 +243,79 @@ TEST(PaintMeshBuild, SharedDataIsReusedUntilTheMeshReallyChanges) {
     }
     EXPECT_EQ(PaintMesh::Shared(mesh), after) << "and is kept for the next canvas";
   }
+}
+
+// What RowsOf must give: TexelTriangle's RowSpan over the triangle's whole TexelRange, one
+// entry a row ({0, -1} for a row it owns nothing of); empty when it owns nothing.
+std::vector<PaintMesh::RowRun> RuleRows(const PaintMesh& paint, const MeshBvh::Triangle& t, int w, int h, int& yMin) {
+  const PaintMesh::TriangleUv& uv = paint.uvOf(t);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  TexelTriangle tri;
+  int xMin = 0, xMax = -1, yMax = -1;
+  std::vector<PaintMesh::RowRun> runs;
+  if (!tri.Setup({uv.uv[0].x * fw, uv.uv[0].y * fh}, {uv.uv[1].x * fw, uv.uv[1].y * fh},
+                 {uv.uv[2].x * fw, uv.uv[2].y * fh}, uv.borderEdges) ||
+      !tri.TexelRange(w, h, xMin, yMin, xMax, yMax)) {
+    return runs;
+  }
+  for (int y = yMin; y <= yMax; ++y) {
+    int lo = xMin, hi = xMax;
+    if (!tri.RowSpan(static_cast<float>(y) + 0.5f, lo, hi)) {
+      lo = 0;
+      hi = -1;
+    }
+    runs.push_back({lo, hi});
+  }
+  return runs;
+}
+
+// Every triangle's kept rows against the rule, asked for in an order that interleaves first
+// uses and cached ones.
+void ExpectRowsFollowTheRule(const PaintMesh& paint, int w, int h) {
+  const auto& triangles = paint.tree().triangles();
+  for (size_t pass = 0; pass < 2; ++pass) {
+    for (size_t k = 0; k < triangles.size(); ++k) {
+      const MeshBvh::Triangle& t = triangles[(k * 7 + pass * 3) % triangles.size()];
+      int yMin = 0;
+      const std::vector<PaintMesh::RowRun> want = RuleRows(paint, t, w, h, yMin);
+      const PaintMesh::OwnedRows got = paint.RowsOf(t, w, h);
+      ASSERT_EQ(got.any, !want.empty()) << "triangle " << t.index << " at " << w << "x" << h;
+      if (want.empty()) continue;
+      ASSERT_EQ(got.yMin, yMin);
+      ASSERT_EQ(got.yMax - got.yMin + 1, static_cast<int>(want.size())) << "triangle " << t.index;
+      for (size_t r = 0; r < want.size(); ++r) {
+        ASSERT_EQ(got.runs[r].lo, want[r].lo) << "triangle " << t.index << " row " << r;
+        ASSERT_EQ(got.runs[r].hi, want[r].hi) << "triangle " << t.index << " row " << r;
+      }
+    }
+  }
+}
+
+TEST(PaintMeshRows, KeptRowsFollowTheTexelRuleAndGoWhenNoCanvasHoldsTheData) {
+  auto mesh = HalfShell();
+  std::shared_ptr<const PaintMesh> held = PaintMesh::Shared(mesh);
+  const PaintMesh* data = held.get();
+  EXPECT_EQ(data->rowBytes(), 0u) << "rows are worked out on use";
+  struct Size {
+    int w, h;
+  };
+  // A size change starts the rows again; the last size comes back to the first.
+  for (const Size size : {Size{512, 512}, Size{96, 40}, Size{3, 700}, Size{512, 512}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    ExpectRowsFollowTheRule(*data, size.w, size.h);
+  }
+  const size_t kept = data->rowBytes();
+  EXPECT_GT(kept, 0u);
+
+  auto other = HalfShell();
+  PaintMesh::Shared(other);
+  EXPECT_EQ(data->rowBytes(), kept) << "a canvas still holds the data: its rows stay";
+  held.reset();
+  PaintMesh::Shared(other);
+  EXPECT_EQ(data->rowBytes(), 0u) << "nothing but the cache holds the data: its rows go";
+  held = PaintMesh::Shared(mesh);
+  EXPECT_EQ(held.get(), data) << "the data itself is kept for the mesh";
+  ExpectRowsFollowTheRule(*held, 512, 512);
 }
 
 }  // namespace

@@ -81,6 +81,9 @@ class Host {
   // synthesised; never both, so the two never add up in one frame. Nothing before the first frame, nothing without
   // desc.renderPicture, nothing once all is done. True when it did something.
   bool RunWorkAfterFrame();
+  // The same while the window waits anyway (for its first frame's looks, drawn on other
+  // contexts): its time is not noted in slowestWorkSeconds, since no frame is being shown.
+  bool RunWorkWhileWaiting();
   // While set, pictures wait (the web page's WebGL context is lost); sounds go on.
   void SetPicturesPaused(bool paused) { picturesPaused_ = paused; }
   // Reference pictures drawn so far, and whether every piece of the work is done.

@@ -38,6 +38,7 @@
 #include "platform/core/log.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/glfw/glfw_look_warmer.h"
 #include "platform/camera/camera.h"
 #include "platform/particles/particles.h"
 #include "platform/render/renderers.h"
@@ -424,12 +425,13 @@ struct Options {
   int perDraw = 0;   // frames after the measured ones drawn with every draw timed alone
   float renderScale = 1;  // GlRenderer::renderScale (the 3D drawn smaller and stretched)
   int msaa = 0;           // GlRenderer::msaaSamples
+  int warm = 0;  // --boot: worker contexts that draw the first frame's looks ahead (0: none)
 };
 
 const char* kUsage =
     "usage: render_frame [--frames N] [--warmup N] [--size WxH] [--egl] [--render-all] [--csv FILE] [--per-draw N]\n"
     "                    [--render-scale S] [--msaa N]\n"
-    "       render_frame --boot [--size WxH] [--egl]\n"
+    "       render_frame --boot [--size WxH] [--egl] [--warm THREADS]\n"
     "Spray frames of level 1 at 1080x1920 (default), or the desktop window's start-up step by step\n"
     "(--boot, window 540x960 as the app's). Needs a display: xvfb-run -a -s \"-screen 0 1280x2048x24\".\n";
 
@@ -462,6 +464,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (*end != '\0' || !(o.renderScale > 0 && o.renderScale <= 1)) return false;
     } else if (arg == "--msaa" && hasValue) {
       if (!ParseInt(argv[++i], 0, 16, o.msaa)) return false;
+    } else if (arg == "--warm" && hasValue) {
+      if (!ParseInt(argv[++i], 0, 16, o.warm)) return false;
     } else if (arg == "--per-draw" && hasValue) {
       if (!ParseInt(argv[++i], 1, 1000, o.perDraw)) return false;
     } else if (arg == "--csv" && hasValue) {
@@ -1042,6 +1046,11 @@ int RunBoot(const Options& options) {
   int fbWidth = 0, fbHeight = 0;
   glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
   clock.Mark("glfwShowWindow, framebuffer size");
+  std::unique_ptr<egg::GlfwLookWarmer> warmer;
+  if (options.warm > 0) {
+    warmer = egg::GlfwLookWarmer::Start(window, options.warm);
+    clock.Mark("look contexts made (EGL, worker threads)");
+  }
 
   int status = 0;
   {
@@ -1075,6 +1084,18 @@ int RunBoot(const Options& options) {
       renderer.autoRender = false;
       host.Frame(1.0 / 60);
       clock.Mark("first frame: Engine::Frame without drawing");
+      size_t looks = 0;
+      if (warmer != nullptr) {
+        egg::GlLookRecorder recorder;
+        recorder.skipDraws = true;
+        recorder.Begin();
+        renderer.RenderFrame(fbWidth, fbHeight);
+        recorder.End();
+        looks = recorder.looks.size();
+        clock.Mark("first frame: its looks noted, nothing drawn");
+        warmer->WaitFor(warmer->Add(recorder.looks), 30);
+        clock.Mark("first frame: its looks drawn on the look contexts");
+      }
       renderer.RenderFrame(fbWidth, fbHeight);
       clock.Mark("first frame: RenderFrame (GL calls queued)");
       glFinish();
@@ -1153,6 +1174,9 @@ int RunBoot(const Options& options) {
         glFinish();
         glfwSwapBuffers(window);
         later.push_back((Now() - start).wall);
+      }
+      if (warmer != nullptr) {
+        std::printf("first frame: %zu looks drawn ahead on %d worker contexts\n", looks, options.warm);
       }
       std::printf("first frame: %d 3D draw calls, %d texture uploads (%.0f KiB in all since start); frames 2-6: median "
                   "%.1f ms wall\n",

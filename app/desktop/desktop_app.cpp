@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ constexpr double kHiddenFrameSeconds = 1.0 / 30.0;
 constexpr double kLongestFrameSeconds = 2.0 / 60.0;
 constexpr double kWorkMarginSeconds = 0.004;
 constexpr int kMostFramesWithoutWork = 3;
+// The first frame waits this long at most for its looks drawn ahead.
+constexpr double kMostSecondsForFirstLooks = 5;
+
+int LookThreads(int asked) {
+  if (asked >= 0) return asked;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, 3);
+}
 
 }  // namespace
 
@@ -46,6 +55,10 @@ DesktopApp::DesktopApp(const DesktopDesc& desc) : desc_(desc) {
   windowDesc.height = desc.windowHeight;
   window_ = GlfwWindow::Open(windowDesc);
   if (window_ == nullptr) return;  // Open said why
+  // At once, so that the workers' contexts are ready by the first frame (a few ms each).
+  if (const int threads = LookThreads(desc.lookThreads); threads > 0) {
+    lookWarmer_ = GlfwLookWarmer::Start(window_->handle(), threads);
+  }
 
   HostDesc host;
   EngineDesc& engine = host.engine;
@@ -109,6 +122,7 @@ DesktopApp::DesktopApp(const DesktopDesc& desc) : desc_(desc) {
 
 // The renderer's GL objects go with the engine, while the window's context is current.
 DesktopApp::~DesktopApp() {
+  lookWarmer_.reset();
   host_.reset();
   window_.reset();
 }
@@ -134,7 +148,11 @@ int DesktopApp::Run() {
     const WindowSize pixels = window_->framebufferSize();
     const bool visible = pixels.width > 0 && pixels.height > 0;
     renderer_->autoRender = visible;
-    host_->Frame(elapsed);
+    if (first && visible && lookWarmer_ != nullptr) {
+      DrawFirstFrameWithLooksAhead(elapsed);
+    } else {
+      host_->Frame(elapsed);
+    }
     if (desc_.afterFrame) desc_.afterFrame(elapsed);
 #if EGG_DESKTOP_OPENAL
     if (sound_ != nullptr) sound_->Update();
@@ -175,6 +193,12 @@ int DesktopApp::Run() {
     // longest piece so far within two refreshes, so that the next frame is not late; a slow
     // machine skips at most kMostFramesWithoutWork in a row, so that the work still ends.
     const double frameSeconds = SecondsBetween(start, swapped);
+    if (lookWarmer_ != nullptr && framesShown_ == 1) {
+      QueueLaterLooks();
+    } else if (lookWarmer_ != nullptr && lookWarmer_->idle()) {
+      Debug::Log("Desktop: " + std::to_string(lookWarmer_->looksDrawn()) + " looks drawn ahead on worker contexts");
+      lookWarmer_.reset();
+    }
     if (frameSeconds + host_->slowestWorkSeconds() + kWorkMarginSeconds <= kLongestFrameSeconds ||
         framesWithoutWork_ >= kMostFramesWithoutWork) {
       host_->RunWorkAfterFrame();
@@ -196,6 +220,90 @@ int DesktopApp::Run() {
   }
   Debug::Log("Desktop: window closed after " + std::to_string(framesShown_) + " frames");
   return status;
+}
+
+void DesktopApp::DrawFirstFrameWithLooksAhead(double elapsed) {
+  GlLookRecorder recorder;
+  recorder.skipDraws = true;
+  recorder.Begin();
+  host_->Frame(elapsed);
+  recorder.End();
+  firstLooks_ = std::move(recorder.looks);
+  const std::vector<GlLook>& firstLooks = firstLooks_;
+  if (firstLooks.empty()) {  // no looks read (nothing to wait for): drawn as it is
+    renderer_->RenderFrame(engine().screenWidth(), engine().screenHeight());
+    return;
+  }
+  // While the workers draw them the window's own context is idle: it draws the reference
+  // pictures meanwhile, a few steps at a time (their looks are built there, where they are
+  // needed, instead of in a frame after the first), and starts no step once the looks are
+  // drawn. When the first looks drawn took no time, the shader cache had them, and most
+  // likely has the rest: the frame is drawn at once.
+  const int ticket = lookWarmer_->Add(firstLooks);
+  const Clock::time_point giveUp =
+      Clock::now() + std::chrono::milliseconds(static_cast<int>(kMostSecondsForFirstLooks * 1000));
+  const int enough = std::min(3, static_cast<int>(firstLooks.size()));
+  const auto ready = [this, ticket, enough] {
+    return lookWarmer_->Reached(ticket) || (lookWarmer_->builtLooks() == 0 && lookWarmer_->cachedLooks() >= enough);
+  };
+  while (!ready() && Clock::now() < giveUp) {
+    if (!host_->RunWorkWhileWaiting()) {
+      lookWarmer_->WaitFor(ticket, 0.002);
+    }
+  }
+  if (!ready()) {
+    Debug::LogWarning("Desktop: the first frame's looks took over " + std::to_string(kMostSecondsForFirstLooks) +
+                      " s on the worker contexts; drawing without them");
+  }
+  renderer_->RenderFrame(engine().screenWidth(), engine().screenHeight());
+}
+
+void DesktopApp::QueueLaterLooks() {
+  const std::vector<GlLook>& firstLooks = firstLooks_;
+  std::vector<GlLook> later;
+  const auto queue = [&later, &firstLooks](GlLook look) {
+    if (std::find(firstLooks.begin(), firstLooks.end(), look) == firstLooks.end() &&
+        std::find(later.begin(), later.end(), look) == later.end()) {
+      later.push_back(std::move(look));
+    }
+  };
+  // The frame at half size, where a software rasteriser's frames drop to as soon as they miss
+  // 60 Hz (the 3D into a picture, stretched over the window), noted after the first swap:
+  // the next frame draws everything again.
+  if (renderer_->softwareRasterizer() && desc_.adaptiveRenderScale && renderer_->renderScale == 1) {
+    GlLookRecorder recorder;
+    recorder.skipDraws = true;
+    recorder.Begin();
+    renderer_->renderScale = 0.5f;
+    renderer_->RenderFrame(engine().screenWidth(), engine().screenHeight());
+    renderer_->renderScale = 1;
+    recorder.End();
+    for (GlLook& look : recorder.looks) queue(std::move(look));
+  }
+  // Sprites and labels of the other size class (a side a power of two or not) and filter.
+  for (const GlLook& look : firstLooks) {
+    if (!look.blend) continue;
+    for (int change = 1; change < 4; ++change) {
+      GlLook other = look;
+      bool textured = false;
+      for (GlLookTexture& t : other.textures) {
+        if (!t.bound || t.levels > 1) continue;
+        if ((change & 1) != 0) {  // the other size class (see GlLookTexture)
+          t.width = t.width == 4 ? 3 : 4;
+          t.height = t.height == 4 ? 3 : 4;
+        }
+        if ((change & 2) != 0) {
+          const GLint filter = t.minFilter == GL_NEAREST ? GL_LINEAR : GL_NEAREST;
+          t.minFilter = filter;
+          t.magFilter = filter;
+        }
+        textured = true;
+      }
+      if (textured) queue(other);
+    }
+  }
+  lookWarmer_->Add(later);
+  firstLooks_.clear();
 }
 
 void DesktopApp::ChooseMultisampling() {

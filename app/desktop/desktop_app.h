@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/host.h"
+#include "platform/glfw/glfw_look_warmer.h"
 #include "platform/glfw/glfw_window.h"
 #include "platform/scene/engine.h"
 #include "platform/render/render_scale_governor.h"
@@ -60,6 +62,11 @@ struct DesktopDesc {
   int msaaSamples = -1;
   // The 3D's scale from the first frame on (GlRenderer::renderScale).
   float renderScale = 1;
+  // Worker threads whose own GL contexts draw each look of the first frame (and the same
+  // looks for the reference pictures) ahead of the window, so that a software rasteriser's
+  // shader cache has their code when the window draws (GlfwLookWarmer); below 0: one fewer
+  // than the processor's cores, 1 to 3; 0: none, every look built as the window draws it.
+  int lookThreads = -1;
   // Given the window's mouse, returns what the engine reads the pointer from (a session
   // recorder wraps it); null: the mouse itself.
   std::function<std::shared_ptr<InputBackend>(std::shared_ptr<InputBackend>)> wrapInput;
@@ -99,11 +106,21 @@ class DesktopApp {
   // on a software rasteriser the render-scale governor steps straight to half size.
   void ChooseMultisampling();
   int framesWithoutWork_ = 0;  // frames in a row that left the work after a frame for later
+  // The first frame: its looks noted without drawing and drawn ahead by the look warmer
+  // (the reference pictures drawn meanwhile), then the frame drawn for real.
+  void DrawFirstFrameWithLooksAhead(double elapsed);
+  // After the first swap: the looks later frames may need queued for the warmer (the frame
+  // at half size, a software rasteriser's lowered render scale; sprites of other sizes and
+  // filters).
+  void QueueLaterLooks();
 
   DesktopDesc desc_;
   // Declared before the host, so the engine (and its renderer's GL objects) goes first.
   std::unique_ptr<GlfwWindow> window_;
   std::unique_ptr<Host> host_;
+  std::unique_ptr<GlfwLookWarmer> lookWarmer_;  // until the looks it was given are drawn
+  // The first frame's looks, kept until QueueLaterLooks has derived the later ones from them.
+  std::vector<GlLook> firstLooks_;
   GlRenderer* renderer_ = nullptr;
   RenderScaleGovernor scaleGovernor_;
   OpenAlAudioBackend* sound_ = nullptr;  // the OpenAL device when one opened

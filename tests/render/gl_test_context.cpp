@@ -47,7 +47,7 @@ void RememberError(int code, const char* description) {
 
 GlTestContext::~GlTestContext() { Close(); }
 
-bool GlTestContext::Open(int width, int height, std::string& reason) {
+bool GlTestContext::Open(int width, int height, std::string& reason, bool egl) {
   Close();
   glfwSetErrorCallback(RememberError);
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
@@ -76,6 +76,7 @@ bool GlTestContext::Open(int width, int height, std::string& reason) {
   glfwWindowHint(GLFW_BLUE_BITS, 8);
   glfwWindowHint(GLFW_ALPHA_BITS, 8);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  if (egl) glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
   window_ = glfwCreateWindow(width, height, "render test", nullptr, nullptr);
   if (window_ == nullptr) {
     reason = "no OpenGL ES 3.0 context (" + lastGlfwError + "; try LIBGL_ALWAYS_SOFTWARE=1)";

@@ -17,9 +17,11 @@ class GlTestContext {
   GlTestContext(const GlTestContext&) = delete;
   GlTestContext& operator=(const GlTestContext&) = delete;
 
-  // Opens a hidden width × height window (pixels) with a current ES 3.0 context. False
-  // with `reason` filled when there is no display or no such context (the test skips).
-  bool Open(int width, int height, std::string& reason);
+  // Opens a hidden width × height window (pixels) with a current ES 3.0 context (made
+  // through EGL with `egl`, else GLFW's default API). False with `reason` filled when there is
+  // no display or no such context (the test skips).
+  bool Open(int width, int height, std::string& reason, bool egl = false);
+  GLFWwindow* window() const { return window_; }
   void Close();
   // The default framebuffer's size in pixels (the window's, on a display without scaling).
   int framebufferWidth() const { return framebufferWidth_; }

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "platform/gl/gl_look.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/glfw/glfw_look_warmer.h"
 #include "platform/camera/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -120,13 +122,14 @@ class WorldRenderTest : public ::testing::Test {
   RecordingLogSink log{&stderrSink};
   ScopedLogSink scopedLog{log};
   GlTestContext context;
+  bool eglContext = false;  // the context made through EGL (the look warmer needs one)
   std::unique_ptr<Engine> engine;
   GlRenderer* renderer = nullptr;
   int frames = 0;
 
   void SetUp() override {
     std::string reason;
-    if (!context.Open(kWidth, kHeight, reason)) GTEST_SKIP() << "render tests need a GL ES 3 context: " << reason;
+    if (!context.Open(kWidth, kHeight, reason, eglContext)) GTEST_SKIP() << "render tests need a GL ES 3 context: " << reason;
     ASSERT_EQ(context.framebufferWidth(), kWidth);
     ASSERT_EQ(context.framebufferHeight(), kHeight);
     EngineDesc desc;
@@ -405,6 +408,84 @@ TEST_F(WorldRenderTest, UnlitSurfacesShowColourTimesTexturePlusEmission) {
   EXPECT_TRUE(Near(At(p, camera, {-0.8f, 0, 0}), ToRgb({0.4f, 0.6f, 0.2f})));
   EXPECT_TRUE(Near(At(p, camera, {0.8f, 0, 0}), ToRgb({0.6f, 0.2f, 0.3f})));
 }
+
+// Looks: what the driver builds code for, noted without drawing and drawn again elsewhere.
+struct LookCase {
+  const char* name;
+  // Materials of two squares, side by side (a texture of `textureSide` pixels on each
+  // textured one).
+  ShaderKind left, right;
+  int leftTextureSide, rightTextureSide;  // 0: no texture
+  size_t looks;  // distinct looks of the frame
+};
+
+class LookTest : public WorldRenderTest, public ::testing::WithParamInterface<LookCase> {
+ protected:
+  LookTest() { eglContext = true; }
+
+  std::shared_ptr<Material> Textured(ShaderKind kind, int side) {
+    auto material = MakeMaterial(kind, {0.9f, 0.2f, 0.2f, 1});
+    if (side > 0) {
+      auto texture = std::make_shared<Texture2D>(side, side, "Look");
+      texture->Fill(Color::White());
+      material->mainTexture = texture;
+    }
+    return material;
+  }
+
+  Camera& Scene() {
+    const LookCase& c = GetParam();
+    Camera& camera = AddCamera({0, 0, -5}, kSky);
+    AddMesh("Left", Square(1.2f), {Textured(c.left, c.leftTextureSide)}, {-0.7f, 0, 0});
+    AddMesh("Right", Square(1.2f), {Textured(c.right, c.rightTextureSide)}, {0.7f, 0, 0});
+    return camera;
+  }
+};
+
+TEST_P(LookTest, AFrameNotedWithoutDrawingGivesItsDistinctLooksAndLeavesTheScreen) {
+  Camera& camera = Scene();
+  GlLookRecorder recorder;
+  recorder.skipDraws = true;
+  recorder.Begin();
+  Picture noted = Frame();
+  recorder.End();
+  EXPECT_EQ(GlLookRecorder::active(), nullptr);
+  EXPECT_EQ(recorder.looks.size(), GetParam().looks);
+  EXPECT_TRUE(Near(At(noted, camera, {-0.7f, 0, 0}), ToRgb(kSky), 1)) << "nothing drawn: the clear shows";
+  EXPECT_TRUE(Near(At(noted, camera, {0.7f, 0, 0}), ToRgb(kSky), 1));
+
+  // Drawn again in the same context, each look once; the frame after draws as usual.
+  EXPECT_EQ(ReplayLooks(recorder.looks), static_cast<int>(GetParam().looks));
+  Picture drawn = Frame();
+  EXPECT_GT(At(drawn, camera, {-0.7f, 0, 0}).r, 150) << "the squares are drawn once no recorder skips";
+  EXPECT_GT(At(drawn, camera, {0.7f, 0, 0}).r, 150);
+}
+
+TEST_P(LookTest, WorkerContextsDrawTheLooksAheadOfTheWindow) {
+  Scene();
+  GlLookRecorder recorder;
+  recorder.skipDraws = true;
+  recorder.Begin();
+  Frame();
+  recorder.End();
+  auto warmer = GlfwLookWarmer::Start(context.window(), 2);
+  if (warmer == nullptr) GTEST_SKIP() << "the test context is not an EGL one";
+  const int ticket = warmer->Add(recorder.looks);
+  ASSERT_TRUE(warmer->WaitFor(ticket, 60));
+  EXPECT_TRUE(warmer->Reached(ticket));
+  EXPECT_TRUE(warmer->idle());
+  EXPECT_EQ(warmer->looksDrawn(), static_cast<int>(GetParam().looks));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, LookTest,
+    ::testing::Values(LookCase{"OneMaterialTwice", ShaderKind::lit, ShaderKind::lit, 0, 0, 1},
+                      LookCase{"OpaqueAndBlended", ShaderKind::lit, ShaderKind::transparent, 0, 0, 2},
+                      LookCase{"LitAndUnlit", ShaderKind::lit, ShaderKind::unlit, 0, 0, 2},
+                      LookCase{"TexturesOfOneSizeClass", ShaderKind::unlit, ShaderKind::unlit, 4, 8, 1},
+                      LookCase{"TexturesOfTwoSizeClasses", ShaderKind::unlit, ShaderKind::unlit, 4, 6, 2},
+                      LookCase{"TexturedAndPlain", ShaderKind::unlit, ShaderKind::unlit, 4, 0, 2}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct TilingCase {
   const char* name;

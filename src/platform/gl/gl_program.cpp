@@ -2,6 +2,8 @@
 // draw never asks the driver for a name twice.
 #include "platform/gl/gl_program.h"
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -47,7 +49,23 @@ GLuint Compile(const std::string& programName, GLenum stage, const char* source)
   return shader;
 }
 
+// Every linked program's sources by GL name, for the context that draws the window (the look
+// replay on a worker thread compiles its own without GlProgram). Locked all the same, since
+// the replay's thread reads the sources while the window goes on; an entry is removed only
+// by the program that wrote it.
+std::mutex sourcesLock;
+std::map<GLuint, std::weak_ptr<const GlProgram::Sources>>& SourcesTable() {
+  static std::map<GLuint, std::weak_ptr<const GlProgram::Sources>> table;
+  return table;
+}
+
 }  // namespace
+
+std::shared_ptr<const GlProgram::Sources> GlProgram::SourcesOf(GLuint id) {
+  std::lock_guard<std::mutex> lock(sourcesLock);
+  auto found = SourcesTable().find(id);
+  return found == SourcesTable().end() ? nullptr : found->second.lock();
+}
 
 GlProgram::~GlProgram() { Release(); }
 
@@ -82,6 +100,9 @@ bool GlProgram::Build(std::string name, const char* vertexSource, const char* fr
     return false;
   }
   id_ = program;
+  sources_ = std::make_shared<const Sources>(vertexSource, fragmentSource);
+  std::lock_guard<std::mutex> lock(sourcesLock);
+  SourcesTable()[id_] = sources_;
   return true;
 }
 
@@ -99,6 +120,12 @@ GLint GlProgram::Uniform(const char* uniformName) const {
 }
 
 void GlProgram::Release() {
+  if (id_ != 0) {
+    std::lock_guard<std::mutex> lock(sourcesLock);
+    auto found = SourcesTable().find(id_);
+    if (found != SourcesTable().end() && found->second.lock() == sources_) SourcesTable().erase(found);
+  }
+  sources_.reset();
   if (id_ != 0) glDeleteProgram(id_);
   id_ = 0;
   uniforms_.clear();

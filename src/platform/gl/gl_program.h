@@ -2,8 +2,10 @@
 // Sources start with "#version 300 es" so that the same text runs on WebGL 2.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/gl/gl_api.h"
 
@@ -26,10 +28,15 @@ class GlProgram {
   GLint Uniform(const char* uniformName) const;
   // Deletes the GL program (context current); the object may be built again.
   void Release();
+  // The vertex and fragment sources of a linked program of this process, by GL name (null
+  // for names GlProgram did not link): what GlLookRecorder notes of a draw.
+  using Sources = std::pair<std::string, std::string>;
+  static std::shared_ptr<const Sources> SourcesOf(GLuint id);
 
  private:
   std::string name_;
   GLuint id_ = 0;
+  std::shared_ptr<const Sources> sources_;
   mutable std::unordered_map<std::string, GLint> uniforms_;
 };
 

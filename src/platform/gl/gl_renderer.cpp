@@ -606,7 +606,7 @@ bool GlRenderer::DrawDepthTexture(const CameraView& view) {
     }
     glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, &item->model.m[0][0]);
     const GlMeshCache::SubMeshRange& range = item->mesh->subMeshes[static_cast<size_t>(item->subMesh)];
-    glDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT,
+    GlDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT,
                    GlByteOffset(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)));
     ++stats_.drawCalls;
     stats_.triangles += range.indexCount / 3;
@@ -783,7 +783,7 @@ void GlRenderer::DrawItems(const CameraView& view) {
       glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, &item.model.m[0][0]);
       glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, normalMatrix);
       const GlMeshCache::SubMeshRange& range = item.mesh->subMeshes[static_cast<size_t>(item.subMesh)];
-      glDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT,
+      GlDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT,
                      GlByteOffset(static_cast<size_t>(range.firstIndex) * sizeof(uint32_t)));
       ++stats_.drawCalls;
       stats_.triangles += range.indexCount / 3;
@@ -811,7 +811,7 @@ void GlRenderer::DrawItems(const CameraView& view) {
     const Mat4 identity;
     glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, &identity.m[0][0]);
     glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, kIdentity3);
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT,
+    GlDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT,
                    GlByteOffset(static_cast<size_t>(item.firstQuad) * 6 * sizeof(uint32_t)));
     ++stats_.drawCalls;
     stats_.triangles += quads * 2;
@@ -1088,7 +1088,7 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
     upscale_.Use();
     glBindTexture(GL_TEXTURE_2D, scaled_.color);
     glBindVertexArray(upscaleArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    GlDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     ++stats_.drawCalls;

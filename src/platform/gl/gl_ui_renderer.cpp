@@ -525,7 +525,7 @@ void GlUiRenderer::Flush(const Mat4& projection, int framebufferWidth, int frame
       glBindTexture(GL_TEXTURE_2D, run.texture);
       bound = run.texture;
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+    GlDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                    GlByteOffset(run.firstIndex * sizeof(uint32_t)));
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(run.indexCount / 3);

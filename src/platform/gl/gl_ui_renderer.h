@@ -16,6 +16,7 @@
 
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_font.h"
+#include "platform/gl/gl_look.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_texture_cache.h"
 #include "platform/math/vec.h"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Time to first frame of the desktop window: from process start to the first frame swapped to
-# the screen, as the app logs it ("first frame shown after N ms"). Needs a display; run it
+# the screen, as the app logs it ("first frame shown after N ms": the loading card, where the
+# app shows one), and to the game's first frame ("the game's first frame on screen after N
+# ms"; an app without the card logs none: its first frame is the game's). Needs a display; run it
 # under a virtual one:
 #   xvfb-run -a -s "-screen 0 1280x2048x24" bench/first_frame.sh [APP]
 # RUNS (default 7) cold starts with fresh preferences; prints each figure, the median and the
@@ -45,6 +47,7 @@ if [[ "$cache" == warm ]]; then
   start_once warmup >/dev/null || true
 fi
 figures=()
+games=()
 longests=()
 for ((i = 1; i <= runs; i++)); do
   sleep "$pause"
@@ -60,12 +63,14 @@ for ((i = 1; i <= runs; i++)); do
     exit 1
   fi
   figures+=("$ms")
+  game=$(sed -nE "s/.*the game's first frame on screen after ([0-9]+) ms.*/\1/p" <<<"$log" | head -n 1)
+  games+=("${game:-$ms}")
   longest=$(sed -nE 's/.*longest frame in the first second after the first: ([0-9]+) ms.*/\1/p' <<<"$log" | head -n 1)
   if [[ -n "$longest" ]]; then
     longests+=("$longest")
-    echo "run $i: first frame shown after $ms ms; longest frame in the second after it $longest ms"
+    echo "run $i: first frame shown after $ms ms; the game's after ${game:-$ms} ms; longest frame in the second after the game's first $longest ms"
   else
-    echo "run $i: first frame shown after $ms ms"
+    echo "run $i: first frame shown after $ms ms; the game's after ${game:-$ms} ms"
   fi
 done
 printf '%s\n' "${figures[@]}" | sort -n | awk -v n="$runs" -v cache="$cache" -v load="$(cut -d' ' -f1 /proc/loadavg)" '
@@ -74,8 +79,11 @@ printf '%s\n' "${figures[@]}" | sort -n | awk -v n="$runs" -v cache="$cache" -v 
     printf "first frame: median %d ms over %d runs (fastest %d, slowest %d); %s shader cache, load average %s\n",
       v[int((n + 1) / 2)], n, v[1], v[n], cache, load
   }'
+printf '%s\n' "${games[@]}" | sort -n | awk '
+  { v[NR] = $1 }
+  END { printf "the game'"'"'s first frame: median %d ms (fastest %d, slowest %d)\n", v[int((NR + 1) / 2)], v[1], v[NR] }'
 if ((${#longests[@]} > 0)); then
   printf '%s\n' "${longests[@]}" | sort -n | awk '
     { v[NR] = $1 }
-    END { printf "longest frame in the second after the first: median %d ms (fastest %d, slowest %d)\n", v[int((NR + 1) / 2)], v[1], v[NR] }'
+    END { printf "longest frame in the second after the game'"'"'s first: median %d ms (fastest %d, slowest %d)\n", v[int((NR + 1) / 2)], v[1], v[NR] }'
 fi

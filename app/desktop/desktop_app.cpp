@@ -55,6 +55,19 @@ DesktopApp::DesktopApp(const DesktopDesc& desc) : desc_(desc) {
   windowDesc.height = desc.windowHeight;
   window_ = GlfwWindow::Open(windowDesc);
   if (window_ == nullptr) return;  // Open said why
+  if (desc.loadingCard) {
+    // The card first: one small look, so the window shows something finished at once.
+    card_ = std::make_unique<LoadingCard>();
+    window_->SetVsync(false);
+    ShowCard(0);
+    if (card_ != nullptr) {
+      cardShown_ = Clock::now();
+      Debug::Log("first frame shown after " + std::to_string(std::lround(SecondsBetween(desc.processStart, cardShown_) * 1000)) +
+                 " ms (the loading card)");
+    } else {
+      window_->SetVsync(true);
+    }
+  }
   // At once, so that the workers' contexts are ready by the first frame (a few ms each).
   if (const int threads = LookThreads(desc.lookThreads); threads > 0) {
     lookWarmer_ = GlfwLookWarmer::Start(window_->handle(), threads);
@@ -107,6 +120,8 @@ DesktopApp::DesktopApp(const DesktopDesc& desc) : desc_(desc) {
     return renderer_->RenderCameraToTexture(camera, target);
   };
   host.logName = "Desktop";
+  // The card's bar fills with the boot's steps (five) and then the first frame's looks.
+  host.onBootStep = [this](const char*) { ShowCard(cardProgress_ + 0.1f); };
   host_ = std::make_unique<Host>(std::move(host));
   if (!host_->running()) {
     host_.reset();
@@ -169,7 +184,15 @@ int DesktopApp::Run() {
     const Clock::time_point swapped = Clock::now();
     if (first) {
       const double ms = SecondsBetween(desc_.processStart, swapped) * 1000.0;
-      Debug::Log("first frame shown after " + std::to_string(std::lround(ms)) + " ms");
+      if (card_ != nullptr) {
+        Debug::Log("Desktop: the game's first frame on screen after " + std::to_string(std::lround(ms)) +
+                   " ms (the loading card for " + std::to_string(std::lround(SecondsBetween(cardShown_, swapped) * 1000)) +
+                   " ms before it)");
+        card_.reset();
+        window_->SetVsync(true);
+      } else {
+        Debug::Log("first frame shown after " + std::to_string(std::lround(ms)) + " ms");
+      }
     }
     NoteFrameShown(swapped, last);
     // The 3D is drawn smaller only while frames miss their budget; the UI stays sharp.
@@ -246,9 +269,19 @@ void DesktopApp::DrawFirstFrameWithLooksAhead(double elapsed) {
   const auto ready = [this, ticket, enough] {
     return lookWarmer_->Reached(ticket) || (lookWarmer_->builtLooks() == 0 && lookWarmer_->cachedLooks() >= enough);
   };
+  const int looks = static_cast<int>(firstLooks.size());
+  const int drawnBefore = lookWarmer_->looksDrawn();
+  const float progressBefore = cardProgress_;
+  Clock::time_point lastCard = Clock::now();
   while (!ready() && Clock::now() < giveUp) {
     if (!host_->RunWorkWhileWaiting()) {
       lookWarmer_->WaitFor(ticket, 0.002);
+    }
+    // The card's bar goes on filling, a few times a second.
+    if (card_ != nullptr && SecondsBetween(lastCard, Clock::now()) > 0.05) {
+      const float done = static_cast<float>(lookWarmer_->looksDrawn() - drawnBefore) / static_cast<float>(looks);
+      ShowCard(progressBefore + (1 - progressBefore) * std::min(done, 1.0f));
+      lastCard = Clock::now();
     }
   }
   if (!ready()) {
@@ -256,6 +289,18 @@ void DesktopApp::DrawFirstFrameWithLooksAhead(double elapsed) {
                       " s on the worker contexts; drawing without them");
   }
   renderer_->RenderFrame(engine().screenWidth(), engine().screenHeight());
+}
+
+void DesktopApp::ShowCard(float progress) {
+  if (card_ == nullptr) return;
+  const WindowSize pixels = window_->framebufferSize();
+  cardProgress_ = std::clamp(progress, 0.0f, 1.0f);
+  if (!card_->Draw(pixels.width, pixels.height, cardProgress_)) {
+    card_.reset();
+    return;
+  }
+  window_->SwapBuffers();
+  window_->PollEvents();
 }
 
 void DesktopApp::QueueLaterLooks() {

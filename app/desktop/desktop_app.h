@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/desktop/loading_card.h"
 #include "app/host.h"
 #include "platform/glfw/glfw_look_warmer.h"
 #include "platform/glfw/glfw_window.h"
@@ -67,6 +68,9 @@ struct DesktopDesc {
   // shader cache has their code when the window draws (GlfwLookWarmer); below 0: one fewer
   // than the processor's cores, 1 to 3; 0: none, every look built as the window draws it.
   int lookThreads = -1;
+  // The loading card (loading_card.h) on screen at once, its bar filling while the game
+  // starts, until the game's first frame.
+  bool loadingCard = true;
   // Given the window's mouse, returns what the engine reads the pointer from (a session
   // recorder wraps it); null: the mouse itself.
   std::function<std::shared_ptr<InputBackend>(std::shared_ptr<InputBackend>)> wrapInput;
@@ -74,6 +78,7 @@ struct DesktopDesc {
 
 class DesktopApp {
  public:
+  using Clock = std::chrono::steady_clock;
   // Opens the window and boots the engine with the desktop's devices. When the window or the
   // renderer cannot start, isOpen() is false and the reason has been logged.
   explicit DesktopApp(const DesktopDesc& desc = {});
@@ -118,6 +123,11 @@ class DesktopApp {
   // Declared before the host, so the engine (and its renderer's GL objects) goes first.
   std::unique_ptr<GlfwWindow> window_;
   std::unique_ptr<Host> host_;
+  std::unique_ptr<LoadingCard> card_;  // until the game's first frame
+  float cardProgress_ = 0;
+  Clock::time_point cardShown_{};
+  // Draws the card with its bar at `progress` and swaps (without waiting for the refresh).
+  void ShowCard(float progress);
   std::unique_ptr<GlfwLookWarmer> lookWarmer_;  // until the looks it was given are drawn
   // The first frame's looks, kept until QueueLaterLooks has derived the later ones from them.
   std::vector<GlLook> firstLooks_;

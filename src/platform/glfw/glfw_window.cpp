@@ -167,6 +167,11 @@ void GlfwWindow::WaitEvents(double seconds) {
 
 void GlfwWindow::SwapBuffers() { glfwSwapBuffers(window_); }
 
+void GlfwWindow::SetVsync(bool on) {
+  glfwMakeContextCurrent(window_);
+  glfwSwapInterval(on ? 1 : 0);
+}
+
 WindowSize GlfwWindow::framebufferSize() const {
   WindowSize s;
   glfwGetFramebufferSize(window_, &s.width, &s.height);

@@ -64,6 +64,8 @@ class GlfwWindow {
   // a frame ended early).
   void WaitEvents(double seconds);
   void SwapBuffers();
+  // Whether a swap waits for the display's refresh (GlfwWindowDesc::vsync at first).
+  void SetVsync(bool on);
 
   // The drawable size in pixels: the engine's Screen size.
   WindowSize framebufferSize() const;

@@ -341,25 +341,26 @@ std::shared_ptr<Sprite> DrawPointingHand(std::string name, int size) {
       return SmoothUnion(SmoothUnion(SmoothUnion(finger, palm, 0.08f), folded, 0.05f), thumb, 0.06f);
     };
     auto cuff = [](Vec2 q) { return SdRoundBox(Rotate(q - Vec2{0.5f, -0.62f}, -28), {0.3f, 0.15f}, 0.07f); };
-    const Color ink{0.24f, 0.16f, 0.3f, 1};
-    const float outline = 0.06f;
+    // A white glove in a bold dark outline, so that it reads over any paint: the outline
+    // against the light colours, the glove against the dark ones.
+    const Color ink{0.2f, 0.12f, 0.26f, 1};
+    const float outline = 0.1f;
     p.Fill([&](Vec2 q) { return Union(hand(q + Vec2{-0.05f, 0.06f}), cuff(q + Vec2{-0.05f, 0.06f})) - outline; },
-           Grey(0, 0.2f), 6);
+           Grey(0, 0.25f), 5);
     p.Fill([&](Vec2 q) { return cuff(q) - outline; }, ink);
     p.Fill(cuff, {0.45f, 0.72f, 1.0f, 1});
     p.Fill([&](Vec2 q) { return hand(q) - outline; }, ink);
     p.Fill(hand, [](Vec2 q, float d) {
-      // Lit from the top left, a touch darker towards the edge.
+      // Lit from the top left, a cool grey towards the lower edge.
       const float light = Clamp01(0.5f + 0.6f * (q.y - q.x) * 0.5f);
-      return Lerp(Lerp(Color{0.98f, 0.86f, 0.76f}, Color{1.0f, 0.96f, 0.92f}, light), Color{0.92f, 0.74f, 0.66f},
-                  Smooth01(1 + d / 0.08f) * 0.6f);
+      return Lerp(Lerp(Color{0.9f, 0.9f, 0.96f}, Color{1, 1, 1}, light), Color{0.8f, 0.8f, 0.9f},
+                  Smooth01(1 + d / 0.08f) * 0.5f);
     });
     // The knuckle lines of the folded fingers.
     for (int i = 0; i < 2; ++i) {
       const Vec2 at = Vec2{0.27f, 0.03f} + Vec2{0.15f, -0.09f} * static_cast<float>(i);
-      p.Fill([&](Vec2 q) { return SdSegment(q, at, at + Vec2{-0.08f, -0.09f}, 0.018f); }, ink);
+      p.Fill([&](Vec2 q) { return SdSegment(q, at, at + Vec2{-0.08f, -0.09f}, 0.025f); }, ink);
     }
-    p.Fill([](Vec2 q) { return SdEllipse(Rotate(q - Vec2{-0.3f, 0.62f}, -30), {0.05f, 0.07f}); }, Grey(1, 0.8f), 2);
   });
 }
 

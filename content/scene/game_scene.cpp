@@ -18,6 +18,7 @@
 #include "content/finale/finale.h"
 #include "content/scene/hide_when_away.h"
 #include "content/scene/garden_pond.h"
+#include "content/scene/picture_under_panels.h"
 #include "content/scene/layout.h"
 #include "content/scene/level_panel.h"
 #include "content/scene/screen_fit.h"
@@ -212,6 +213,8 @@ Camera& AuthorCamera() {
     f.turnSeconds = layout::kSprayCameraTurnSeconds;
     f.sprayMinHorizontalFieldOfView = layout::kSprayMinHorizontalFieldOfView;
     f.sprayMaxHorizontalFieldOfView = layout::kSprayMaxHorizontalFieldOfView;
+    f.coveredMaxHorizontalFieldOfView = layout::kSprayCoveredMaxHorizontalFieldOfView;
+    f.coveredZoomSeconds = layout::kSprayCoveredZoomSeconds;
   });
   return g.AddComponent<Camera>([](Camera& c) {
     c.fieldOfView = layout::kCameraFieldOfView;
@@ -352,7 +355,8 @@ void AuthorSettings(GameObject& canvas, const HudSprites& s) {
   Ref<SettingsHolder> holder = settings;
   UiButton(root, "SettingsButton", {{0, 1}, {90, -90}, {110, 110}}, s.gear,
            [holder] { if (holder) holder->OnSettingsButtonPressed(); });
-  Image& panel = UiImage(root, "SettingsPanel", {{0, 1}, {260, -400}, {440, 480}}, s.settingsPanel);
+  // Under the settings button, over the reference card (which it covers whole).
+  Image& panel = UiImage(root, "SettingsPanel", {{0, 1}, {240, -400}, {440, 480}}, s.settingsPanel);
   GameObject& p = panel.gameObject();
   p.AddComponent<ModalPanel>();
   auto [sfxBg, sfxKnob] = AuthorToggle(p, "Sound", 150, s, [holder] { if (holder) holder->OnSFXSoundButtonPressed(); });
@@ -506,16 +510,17 @@ UIManager& AuthorHud(GameObject& canvas, const HudSprites& s) {
   ui.coinsText.emplace_back(UiText(inGame, "CoinsText", {{1, 1}, {-120, -90}, {160, 80}}, "0", 56, kInk));
   // Stage markers under the coins, clear of the egg, which rises to the top in the spray step.
   for (int i = 0; i < 3; ++i) {
-    Image& marker = UiImage(inGame, "Stage" + std::to_string(i), {{1, 1}, {-260 + i * 90.0f, -175}, {60, 60}},
+    Image& marker = UiImage(inGame, "Stage" + std::to_string(i), {{1, 1}, {-260 + i * 90.0f, -170}, {60, 60}},
                             s.pending);
     ui.stateImages.emplace_back(marker);
   }
-  // The prompt of the step under way, on its own card under the level caption, between the
-  // reference picture and the stage markers.
-  Image& promptCard = UiImage(inGame, "MatchText", {{0.5f, 1}, {0, -205}, {520, 72}}, s.pill, {1, 1, 1, 0.92f});
+  // The prompt of the step under way, on its own pill under the level caption, between the
+  // reference picture and below the stage markers; the longest prompt keeps to one line with
+  // room to spare at the pill's round ends.
+  Image& promptCard = UiImage(inGame, "MatchText", {{0.5f, 1}, {0, -250}, {520, 72}}, s.pill, {1, 1, 1, 0.92f});
   promptCard.raycastTarget = false;
-  Text& promptLabel = UiText(promptCard.gameObject(), "PromptLabel", {{0.5f, 0.5f}, {0, 2}, {520, 72}},
-                             "Match the picture!", 34, kInk);
+  Text& promptLabel = UiText(promptCard.gameObject(), "PromptLabel", {{0.5f, 0.5f}, {0, 2}, {476, 72}},
+                             "Match the picture!", 30, kInk);
   promptLabel.raycastTarget = false;
   ui.matchText = promptCard.gameObject();
   // The spray meter, under the covered egg: it fills over the seconds of paint the covers
@@ -589,6 +594,11 @@ UIManager& AuthorHud(GameObject& canvas, const HudSprites& s) {
   ui.refrenceImage = picture;
   referenceCard.gameObject().AddComponent<Button>(
       [&](Button& b) { b.onClick.AddListener(picture, &RefrenceImage::OnImagePressed); });
+  CanvasGroup& referenceGroup = referenceCard.gameObject().AddComponent<CanvasGroup>();
+  referenceCard.gameObject().AddComponent<content::PictureUnderPanels>([&](content::PictureUnderPanels& u) {
+    u.picture = picture;
+    u.group = referenceGroup;
+  });
 
   // The tutorial hand, last so that it draws over the Next button; it never takes a tap.
   GameObject& hand = UiElement(inGame, "SwipeHintHand", {{0.5f, 0.5f}, {0, 0}, {160, 160}});
@@ -600,7 +610,11 @@ UIManager& AuthorHud(GameObject& canvas, const HudSprites& s) {
   Image& handImage = UiImage(hand, "HandImage", {{0.5f, 0.5f}, {25, -50}, {140, 140}}, s.hand, Color::Clear());
   handImage.raycastTarget = false;
   handImage.preserveAspect = true;
-  hand.AddComponent<SwipeHintImage>([&](SwipeHintImage& h) { h.targetImgRect = handImage; });
+  // At full strength when shown: a see-through hand is lost over a pot of similar paint.
+  hand.AddComponent<SwipeHintImage>([&](SwipeHintImage& h) {
+    h.targetImgRect = handImage;
+    h.whiteColor = Color::White();
+  });
   handImage.gameObject().SetActive(false);
 
   // Panels over the play HUD (the level selection is authored last, over everything).

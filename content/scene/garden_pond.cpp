@@ -342,7 +342,7 @@ void AuthorGardenPond(Camera& camera, Transform* basket) {
   root.AddComponent<WakeNearCamera>([&](WakeNearCamera& w) {
     w.wake = depth;
     w.enable = woken;
-    w.withinX = 16.5f;  // the camera at the basket (x −6) is 16 away; in the play (x 0), 22
+    w.withinX = 18;  // the camera at the basket (x −6) is 17.5 away; in the play (x 0), 23.5
   });
 
   // Flowers round the rim, on the side away from the house; each level grows its own mix.

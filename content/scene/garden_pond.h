@@ -12,9 +12,10 @@
 
 namespace egg::content {
 
-// Where the pond lies, world units: on the lawn, left of the customer's doorway as the door's
-// camera sees it (world +x is the screen's left).
-inline constexpr Vec3 kPondCenter{-22.0f, 0, -6.5f};
+// Where the pond lies, world units: on the lawn, a little left of the customer's doorway as
+// the door's camera sees it (world +x is the screen's left), near enough to the middle that
+// a 9:21 phone shows it with its flowers clear of the screen's edge.
+inline constexpr Vec3 kPondCenter{-23.5f, 0, -6.5f};
 
 // Builds the pond in the current scene. `camera` is the main camera, whose depth texture the
 // water's soft edge reads (switched on only once the camera has come near the pond); the

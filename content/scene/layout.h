@@ -28,6 +28,12 @@ inline constexpr float kSprayMinHorizontalFieldOfView = 30;
 // And a landscape screen shows no more across than this from the spray step on, so that the
 // gun (x 10) and the mold set (x 17) where the play steps park them stay beyond its edges.
 inline constexpr float kSprayMaxHorizontalFieldOfView = 80;
+// Once the covers have closed and the egg rises to the spray place, a landscape view closes
+// in on it to this: the cover halves' flight off the egg at the end of the step (10 to either
+// side, 13.5 in front of the camera) then leaves the view, and the egg is shown large, its
+// stand running off the bottom edge. It takes as long as the egg's rise.
+inline constexpr float kSprayCoveredMaxHorizontalFieldOfView = 60;
+inline constexpr float kSprayCoveredZoomSeconds = 0.65f;
 
 // Colouring: the egg on its stand, the pots in a row in front of it.
 inline constexpr Vec3 kEggSpawn{0, 3.2f, -5};      // the egg's root at level start

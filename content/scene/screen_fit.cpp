@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/decorating/spray_second_step.h"
 #include "game/progress/level_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/scene/engine.h"
@@ -11,24 +12,34 @@
 
 namespace egg::content {
 
+void StepFraming::NarrowTo(Camera& camera, float degrees, float seconds) {
+  if (!(degrees > 0 && degrees < 180)) return;
+  constexpr float kDegrees = 180.0f / 3.14159265f;
+  const float tanHalf = std::tan(0.5f * degrees / kDegrees) / camera.aspect();
+  const float fieldOfView = 2 * std::atan(tanHalf) * kDegrees;
+  if (std::isfinite(fieldOfView) && fieldOfView < camera.fieldOfView) DOFieldOfView(camera, fieldOfView, seconds);
+}
+
 void StepFraming::LateUpdate() {
-  if (turned_) return;
+  if (turned_ && zoomed_) return;
   const LevelManager* level = LevelManager::instance.get();
   if (level == nullptr || level->currentStage != GameStages::spray) return;
-  turned_ = true;
-  DORotate(transform(), sprayEuler, turnSeconds);
   Camera* camera = GetComponent<Camera>();
-  if (camera != nullptr && sprayMinHorizontalFieldOfView > 0) {
-    Ref<Camera> lens = *camera;
-    DOTo(
-        lens, [lens] { return lens ? lens->minHorizontalFieldOfView : 0.0f; },
-        [lens](float v) { if (lens) lens->minHorizontalFieldOfView = v; }, sprayMinHorizontalFieldOfView, turnSeconds);
+  if (!turned_) {
+    turned_ = true;
+    DORotate(transform(), sprayEuler, turnSeconds);
+    if (camera != nullptr && sprayMinHorizontalFieldOfView > 0) {
+      Ref<Camera> lens = *camera;
+      DOTo(
+          lens, [lens] { return lens ? lens->minHorizontalFieldOfView : 0.0f; },
+          [lens](float v) { if (lens) lens->minHorizontalFieldOfView = v; }, sprayMinHorizontalFieldOfView, turnSeconds);
+    }
+    if (camera != nullptr) NarrowTo(*camera, sprayMaxHorizontalFieldOfView, turnSeconds);
   }
-  if (camera != nullptr && sprayMaxHorizontalFieldOfView > 0 && sprayMaxHorizontalFieldOfView < 180) {
-    constexpr float kDegrees = 180.0f / 3.14159265f;
-    const float tanHalf = std::tan(0.5f * sprayMaxHorizontalFieldOfView / kDegrees) / camera->aspect();
-    const float fieldOfView = 2 * std::atan(tanHalf) * kDegrees;
-    if (std::isfinite(fieldOfView) && fieldOfView < camera->fieldOfView) DOFieldOfView(*camera, fieldOfView, turnSeconds);
+  const SpraySecondStep* spray = level->spraySecondStep.get();
+  if (!zoomed_ && spray != nullptr && spray->moldCovered) {
+    zoomed_ = true;
+    if (camera != nullptr) NarrowTo(*camera, coveredMaxHorizontalFieldOfView, coveredZoomSeconds);
   }
 }
 

@@ -1,8 +1,9 @@
 // Fitting the game to the screen's shape: StepFraming turns the main camera for the spray
-// step once the stage machine opens it (layout.h has the angle and why; the other steps keep
-// the camera as the level and its finale set it), and HudScaleFit lets the HUD grow on a
-// landscape screen, where the portrait layout would shrink to a fifth; SafeAreaFit keeps the
-// HUD out of a phone's notch and rounded corners.
+// step once the stage machine opens it, and closes in on the covered egg on a landscape
+// screen (layout.h has the angles and why; the other steps keep the camera as the level and
+// its finale set it), and HudScaleFit lets the HUD grow on a landscape screen, where the
+// portrait layout would shrink to a fifth; SafeAreaFit keeps the HUD out of a phone's notch
+// and rounded corners.
 #pragma once
 
 #include <vector>
@@ -12,6 +13,10 @@
 #include "platform/scene/object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+
+namespace egg {
+class Camera;
+}
 
 namespace egg::content {
 
@@ -27,11 +32,18 @@ class StepFraming : public Component {
   // the whole garden, the gun and the mold set where they park beside the play included, so
   // the camera narrows its view to this (0: no limit).
   float sprayMaxHorizontalFieldOfView = 0;
+  // Narrower still once the covers have closed round the egg, reached in coveredZoomSeconds
+  // (0: no change).
+  float coveredMaxHorizontalFieldOfView = 0;
+  float coveredZoomSeconds = 0.65f;
 
   void LateUpdate() override;
 
  private:
+  // Tweens the vertical field of view to show at most `degrees` across.
+  void NarrowTo(Camera& camera, float degrees, float seconds);
   bool turned_ = false;
+  bool zoomed_ = false;
 };
 
 // On the canvas's object: the scaler's reference is the portrait layout on a portrait screen

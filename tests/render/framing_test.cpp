@@ -1,8 +1,9 @@
-// Level 1 of the game scene on five screen shapes, from a 9:21 phone to a landscape window:
-// at every step the objects the player works on project inside the view, and no HUD element
-// (nor the ad banner's strip) lies over them. Each moment is kept as a PNG under
-// <build>/tests/render/out/framing/<size>/, and one contact sheet of them all is written to
-// <build>/tests/render/out/framing/contact_sheet.png for reviewers.
+// Level 1 of the game scene on five phone shapes, from a 9:21 phone to a landscape window, and
+// in the desktop window's own 540 × 960: at every step the objects the player works on
+// project inside the view, and no HUD element (nor the ad banner's strip) lies over them.
+// Each moment is kept as a PNG under <build>/tests/render/out/framing/<size>/, and one
+// contact sheet of them all is written to <build>/tests/render/out/framing/contact_sheet.png
+// for reviewers.
 #if EGG_RENDER_GAME
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "game/progress/level_manager.h"
 #include "platform/ads/local_test_ad_screens.h"
 #include "platform/camera/camera.h"
+#include "platform/gl/gl_font.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/render/renderers.h"
 #include "platform/tween/tween.h"
@@ -60,6 +62,7 @@ struct ScreenShape {
 
 const ScreenShape kShapes[] = {
     {360, 800, "360x800"}, {390, 844, "390x844"}, {1080, 1920, "1080x1920"}, {768, 1024, "768x1024"}, {844, 390, "844x390"},
+    {540, 960, "540x960"},  // the desktop window's own size
 };
 
 using headless::BannerStrip;
@@ -107,6 +110,7 @@ class FramingTest : public ::testing::TestWithParam<ScreenShape> {
   GlTestContext context;
   std::unique_ptr<HeadlessApp> app;
   GlRenderer* renderer = nullptr;
+  GlFont font;  // the renderer's layout, to measure labels
   int width = 0, height = 0;
   std::vector<Thumb> row;
 
@@ -154,6 +158,48 @@ class FramingTest : public ::testing::TestWithParam<ScreenShape> {
   void TapAt(Vec2 p) { test::TapAt(*app, p); }
   void Tap(const GameObject& object) { test::Tap(*app, object); }
 
+  void ToggleSettings() {
+    GameObject* gear = app->engine().Find("SettingsButton");
+    ASSERT_NE(gear, nullptr);
+    Tap(*gear);
+  }
+  float PictureScale() const {
+    return UIManager::instance->refrenceImage->gameObject().transform().localScale().x;
+  }
+  // With the settings open, no part of a reference picture grown past its resting size shows
+  // beside or under the panel.
+  void ExpectPanelClearOfPicture(const std::string& moment) {
+    GameObject* panel = app->engine().Find("SettingsPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->activeInHierarchy()) << moment << ": the settings did not open";
+    const Box panelBox = ScreenBoxOfRect(*panel->GetComponent<RectTransform>());
+    SCOPED_TRACE(std::string(GetParam().name) + " " + moment);
+    Box view;
+    view.Add(Vec2{0, 0});
+    view.Add(Vec2{static_cast<float>(width), static_cast<float>(height)});
+    EXPECT_GE(panelBox.x0, 0) << "the settings panel " << panelBox.Describe() << " leaves the view";
+    EXPECT_LE(panelBox.x1, static_cast<float>(width)) << "the settings panel " << panelBox.Describe() << " leaves the view";
+    EXPECT_GE(panelBox.y0, 0) << "the settings panel " << panelBox.Describe() << " leaves the view";
+    EXPECT_LE(panelBox.y1, static_cast<float>(height)) << "the settings panel " << panelBox.Describe() << " leaves the view";
+    GameObject& card = UIManager::instance->refrenceImage->gameObject();
+    if (PictureScale() < 1.01f) return;
+    std::string shown;
+    for (const Graphic* g : card.GetComponentsInChildren<Graphic>()) {
+      if (!g->gameObject().activeInHierarchy() || !g->enabled() || g->EffectiveColor().a <= 0.02f) continue;
+      if (ScreenBoxOfRect(*g->gameObject().GetComponent<RectTransform>()).Overlaps(view)) shown += " " + g->gameObject().name;
+    }
+    EXPECT_TRUE(shown.empty()) << shown << " show at " << PictureScale() << " times their size beside the open settings panel "
+                               << panelBox.Describe();
+  }
+
+  // The frame as drawn, rows bottom to top.
+  std::vector<uint8_t> Pixels() {
+    renderer->RenderFrame(width, height);
+    std::vector<uint8_t> rgb;
+    EXPECT_TRUE(renderer->ReadPixels(0, 0, width, height, rgb));
+    return rgb;
+  }
+
   // The objects of a step: each inside the view (with `margin` pixels to spare) and clear of
   // every HUD element.
   void ExpectFramed(const std::string& moment, const std::vector<NamedBox>& objects, float margin = 0,
@@ -176,6 +222,63 @@ class FramingTest : public ::testing::TestWithParam<ScreenShape> {
       }
     }
     if (playing) ExpectFinaleOffStage(moment);
+    ExpectLabelsFit(moment);
+    ExpectHudBlocksApart(moment);
+  }
+
+  // The HUD's blocks (the corner buttons, the level caption, the coin counter, the stage
+  // markers, the prompt, the reference card at its resting size, Skip, Next and the spray
+  // meter) each keep to their own place: none lies over another.
+  void ExpectHudBlocksApart(const std::string& moment) {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> blocks = {
+        {"settings button", {"SettingsButton"}}, {"level caption", {"LevelText"}},
+        {"coin counter", {"CoinIcon", "CoinsText"}}, {"stage markers", {"Stage0", "Stage1", "Stage2"}},
+        {"prompt", {"MatchText"}}, {"reference card", {"RefrenceImage"}}, {"Skip", {"SkipButton"}},
+        {"Next", {"NextButton"}}, {"spray meter", {"SprayMeterBack"}}};
+    std::vector<NamedBox> placed;
+    for (const auto& [block, names] : blocks) {
+      Box box;
+      for (GameObject* object : app->engine().AllObjects()) {
+        if (!object->activeInHierarchy() || std::find_if(names.begin(), names.end(), [&](const char* n) {
+                                              return object->name == n;
+                                            }) == names.end()) {
+          continue;
+        }
+        const RectTransform* rect = object->GetComponent<RectTransform>();
+        if (rect == nullptr || std::fabs(rect->transform().localScale().x - 1) > 0.01f) continue;  // enlarged or on its way
+        box.Add(ScreenBoxOfRect(*rect));
+      }
+      if (!box.empty()) placed.push_back({block, box});
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+      for (size_t j = i + 1; j < placed.size(); ++j) {
+        EXPECT_FALSE(placed[i].box.Overlaps(placed[j].box))
+            << GetParam().name << " " << moment << ": the " << placed[i].name << " " << placed[i].box.Describe()
+            << " and the " << placed[j].name << " " << placed[j].box.Describe() << " lie over each other";
+      }
+    }
+  }
+
+  // Every label on screen, laid out as the renderer lays it out, fits its rectangle: a line
+  // that wraps past the rectangle's height spills out of the card or pill behind it.
+  void ExpectLabelsFit(const std::string& moment) {
+    for (GameObject* object : app->engine().AllObjects()) {
+      const Text* label = object->activeInHierarchy() ? object->GetComponent<Text>() : nullptr;
+      if (label == nullptr || !label->enabled() || label->text.empty() || label->EffectiveColor().a <= 0.02f) continue;
+      const RectTransform* rect = object->GetComponent<RectTransform>();
+      ASSERT_NE(rect, nullptr) << object->name;
+      TextLayoutSettings settings;
+      settings.fontSize = static_cast<float>(label->fontSize);
+      settings.lineSpacing = label->lineSpacing;
+      settings.richText = label->supportRichText;
+      const Vec2 room = rect->size();
+      const Vec2 block = font.Measure(label->text, settings, room.x);
+      EXPECT_LE(block.y, room.y + 0.5f) << GetParam().name << " " << moment << ": \"" << label->text << "\" on "
+                                        << object->name << " takes " << block.y << " units down in a rectangle "
+                                        << room.y << " high";
+      EXPECT_LE(block.x, room.x + 0.5f) << GetParam().name << " " << moment << ": \"" << label->text << "\" on "
+                                        << object->name << " is wider than its rectangle";
+    }
   }
 
   // The finale's counter and basket wait out of sight until the finale brings the camera to
@@ -203,7 +306,17 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   LevelManager& level = *LevelManager::instance;
   ColoringFirstStep& colouring = *level.coloringFirstStep;
   GameManager& game = *GameManager::instance;
-  app->RunFor(2.2);  // the reference picture has grown and shrunk again
+  // The settings opened while the level's introduction holds the picture enlarged: the panel
+  // is not left lying over a large picture.
+  app->RunFor(1.1);
+  ASSERT_GT(PictureScale(), 2) << "the introduction enlarges the picture";
+  ToggleSettings();
+  app->RunFor(0.1);
+  Draw("0_settings_over_introduction");
+  ExpectPanelClearOfPicture("settings opened during the introduction");
+  ToggleSettings();
+  app->RunFor(1.1);  // the reference picture has grown and shrunk again
+  ASSERT_NEAR(PictureScale(), 1, 0.01f);
 
   auto pots = [&] {
     std::vector<NamedBox> list;
@@ -253,6 +366,40 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
     sprayPropsWait("colouring");
   }
 
+  // The hint hand reads against the pot it points at: at the top of a flash, a good part of
+  // the pixels it covers differ from what lies behind them by a luminance contrast of 3:1
+  // or more (its outline, dark against light and light against dark), whatever the paint.
+  {
+    SwipeHintImage& hint = *SwipeHintImage::instance;
+    Image& hand = *hint.targetImgRect;
+    ASSERT_TRUE(RunUntil([&] { return hand.gameObject().activeInHierarchy() && hand.color.a >= hint.whiteColor.a - 0.01f; }, 3));
+    Draw("1a_hint_hand");
+    const std::vector<uint8_t> with = Pixels();
+    hand.SetEnabled(false);
+    const std::vector<uint8_t> without = Pixels();
+    hand.SetEnabled(true);
+    auto luminance = [](const uint8_t* c) {
+      auto linear = [](uint8_t v) {
+        const float f = static_cast<float>(v) / 255;
+        return f <= 0.04045f ? f / 12.92f : std::pow((f + 0.055f) / 1.055f, 2.4f);
+      };
+      return 0.2126f * linear(c[0]) + 0.7152f * linear(c[1]) + 0.0722f * linear(c[2]);
+    };
+    int covered = 0, strong = 0;
+    for (size_t i = 0; i + 2 < with.size(); i += 3) {
+      if (std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) + std::abs(with[i + 2] - without[i + 2]) < 24) {
+        continue;
+      }
+      ++covered;
+      const float a = luminance(&with[i]), b = luminance(&without[i]);
+      if ((std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f) >= 3) ++strong;
+    }
+    ASSERT_GT(covered, 0) << GetParam().name << ": the hint hand is not drawn";
+    const float share = static_cast<float>(strong) / static_cast<float>(covered);
+    EXPECT_GE(share, 0.35f) << GetParam().name << ": only " << share << " of the hint hand's " << covered
+                            << " pixels stand out from the pot behind it";
+  }
+
   // The reference picture: about a fifth of a portrait phone's width, with a tap enlarging
   // it over every other label (it is the top-most element where it lies) and a second tap
   // shrinking it again.
@@ -296,6 +443,21 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
     Tap(hud.refrenceImage->gameObject());
     app->RunFor(0.4);
     EXPECT_NEAR(ScreenBoxOfRect(card).x1, normal.x1, 1) << "a second tap shrinks it";
+
+    // The settings opened over the enlarged picture, and closed again.
+    Tap(hud.refrenceImage->gameObject());
+    app->RunFor(0.4);
+    ToggleSettings();
+    app->RunFor(0.4);
+    Draw("1c_settings_over_enlarged");
+    ExpectPanelClearOfPicture("settings opened over the enlarged picture");
+    ToggleSettings();
+    app->RunFor(0.4);
+    if (hud.refrenceImage->isBig) {
+      Tap(hud.refrenceImage->gameObject());
+      app->RunFor(0.4);
+    }
+    EXPECT_NEAR(ScreenBoxOfRect(card).x1, normal.x1, 1) << "the picture is back at its size";
   }
 
   // The first dip brings the mold set in: the pots, the egg waiting and both molds.
@@ -364,6 +526,23 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   app->Frame();
   ASSERT_TRUE(headless::NextShown()) << "spraying over the egg gave " << spray.sprayHolder->currentPainttime << " s of paint";
   Tap(*UIManager::instance->nextButton);
+  // The cover halves fly off to either side: mid-flight, and out of the view by the end of
+  // their flight, before they are switched off (nowhere do they stop in sight and vanish).
+  {
+    MoldCoverHolder& covers = *spray.moldCoverHolder;
+    app->RunFor(1.0);
+    Draw("5b_uncovering");
+    app->RunFor(0.85);
+    Draw("5c_covers_flown");
+    std::vector<NamedBox> last;
+    for (long long i = 0; i < app->FramesFor(3) && covers.gameObject().activeInHierarchy(); ++i) {
+      last = {{"upper cover half", ScreenBoxOfObject(*covers.upperPart)},
+              {"lower cover half", ScreenBoxOfObject(*covers.bottomPart)}};
+      app->Frame();
+    }
+    ASSERT_FALSE(covers.gameObject().activeInHierarchy()) << "the halves are switched off after their flight";
+    outOfView("last frame of the cover halves", last);
+  }
 
   // Decoration: the egg and the decoration at both ends of its sweep.
   DecorationStep_Manager& decoration = *level.decorationStep;
@@ -395,6 +574,14 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
   {
     Draw("7_finale");
     ExpectFramed("finale", {{"door", ScreenBoxOfObject(level.doorTransform->gameObject())}, {"customer", ScreenBoxOfObject(customer)}}, 0, false);
+    // The pond with its flowers, in front of the house, stands clear of the screen's edges.
+    GameObject* pond = app->engine().Find("GardenPond");
+    ASSERT_NE(pond, nullptr);
+    const Box box = ScreenBoxOfObject(*pond);
+    const float air = 0.04f * static_cast<float>(std::min(width, height));
+    EXPECT_GE(box.x0, air) << GetParam().name << ": the pond " << box.Describe() << " is at the left edge";
+    EXPECT_LE(box.x1, static_cast<float>(width) - air) << GetParam().name << ": the pond " << box.Describe() << " is at the right edge";
+    EXPECT_GE(box.y0, air) << GetParam().name << ": the pond " << box.Describe() << " is at the bottom";
   }
 
   // The win panel leaves the customer's head in sight.
@@ -409,6 +596,7 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
     EXPECT_FALSE(panel.Overlaps(head)) << GetParam().name << ": the win panel " << panel.Describe()
                                        << " covers the customer's head " << head.Describe();
     EXPECT_EQ(static_cast<int>(*WinPanel::ins->ReceivedPercent()), 100) << "level 1 played as the picture shows";
+    ExpectLabelsFit("win panel");
   }
 }
 

@@ -37,10 +37,7 @@ Host::Host(HostDesc desc) : desc_(std::move(desc)) {
     if (auto* network = dynamic_cast<LocalTestAdNetwork*>(&Ads::Sdk())) network->SetScreensEnabled(true);
     step("the ad network's screens on");
   }
-  if (desc_.renderPicture) {
-    pictures_ = std::make_unique<content::ReferencePictureQueue>();
-    if (desc_.finishPicture) pictures_->SetFinish(desc_.finishPicture);
-  }
+  if (desc_.renderPicture || desc_.drawPictureOnGpu) RedrawPictures();
   if (!desc_.firstScene.empty()) {
     LoadScene(desc_.firstScene);
     step("the first scene loaded");
@@ -62,6 +59,12 @@ void Host::Frame(double realSeconds) {
   if (!running()) return;
   engine_->Frame(realSeconds);
   ++framesRun_;
+}
+
+void Host::RedrawPictures() {
+  pictures_.reset();  // drops a picture under way first
+  pictures_ = std::make_unique<content::ReferencePictureQueue>();
+  if (desc_.drawPictureOnGpu) pictures_->SetGpuDraw(desc_.drawPictureOnGpu);
 }
 
 bool Host::workAfterFrameDone() const {

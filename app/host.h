@@ -47,10 +47,9 @@ struct HostDesc {
   // after the first draw each level's reference picture, then warm the game's sounds; without
   // it (headless) the levels keep their drawn stand-ins and sounds are made on first play.
   content::RenderCameraToTexture renderPicture;
-  // Given, renderPicture only starts each picture's read-back and this hands the pixels over
-  // in a later frame (GlRenderer::FinishCameraToTexture): the page's, whose read-backs would
-  // otherwise wait for the GPU.
-  content::FinishCameraToTexture finishPicture;
+  // Given, the pictures are drawn with this instead, on the GPU, and never read back (the
+  // page's: renderPicture is then not needed); see content::DrawCameraOnGpu.
+  content::DrawCameraOnGpu drawPictureOnGpu;
   // Prefix of the host's own log lines ("Desktop", "web").
   std::string logName = "Host";
   // Told the name of each boot step as it ends, for the start-up benchmark.
@@ -79,13 +78,17 @@ class Host {
   // After a frame is on screen: a few steps of the reference pictures on a time budget (the
   // level being played first), or, once they are all drawn, one of the game's sounds
   // synthesised; never both, so the two never add up in one frame. Nothing before the first frame, nothing without
-  // desc.renderPicture, nothing once all is done. True when it did something.
+  // desc.renderPicture or desc.drawPictureOnGpu, nothing once all is done. True when it did
+  // something.
   bool RunWorkAfterFrame();
   // The same while the window waits anyway (for its first frame's looks, drawn on other
   // contexts): its time is not noted in slowestWorkSeconds, since no frame is being shown.
   bool RunWorkWhileWaiting();
   // While set, pictures wait (the web page's WebGL context is lost); sounds go on.
   void SetPicturesPaused(bool paused) { picturesPaused_ = paused; }
+  // Every picture to be drawn again (they lived only on the GPU, and a new context has lost
+  // them): the queue starts over, the level being played first.
+  void RedrawPictures();
   // Reference pictures drawn so far, and whether every piece of the work is done.
   int picturesRendered() const { return pictures_ ? pictures_->rendered() : 0; }
   bool picturesDone() const { return pictures_ == nullptr || pictures_->done(); }

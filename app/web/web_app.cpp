@@ -111,24 +111,21 @@ WebApp::WebApp(const WebAppDesc& desc) : desc_(desc), logScope_(log_) {
     if (!renderer_->Initialize()) {
       Debug::LogWarning("web: the renderer did not start; the game runs but draws nothing");
     }
+    renderer_->fenceFrames = true;
     emscripten_set_webglcontextlost_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextRestored);
     return true;
   };
   host.registerScenes = desc_.registerScenes;
   host.personPlays = true;
-  // A WebGL read-back waits for every frame the GPU has still to draw: the pictures' reads
-  // are started in one frame and taken in a later one.
-  host.renderPicture = [this](Camera& camera, Texture2D& target) {
-    return renderer_->StartCameraToTexture(camera, target);
-  };
-  host.finishPicture = [this](Texture2D& target) {
-    switch (renderer_->FinishCameraToTexture(target)) {
-      case GlRenderer::PictureRead::done: return content::PictureRead::done;
-      case GlRenderer::PictureRead::waiting: return content::PictureRead::waiting;
-      case GlRenderer::PictureRead::failed: break;
-    }
-    return content::PictureRead::failed;
+  // A WebGL read-back waits for every frame the GPU has still to draw: the pictures are
+  // drawn, filtered and outlined on the GPU, into the textures the HUD samples.
+  host.drawPictureOnGpu = [this](Camera& camera, const std::shared_ptr<Texture2D>& target, int supersample,
+                                 int outlinePixels) {
+    GlRenderer::PictureFilter filter;
+    filter.supersample = supersample;
+    filter.outlinePixels = outlinePixels;
+    return renderer_->RenderCameraToGpuTexture(camera, target, filter);
   };
   host.logName = "web";
   host_ = std::make_unique<Host>(std::move(host));
@@ -175,6 +172,9 @@ void WebApp::SetContextLost(bool lost) {
   for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
   }
   if (renderer_->Initialize()) {
+    // The programs are built again, and the pictures, which lived on the GPU, drawn again.
+    programsStarted_ = false;
+    host_->RedrawPictures();
     Debug::Log("web: the WebGL context is back; drawing again");
   } else {
     Debug::LogWarning("web: the WebGL context came back but the renderer did not start again");
@@ -201,14 +201,17 @@ void WebApp::Frame(double nowMilliseconds) {
   if (!std::isfinite(step) || step < 0) step = 0;
   step = std::min(step, desc_.maximumStepSeconds);
   lastMs_ = nowMilliseconds;
-  // The previous frame is on screen by now: the reference pictures and the sounds go a few
-  // steps before each frame, so that none of it holds a drawn frame back from the page.
-  host_->RunWorkAfterFrame();
+  // The previous frame is on screen by now: the work that waits for the first frame goes a
+  // few steps before each frame, so that none of it holds a drawn frame back from the page.
+  const bool draw = WorkAfterFrame();
   if (!voicesToWarm_.empty()) {
     voicesToWarm_.back()->WarmUp();
     voicesToWarm_.pop_back();
   }
+  const bool drawing = renderer_->autoRender;
+  renderer_->autoRender = drawing && draw;
   host_->Frame(step);
+  renderer_->autoRender = drawing;
   if (recorder_) recorder_->EndFrame(host_->engine(), step);
   ++framesShown_;
   if (framesShown_ == 1) {
@@ -219,6 +222,26 @@ void WebApp::Frame(double nowMilliseconds) {
   }
   // Clips of finished scenes give their buffers back now and then.
   if (framesShown_ % 120 == 0) sound_->Update();
+}
+
+bool WebApp::WorkAfterFrame() {
+  if (framesShown_ == 0 || contextLost_ || !renderer_->initialized()) return true;
+  // First the shader programs the first frame did not need: all handed to the driver at
+  // once, then asked about (each question to WebGL waits until the GPU process has done
+  // every command sent before it) only once the GPU has drawn the last frame. Until then no
+  // frame is drawn, so that it catches up; the game goes on.
+  if (!programsStarted_) {
+    programsStarted_ = true;
+    if (renderer_->StartProgramBuilds() > 0) return true;
+  }
+  if (renderer_->programBuildsPending() > 0) {
+    if (!renderer_->GpuCaughtUp()) return false;
+    renderer_->FinishProgramBuilds(kProgramSecondsPerFrame);
+    return true;
+  }
+  // Then the reference pictures, drawn on the GPU a few steps a frame, and the sounds.
+  host_->RunWorkAfterFrame();
+  return true;
 }
 
 void WebApp::TakeVoices(const unsigned char* bytes, size_t size) {

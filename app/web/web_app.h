@@ -81,6 +81,12 @@ class WebApp {
 
  private:
   void StartRecord();
+  // The work that waits for the first frame, run before a frame: the shader programs, then
+  // the reference pictures and sounds (Host::RunWorkAfterFrame). False when this frame is
+  // not to be drawn, so that the GPU catches up before the driver is asked about programs.
+  bool WorkAfterFrame();
+  // Wall time the programs' questions may take before one frame, once the GPU has caught up.
+  static constexpr double kProgramSecondsPerFrame = 0.012;
 
   WebAppDesc desc_;
   ConsoleLogSink log_;
@@ -92,6 +98,7 @@ class WebApp {
   WebInputBackend* input_ = nullptr;
   bool hidden_ = false;
   bool contextLost_ = false;
+  bool programsStarted_ = false;  // the programs the first frame did not need were handed over
   double lastMs_ = -1;  // the previous frame's clock; -1: none since start or since shown
   uint64_t framesShown_ = 0;
   double firstFrameMs_ = 0;

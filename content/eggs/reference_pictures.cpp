@@ -322,7 +322,7 @@ void DropPicture(PictureWork& work) {
 // One step of `work` on `level`; true when the picture is finished (drawn or not), and then
 // `drawn` says which.
 bool StepPicture(EggVariationData& level, PictureWork& work, const RenderCameraToTexture& render,
-                 const FinishCameraToTexture& finish = {}) {
+                 const FinishCameraToTexture& finish = {}, const DrawCameraOnGpu& gpuDraw = {}) {
   work.waiting = false;
   switch (work.stage) {
     case PictureWork::Stage::stencil:
@@ -338,6 +338,13 @@ bool StepPicture(EggVariationData& level, PictureWork& work, const RenderCameraT
         // A scene load took the egg away between frames: build it again.
         DropPicture(work);
         work.stage = PictureWork::Stage::build;
+        return false;
+      }
+      if (gpuDraw) {
+        // Drawn, filtered and outlined on the GPU: nothing comes back to filter here.
+        work.drawn = level.itemSprite && gpuDraw(*camera, level.itemSprite->texture, kSupersample, kOutlinePixels);
+        work.big.reset();
+        work.stage = PictureWork::Stage::finish;
         return false;
       }
       work.drawn = render(*camera, *work.big);
@@ -358,6 +365,8 @@ bool StepPicture(EggVariationData& level, PictureWork& work, const RenderCameraT
       Texture2D* target = TargetOf(level);
       if (work.drawn && target != nullptr && work.big) {
         FilterInto(*work.big, *target);
+      } else if (work.drawn && gpuDraw) {
+        // Already in the target's GPU copy.
       } else {
         work.drawn = false;
         Debug::LogWarning("Reference picture of \"" + level.name +
@@ -423,7 +432,7 @@ int ReferencePictureQueue::NextLevel() const {
 bool ReferencePictureQueue::done() const { return !work_ && NextLevel() < 0; }
 
 bool ReferencePictureQueue::Step(const RenderCameraToTexture& render) {
-  if (!render) return false;
+  if (!render && !gpuDraw_) return false;
   if (!work_) {
     const int next = NextLevel();
     if (next < 0) return false;
@@ -432,7 +441,7 @@ bool ReferencePictureQueue::Step(const RenderCameraToTexture& render) {
     work_ = std::make_unique<Work>();
     work_->level = next;
   }
-  if (StepPicture((*levels_)[static_cast<size_t>(work_->level)], *work_, render, finish_)) {
+  if (StepPicture((*levels_)[static_cast<size_t>(work_->level)], *work_, render, finish_, gpuDraw_)) {
     if (work_->drawn) ++rendered_;
     work_.reset();
     if (done()) LogRendered(rendered_);
@@ -441,7 +450,7 @@ bool ReferencePictureQueue::Step(const RenderCameraToTexture& render) {
 }
 
 bool ReferencePictureQueue::RenderNext(const RenderCameraToTexture& render) {
-  if (!render || done()) return false;
+  if ((!render && !gpuDraw_) || done()) return false;
   const int level = work_ ? work_->level : NextLevel();
   // A read-back still on its way (SetFinish) is asked for again by a later call.
   while (Step(render) && work_ && work_->level == level && !work_->waiting) {

@@ -27,6 +27,13 @@ using RenderCameraToTexture = std::function<bool(Camera& camera, Texture2D& targ
 enum class PictureRead { done, failed, waiting };
 using FinishCameraToTexture = std::function<PictureRead(Texture2D& target)>;
 
+// For the page: draws `camera`'s view straight into `target`'s GPU copy, `supersample` times
+// its size, filtered down and outlined `outlinePixels` wide in white the way the CPU path
+// does it (GlRenderer::RenderCameraToGpuTexture), so that nothing is read back. The target's
+// own pixels keep the drawn stand-in. False when it cannot.
+using DrawCameraOnGpu =
+    std::function<bool(Camera& camera, const std::shared_ptr<Texture2D>& target, int supersample, int outlinePixels)>;
+
 // Wall time the apps give the pictures' steps after each frame: a step that starts within it
 // may run past it, and a frame holds one step at least.
 inline constexpr double kWarmUpSecondsPerFrame = 0.006;
@@ -54,6 +61,9 @@ class ReferencePictureQueue {
   // With `finish` given, a picture's draw only starts its read-back, and a later step (in a
   // later frame: RunFor stops at a picture still waiting) asks `finish` for its pixels.
   void SetFinish(FinishCameraToTexture finish) { finish_ = std::move(finish); }
+  // With `draw` given, each picture is drawn and filtered on the GPU in one step and never
+  // read back (RenderNext, Step and RunFor then need no RenderCameraToTexture).
+  void SetGpuDraw(DrawCameraOnGpu draw) { gpuDraw_ = std::move(draw); }
   ~ReferencePictureQueue();  // a picture still under way is dropped
   ReferencePictureQueue(const ReferencePictureQueue&) = delete;
   ReferencePictureQueue& operator=(const ReferencePictureQueue&) = delete;
@@ -85,6 +95,7 @@ class ReferencePictureQueue {
   int rendered_ = 0;
   std::unique_ptr<Work> work_;  // the picture under way
   FinishCameraToTexture finish_;
+  DrawCameraOnGpu gpuDraw_;
 };
 
 // The finished target egg of `level` as a live object at `position` (world units), every

@@ -36,6 +36,7 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/camera/camera.h"
 #include "platform/render/renderers.h"
+#include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/scene/time.h"
 #include "platform/tween/tween.h"
@@ -788,6 +789,66 @@ TEST_F(GameMomentsTest, ReferencePicturesShowEachLevelsTargetEgg) {
     EXPECT_GT(share(lowerFrom, lowerTo, lower, upper), 2 * share(lowerFrom, lowerTo, upper, lower)) << "the lower half";
     EXPECT_GT(share(upperFrom, upperTo, upper, lower), 2 * share(upperFrom, upperTo, lower, upper)) << "the upper half";
   }
+}
+
+// The page draws the pictures on the GPU and never reads them back: drawn, filtered down
+// and outlined there, each must come out as the CPU's filter makes it from the same draw
+// (the window's way, which SetUp took), texel for texel within rounding, and the pictures'
+// own pixels stay the stand-ins.
+TEST_F(GameMomentsTest, PicturesDrawnOnTheGpuMatchTheFilteredReadBack) {
+  std::vector<EggVariationData> levels = content::GameCatalogue();
+  ASSERT_FALSE(levels.empty());
+  std::vector<std::vector<uint8_t>> standIns;
+  for (EggVariationData& level : levels) {
+    ASSERT_TRUE(level.itemSprite && level.itemSprite->texture);
+    const Texture2D& cpu = *level.itemSprite->texture;
+    level.itemSprite = Sprite::FromTexture(std::make_shared<Texture2D>(cpu.width(), cpu.height(), "GPU " + level.name));
+    level.itemSprite->texture->Fill(Color{0.2f, 0.4f, 0.6f, 1});
+    standIns.push_back(level.itemSprite->texture->data());
+  }
+  content::ReferencePictureQueue queue(levels);
+  queue.SetGpuDraw([this](Camera& camera, const std::shared_ptr<Texture2D>& target, int supersample, int outline) {
+    GlRenderer::PictureFilter filter;
+    filter.supersample = supersample;
+    filter.outlinePixels = outline;
+    return renderer->RenderCameraToGpuTexture(camera, target, filter);
+  });
+  while (queue.RenderNext({})) {
+  }
+  EXPECT_EQ(queue.rendered(), static_cast<int>(levels.size()));
+
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    SCOPED_TRACE(levels[i].name);
+    const std::shared_ptr<Texture2D>& gpu = levels[i].itemSprite->texture;
+    const Texture2D& cpu = *content::GameCatalogue()[i].itemSprite->texture;
+    // The texture the renderers sample for the picture: the GPU's, not an upload of the stand-in.
+    const uint64_t uploads = renderer->textureCache().uploads();
+    const GLuint texture = renderer->textureCache().Get(gpu);
+    EXPECT_EQ(renderer->textureCache().uploads(), uploads) << "the stand-in was uploaded over the GPU picture";
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::vector<uint8_t> read(static_cast<size_t>(gpu->width()) * static_cast<size_t>(gpu->height()) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, gpu->width(), gpu->height(), GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    render_test::SavePng("moments/reference_gpu_" + levels[i].name, gpu->width(), gpu->height(), 4, read);
+    const std::vector<uint8_t>& want = cpu.data();
+    ASSERT_EQ(read.size(), want.size());
+    // Colour only counts where the texel is not clear: a clear texel's colour is never seen.
+    int worst = 0, opaque = 0;
+    for (size_t t = 0; t < read.size(); t += 4) {
+      worst = std::max(worst, std::abs(read[t + 3] - want[t + 3]));
+      opaque += want[t + 3] == 255 ? 1 : 0;
+      if (want[t + 3] < 8) continue;
+      for (size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(read[t + c] - want[t + c]));
+    }
+    EXPECT_LE(worst, 3) << "a texel differs from the CPU's filter by " << worst << " of 255";
+    EXPECT_GT(opaque, cpu.width() * cpu.height() / 8) << "the egg fills the picture";
+    EXPECT_EQ(gpu->data(), standIns[i]) << "the picture's own pixels stay the stand-in";
+  }
+  glDeleteFramebuffers(1, &framebuffer);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // draw never asks the driver for a name twice.
 #include "platform/gl/gl_program.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -30,24 +31,15 @@ std::string InfoLog(GLuint object, bool isProgram) {
   return message;
 }
 
-GLuint Compile(const std::string& programName, GLenum stage, const char* source) {
-  GLuint shader = glCreateShader(stage);
-  if (shader == 0) {
-    Debug::LogWarning("GL: program " + programName + ": glCreateShader failed (no context?)");
-    return 0;
-  }
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
+bool Compiled(GLuint shader) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    const char* what = stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ";
-    Debug::LogWarning("GL: program " + programName + ": " + what + InfoLog(shader, false));
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  return ok == GL_TRUE;
 }
+
+#ifndef GL_COMPLETION_STATUS_KHR
+#define GL_COMPLETION_STATUS_KHR 0x91B1
+#endif
 
 // Every linked program's sources by GL name, for the context that draws the window (the look
 // replay on a worker thread compiles its own without GlProgram). Locked all the same, since
@@ -70,37 +62,77 @@ std::shared_ptr<const GlProgram::Sources> GlProgram::SourcesOf(GLuint id) {
 GlProgram::~GlProgram() { Release(); }
 
 bool GlProgram::Build(std::string name, const char* vertexSource, const char* fragmentSource) {
+  return Start(std::move(name), vertexSource, fragmentSource) && Finish();
+}
+
+bool GlProgram::Start(std::string name, const char* vertexSource, const char* fragmentSource) {
   Release();
   name_ = std::move(name);
   if (vertexSource == nullptr || fragmentSource == nullptr) {
     Debug::LogWarning("GL: program " + name_ + ": missing shader source");
     return false;
   }
-  GLuint vertex = Compile(name_, GL_VERTEX_SHADER, vertexSource);
-  if (vertex == 0) return false;
-  GLuint fragment = Compile(name_, GL_FRAGMENT_SHADER, fragmentSource);
-  if (fragment == 0) {
-    glDeleteShader(vertex);
+  vertex_ = glCreateShader(GL_VERTEX_SHADER);
+  fragment_ = glCreateShader(GL_FRAGMENT_SHADER);
+  pending_ = glCreateProgram();
+  if (vertex_ == 0 || fragment_ == 0 || pending_ == 0) {
+    Debug::LogWarning("GL: program " + name_ + ": glCreateShader failed (no context?)");
+    Release();
     return false;
   }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  // The program keeps the compiled stages alive while it is linked.
-  glDetachShader(program, vertex);
-  glDetachShader(program, fragment);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
+  glShaderSource(vertex_, 1, &vertexSource, nullptr);
+  glCompileShader(vertex_);
+  glShaderSource(fragment_, 1, &fragmentSource, nullptr);
+  glCompileShader(fragment_);
+  glAttachShader(pending_, vertex_);
+  glAttachShader(pending_, fragment_);
+  glLinkProgram(pending_);
+  sources_ = std::make_shared<const Sources>(vertexSource, fragmentSource);
+  return true;
+}
+
+bool GlProgram::LinkDone() const {
+  if (pending_ == 0) return true;
+  static const bool parallel = [] {
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions != nullptr && std::strstr(extensions, "GL_KHR_parallel_shader_compile") != nullptr;
+  }();
+  if (!parallel) return true;
+  GLint done = GL_TRUE;
+  glGetProgramiv(pending_, GL_COMPLETION_STATUS_KHR, &done);
+  return done != GL_FALSE;
+}
+
+bool GlProgram::Finish() {
+  if (pending_ == 0) return valid();
   GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  glGetProgramiv(pending_, GL_LINK_STATUS, &ok);
+  std::string problem;
   if (ok != GL_TRUE) {
-    Debug::LogWarning("GL: program " + name_ + ": link: " + InfoLog(program, true));
+    // The stages' own messages say more than the link's when one did not compile.
+    if (!Compiled(vertex_)) {
+      problem = "vertex shader: " + InfoLog(vertex_, false);
+    } else if (!Compiled(fragment_)) {
+      problem = "fragment shader: " + InfoLog(fragment_, false);
+    } else {
+      problem = "link: " + InfoLog(pending_, true);
+    }
+  }
+  // The program keeps the compiled stages alive while it is linked.
+  glDetachShader(pending_, vertex_);
+  glDetachShader(pending_, fragment_);
+  glDeleteShader(vertex_);
+  glDeleteShader(fragment_);
+  vertex_ = fragment_ = 0;
+  const GLuint program = pending_;
+  pending_ = 0;
+  if (!problem.empty()) {
+    Debug::LogWarning("GL: program " + name_ + ": " + problem);
     glDeleteProgram(program);
+    sources_.reset();
     return false;
   }
   id_ = program;
-  sources_ = std::make_shared<const Sources>(vertexSource, fragmentSource);
   std::lock_guard<std::mutex> lock(sourcesLock);
   SourcesTable()[id_] = sources_;
   return true;
@@ -127,7 +159,10 @@ void GlProgram::Release() {
   }
   sources_.reset();
   if (id_ != 0) glDeleteProgram(id_);
-  id_ = 0;
+  if (pending_ != 0) glDeleteProgram(pending_);
+  if (vertex_ != 0) glDeleteShader(vertex_);
+  if (fragment_ != 0) glDeleteShader(fragment_);
+  id_ = pending_ = vertex_ = fragment_ = 0;
   uniforms_.clear();
 }
 

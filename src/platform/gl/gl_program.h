@@ -21,6 +21,16 @@ class GlProgram {
   // Compiles and links the two stages (a GL context must be current). On failure logs
   // "GL: program <name>: " and the driver's message, and leaves the program invalid.
   bool Build(std::string name, const char* vertexSource, const char* fragmentSource);
+  // Build in two halves, for a driver behind a command queue (WebGL): Start hands the
+  // compile and link to the driver without asking how they went, so it never waits for the
+  // GPU; Finish asks (which waits until the driver has got that far) and is Build's result.
+  // A started program is neither valid nor failed until it is finished.
+  bool Start(std::string name, const char* vertexSource, const char* fragmentSource);
+  bool Finish();
+  bool started() const { return pending_ != 0; }
+  // With KHR_parallel_shader_compile: whether the driver says the link is done, so that
+  // Finish would not wait for it (true without the extension, or when not started).
+  bool LinkDone() const;
   bool valid() const { return id_ != 0; }
   GLuint id() const { return id_; }
   void Use() const;
@@ -37,6 +47,10 @@ class GlProgram {
   std::string name_;
   GLuint id_ = 0;
   std::shared_ptr<const Sources> sources_;
+  // A started build: the program and its two stages, kept for their messages.
+  GLuint pending_ = 0;
+  GLuint vertex_ = 0;
+  GLuint fragment_ = 0;
   mutable std::unordered_map<std::string, GLint> uniforms_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <cctype>
 #include <cmath>
@@ -80,7 +81,7 @@ GlRenderer::GlRenderer()
 
 GlRenderer::~GlRenderer() { Release(); }
 
-bool GlRenderer::BuildProgram(int index) {
+bool GlRenderer::StartProgram(int index) {
   ProgramSlot& slot = programs_[index];
   slot.attempted = true;
   const bool depthFade = index >= kFirstDepthFade;
@@ -105,8 +106,15 @@ bool GlRenderer::BuildProgram(int index) {
   const std::string name = std::string(vertexLit ? "vertex-lit" : lit ? "lit" : "unlit") +
                            (textured ? " textured" : "") + (blended ? " blended" : "") +
                            (vertexColor ? " vertex-colour" : "") + (depthFade ? " depth-fade" : "");
-  GlProgram& program = slot.program;
-  if (!program.Build(name, vertex.c_str(), fragment.c_str())) return false;
+  return slot.program.Start(name, vertex.c_str(), fragment.c_str());
+}
+
+bool GlRenderer::FinishProgram(int index) {
+  GlProgram& program = programs_[index].program;
+  if (!program.Finish()) return false;
+  const bool depthFade = index >= kFirstDepthFade;
+  const bool textured = depthFade ? ((index - kFirstDepthFade) & 2) != 0
+                                  : index >= kFirstVertexLit ? (index & 2) != 0 : (index & 4) != 0;
   if (textured) {
     program.Use();
     glUniform1i(program.Uniform("uMainTex"), 0);
@@ -115,14 +123,21 @@ bool GlRenderer::BuildProgram(int index) {
     program.Use();
     glUniform1i(program.Uniform("uCameraDepth"), 1);
   }
+  program_ = nullptr;  // left in use
   return true;
 }
 
+bool GlRenderer::BuildProgram(int index) { return StartProgram(index) && FinishProgram(index); }
+
 GlRenderer::ProgramSlot& GlRenderer::Program(int index) {
   ProgramSlot& slot = programs_[index];
-  if (!slot.attempted && !BuildProgram(index)) {
-    Debug::LogWarning("GL: a shader program did not build; the surfaces that use it are not drawn");
+  bool built = true;
+  if (slot.program.started()) {
+    built = FinishProgram(index);
+  } else if (!slot.attempted) {
+    built = BuildProgram(index);
   }
+  if (!built) Debug::LogWarning("GL: a shader program did not build; the surfaces that use it are not drawn");
   return slot;
 }
 
@@ -135,6 +150,83 @@ bool GlRenderer::WarmUpNextProgram() {
     return true;
   }
   return false;
+}
+
+int GlRenderer::StartProgramBuilds() {
+  if (!initialized_) return 0;
+  int started = 0;
+  for (int index = 0; index < kProgramCount; ++index) {
+    if (programs_[index].attempted) continue;
+    if (StartProgram(index)) ++started;
+  }
+  if (!downsample_.valid() && !downsample_.started() &&
+      downsample_.Start("picture downsample", gl_shaders::kUpscaleVertex, gl_shaders::kDownsampleFragment)) {
+    ++started;
+  }
+  if (!sticker_.valid() && !sticker_.started() &&
+      sticker_.Start("picture outline", gl_shaders::kUpscaleVertex, gl_shaders::kStickerFragment)) {
+    ++started;
+  }
+  return started;
+}
+
+int GlRenderer::programBuildsPending() const {
+  int pending = (downsample_.started() ? 1 : 0) + (sticker_.started() ? 1 : 0);
+  for (const ProgramSlot& slot : programs_) pending += slot.program.started() ? 1 : 0;
+  return pending;
+}
+
+int GlRenderer::FinishProgramBuilds(double budgetSeconds) {
+  const auto start = std::chrono::steady_clock::now();
+  auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  bool first = true;
+  auto turn = [&](GlProgram& program) {
+    if (!program.started() || (!first && spent() >= budgetSeconds) || !program.LinkDone()) return false;
+    first = false;
+    return true;
+  };
+  for (int index = 0; index < kProgramCount; ++index) {
+    if (turn(programs_[index].program) && !FinishProgram(index)) {
+      Debug::LogWarning("GL: a shader program did not build; the surfaces that use it are not drawn");
+    }
+  }
+  if (turn(downsample_)) FinishFilterProgram(downsample_);
+  if (turn(sticker_)) FinishFilterProgram(sticker_);
+  program_ = nullptr;
+  return programBuildsPending();
+}
+
+bool GlRenderer::FinishFilterProgram(GlProgram& program) {
+  if (!program.Finish()) return false;
+  program.Use();
+  glUniform1i(program.Uniform("uPicture"), 0);
+  program_ = nullptr;
+  return true;
+}
+
+bool GlRenderer::FilterPrograms() {
+  if (!downsample_.valid() && !downsample_.started()) {
+    downsample_.Start("picture downsample", gl_shaders::kUpscaleVertex, gl_shaders::kDownsampleFragment);
+  }
+  if (!sticker_.valid() && !sticker_.started()) {
+    sticker_.Start("picture outline", gl_shaders::kUpscaleVertex, gl_shaders::kStickerFragment);
+  }
+  if (downsample_.started()) FinishFilterProgram(downsample_);
+  if (sticker_.started()) FinishFilterProgram(sticker_);
+  return downsample_.valid() && sticker_.valid();
+}
+
+void GlRenderer::FenceFrame() {
+  if (frameFence_ != nullptr) glDeleteSync(frameFence_);
+  frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+bool GlRenderer::GpuCaughtUp() {
+  if (frameFence_ == nullptr) return true;
+  if (glClientWaitSync(frameFence_, 0, 0) == GL_TIMEOUT_EXPIRED) return false;
+  glDeleteSync(frameFence_);
+  frameFence_ = nullptr;
+  return true;
 }
 
 bool GlRenderer::Initialize() {
@@ -225,6 +317,13 @@ void GlRenderer::Release() {
   depth_.Release();
   depthReady_ = false;
   upscale_.Release();
+  downsample_.Release();
+  sticker_.Release();
+  if (frameFence_ != nullptr) glDeleteSync(frameFence_);
+  frameFence_ = nullptr;
+  filtered_.Release();
+  if (targetFramebuffer_ != 0) glDeleteFramebuffers(1, &targetFramebuffer_);
+  targetFramebuffer_ = 0;
   if (upscaleArray_ != 0) glDeleteVertexArrays(1, &upscaleArray_);
   upscaleArray_ = 0;
 }
@@ -846,14 +945,14 @@ bool FitsGpu(int w, int h, TargetParts parts, std::string& problem) {
 }
 
 // Unbinds the framebuffer just set up and says whether it is complete; otherwise `problem`
-// names it (`what` framebuffer incomplete). With `alwaysCompleteOnWeb` WebGL 2 is not asked:
-// RGBA8 with DEPTH_COMPONENT24 of one size within the limits is always complete there, and
-// asking would wait for every frame the GPU is still drawing.
-bool FinishFramebuffer(const char* what, bool alwaysCompleteOnWeb, std::string& problem) {
+// names it (`what` framebuffer incomplete). WebGL 2 is not asked: the targets made here
+// (RGBA8 with DEPTH_COMPONENT24, a DEPTH_COMPONENT24 texture alone, multisampled RGBA8 and
+// depth of one size, each within the limits) are always complete there, and asking would
+// wait for every frame the GPU is still drawing.
+bool FinishFramebuffer(const char* what, std::string& problem) {
 #if defined(__EMSCRIPTEN__)
-  const GLenum status = alwaysCompleteOnWeb ? GL_FRAMEBUFFER_COMPLETE : glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  const GLenum status = GL_FRAMEBUFFER_COMPLETE;
 #else
-  (void)alwaysCompleteOnWeb;
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
 #endif
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -886,7 +985,7 @@ bool GlRenderer::Offscreen::Ensure(int w, int h, std::string& problem) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-  if (!FinishFramebuffer("offscreen", true, problem)) {
+  if (!FinishFramebuffer("offscreen", problem)) {
     width = height = 0;
     return false;
   }
@@ -915,7 +1014,7 @@ bool GlRenderer::DepthTarget::Ensure(int w, int h, std::string& problem) {
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
-  if (!FinishFramebuffer("depth", false, problem)) {
+  if (!FinishFramebuffer("depth", problem)) {
     width = height = 0;
     return false;
   }
@@ -947,7 +1046,7 @@ bool GlRenderer::Multisampled::Ensure(int w, int h, int sampleCount, std::string
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-  if (!FinishFramebuffer("multisampled", true, problem)) {
+  if (!FinishFramebuffer("multisampled", problem)) {
     width = height = samples = 0;
     return false;
   }
@@ -1098,6 +1197,7 @@ void GlRenderer::RenderFrame(int framebufferWidth, int framebufferHeight) {
   if (scaledPicture && !cameras.empty()) ui_->DrawCameraCanvases(*cameras.back(), framebufferWidth, framebufferHeight);
   ui_->DrawOverlayCanvases(framebufferWidth, framebufferHeight);
   stats_.textureUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
+  if (fenceFrames) FenceFrame();
 }
 
 bool GlRenderer::DrawPicture(Camera& camera, Texture2D& target, const char* caller) {
@@ -1149,6 +1249,58 @@ bool GlRenderer::RenderCameraToTexture(Camera& camera, Texture2D& target) {
   }
   // Rows come bottom to top, the image's own order.
   return target.SetData(readback_);
+}
+
+bool GlRenderer::RenderCameraToGpuTexture(Camera& camera, const std::shared_ptr<Texture2D>& target,
+                                          const PictureFilter& filter) {
+  if (!target) return false;
+  if (initialized_ && !FilterPrograms()) {
+    Debug::LogWarning("GL: RenderCameraToGpuTexture: the filter programs did not build; '" + target->name +
+                      "' left as it was");
+    return false;
+  }
+  const int supersample = std::clamp(filter.supersample, 1, kMaxPictureSupersample);
+  const int width = target->width(), height = target->height();
+  // Only its size and name are used: its pixels are never made.
+  Texture2D big(width * supersample, height * supersample, target->name);
+  if (!DrawPicture(camera, big, "RenderCameraToGpuTexture")) return false;
+  std::string problem;
+  if (!filtered_.Ensure(width, height, problem)) {
+    EndPicture();
+    Debug::LogWarning("GL: RenderCameraToGpuTexture: " + problem + "; '" + target->name + "' left as it was");
+    return false;
+  }
+  // Filtered down: colour weighted by coverage, into a picture of the target's size.
+  currentFramebuffer_ = filtered_.framebuffer;
+  ResetState(width, height);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(upscaleArray_);
+  downsample_.Use();
+  glUniform1i(downsample_.Uniform("uSupersample"), supersample);
+  glBindTexture(GL_TEXTURE_2D, picture_.color);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // The outline behind the shape, into the target's own texture, where the UI samples it.
+  const GLuint texture = textures_.Produce(target);
+  if (targetFramebuffer_ == 0) glGenFramebuffers(1, &targetFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  currentFramebuffer_ = targetFramebuffer_;
+  ResetState(width, height);
+  glDisable(GL_DEPTH_TEST);
+  sticker_.Use();
+  glUniform1i(sticker_.Uniform("uReach"), std::max(0, filter.outlinePixels));
+  glUniform4f(sticker_.Uniform("uOutline"), filter.outlineColor.r, filter.outlineColor.g, filter.outlineColor.b,
+              filter.outlineColor.a);
+  glBindTexture(GL_TEXTURE_2D, filtered_.color);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  program_ = nullptr;
+  stats_.drawCalls += 2;
+  stats_.triangles += 2;
+  EndPicture();
+  return true;
 }
 
 void GlRenderer::DropPendingRead(bool keepBuffer) {

@@ -84,6 +84,22 @@ class GlRenderer final : public EngineSystem {
   // Initialize); each call costs one compile and link.
   bool WarmUpNextProgram();
   bool initialized() const { return initialized_; }
+  // Building programs without waiting for the GPU, for WebGL (where asking the driver
+  // anything waits until the GPU process has done every command sent before): Start hands
+  // every program no surface has needed yet (and RenderCameraToGpuTexture's two) to the
+  // driver, compile and link, asking nothing; Finish asks how they went, for as many as
+  // `budgetSeconds` allows (one at least), leaving those the driver says are still linking
+  // (KHR_parallel_shader_compile). Call Finish when GpuCaughtUp(), so that asking is quick.
+  // A surface that needs a program only started finishes it then and there. Both return
+  // how many are started and not finished.
+  int StartProgramBuilds();
+  int FinishProgramBuilds(double budgetSeconds);
+  int programBuildsPending() const;
+  // With fenceFrames, each RenderFrame ends with a fence, and GpuCaughtUp says whether the
+  // GPU has drawn the last frame fenced (true when none is): without waiting, but in WebGL a
+  // fence is only seen passed between the browser's tasks, so ask at the next frame.
+  bool fenceFrames = false;
+  bool GpuCaughtUp();
   // Deletes every GL object (context current); Initialize may be called again afterwards.
   void Release();
 
@@ -106,6 +122,19 @@ class GlRenderer final : public EngineSystem {
   enum class PictureRead { done, failed, waiting };
   bool StartCameraToTexture(Camera& camera, Texture2D& target);
   PictureRead FinishCameraToTexture(Texture2D& target);
+  // Draws `camera` alone into `target`'s GPU copy (the texture the renderers sample for it)
+  // and never reads it back, so the CPU never waits for the GPU: at `supersample` times the
+  // target's size, filtered down with colour weighted by coverage, then an outline of
+  // `outlinePixels` in `outlineColor` laid behind the shape (soft in its last pixel). The
+  // target's own pixels stay as they were; a later change to them replaces the GPU picture,
+  // and so does a new context (Release). False with a log line when it cannot.
+  struct PictureFilter {
+    int supersample = 1;  // 1..kMaxPictureSupersample
+    int outlinePixels = 0;
+    Color outlineColor = Color::White();
+  };
+  static constexpr int kMaxPictureSupersample = 4;
+  bool RenderCameraToGpuTexture(Camera& camera, const std::shared_ptr<Texture2D>& target, const PictureFilter& filter);
   // The default framebuffer's pixels in the rectangle (pixels from the bottom-left corner)
   // as 24-bit RGB rows, bottom to top. False (and `rgb` emptied) with a warning when the
   // rectangle is empty or leaves the last frame drawn.
@@ -264,7 +293,14 @@ class GlRenderer final : public EngineSystem {
   }
   ProgramSlot programs_[kProgramCount];
   // Compiles and links program `index` (its samplers set); false with the driver's log line.
+  // In two halves: Start (nothing asked of the driver) and Finish.
   bool BuildProgram(int index);
+  bool StartProgram(int index);
+  bool FinishProgram(int index);
+  // RenderCameraToGpuTexture's programs, built (finished) now where they are not yet.
+  bool FilterPrograms();
+  bool FinishFilterProgram(GlProgram& program);
+  void FenceFrame();
   // The slot of program `index`, built first if no one has asked for it; a program that did
   // not build is tried once and then reads as invalid.
   ProgramSlot& Program(int index);
@@ -287,6 +323,11 @@ class GlRenderer final : public EngineSystem {
   bool warnedDepth_ = false;
   bool warnedDepthModes_ = false;
   GlProgram upscale_;
+  GlProgram downsample_;  // RenderCameraToGpuTexture's two passes
+  GlProgram sticker_;
+  Offscreen filtered_;    // its picture filtered down, before the outline
+  GLuint targetFramebuffer_ = 0;  // its target's texture attached, while it draws
+  GLsync frameFence_ = nullptr;   // after the last frame, with fenceFrames
   GLuint upscaleArray_ = 0;  // no attributes: the triangle comes from gl_VertexID
   bool warnedRenderScale_ = false;
   int lastWidth_ = 0;   // size of the last default framebuffer drawn, pixels

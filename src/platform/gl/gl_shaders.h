@@ -239,4 +239,57 @@ void main() {
 }
 )";
 
+// A picture drawn uSupersample times its size filtered down: each texel the coverage of its
+// block, and the block's colour weighted by coverage (straight, not premultiplied).
+inline constexpr const char* kDownsampleFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uPicture;
+uniform int uSupersample;
+out vec4 fragColor;
+void main() {
+  ivec2 base = ivec2(gl_FragCoord.xy) * uSupersample;
+  vec4 sum = vec4(0.0);
+  for (int y = 0; y < uSupersample; ++y) {
+    for (int x = 0; x < uSupersample; ++x) {
+      vec4 c = texelFetch(uPicture, base + ivec2(x, y), 0);
+      sum += vec4(c.rgb * c.a, c.a);
+    }
+  }
+  float n = float(uSupersample * uSupersample);
+  fragColor = sum.a > 0.0 ? vec4(sum.rgb / sum.a, sum.a / n) : vec4(0.0);
+}
+)";
+
+// A sticker's edge: behind the shape (straight colour and coverage), an outline of uOutline
+// uReach pixels wide whose last pixel is soft, the shape's coverage grown by distance.
+inline constexpr const char* kStickerFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uPicture;
+uniform int uReach;
+uniform vec4 uOutline;
+out vec4 fragColor;
+void main() {
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  ivec2 size = textureSize(uPicture, 0);
+  vec4 c = texelFetch(uPicture, at, 0);
+  if (c.a >= 1.0) {
+    fragColor = c;
+    return;
+  }
+  float reach = float(uReach);
+  int taps = uReach + 1;
+  float outline = 0.0;
+  for (int dy = -taps; dy <= taps; ++dy) {
+    for (int dx = -taps; dx <= taps; ++dx) {
+      float weight = clamp(reach + 1.0 - length(vec2(float(dx), float(dy))), 0.0, 1.0);
+      ivec2 n = at + ivec2(dx, dy);
+      if (weight <= 0.0 || any(lessThan(n, ivec2(0))) || any(greaterThanEqual(n, size))) continue;
+      outline = max(outline, texelFetch(uPicture, n, 0).a * weight);
+    }
+  }
+  float a = c.a + outline * (1.0 - c.a);
+  fragColor = a > 0.0 ? vec4((c.rgb * c.a + uOutline.rgb * outline * (1.0 - c.a)) / a, a) : vec4(0.0);
+}
+)";
+
 }  // namespace egg::gl_shaders

@@ -17,6 +17,17 @@ void GlTextureCache::ApplySampling(const Entry& entry) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
+GLuint GlTextureCache::Settle(Entry& entry, const std::shared_ptr<Texture2D>& texture) {
+  entry.image = texture;
+  entry.version = texture->version();
+  entry.width = texture->width();
+  entry.height = texture->height();
+  entry.wrap = texture->wrapMode;
+  entry.filter = texture->filterMode;
+  ApplySampling(entry);
+  return entry.id;
+}
+
 GLuint GlTextureCache::Get(const std::shared_ptr<Texture2D>& texture) {
   if (!texture) {
     if (white_ == 0) {
@@ -65,14 +76,20 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture2D>& texture) {
       ++uploads_;
     }
   }
-  entry.image = texture;
-  entry.version = texture->version();
-  entry.width = texture->width();
-  entry.height = texture->height();
-  entry.wrap = texture->wrapMode;
-  entry.filter = texture->filterMode;
-  ApplySampling(entry);
-  return entry.id;
+  return Settle(entry, texture);
+}
+
+GLuint GlTextureCache::Produce(const std::shared_ptr<Texture2D>& texture) {
+  if (!texture) return 0;
+  Entry& entry = entries_[texture.get()];
+  const bool fresh = entry.id == 0;
+  if (fresh) glGenTextures(1, &entry.id);
+  glBindTexture(GL_TEXTURE_2D, entry.id);
+  if (fresh || entry.width != texture->width() || entry.height != texture->height()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+  }
+  return Settle(entry, texture);
 }
 
 void GlTextureCache::Collect(int scene) {

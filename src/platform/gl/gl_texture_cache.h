@@ -23,6 +23,11 @@ class GlTextureCache {
   // The GL texture showing `texture` as it is now (uploads when new or changed, with its
   // wrap and filter modes). Null gives a 1×1 opaque white texture.
   GLuint Get(const std::shared_ptr<Texture2D>& texture);
+  // The GL texture for `texture` (made at its size, with its sampling) to be drawn into on
+  // the GPU instead of uploaded: it counts as up to date with the image as it is now, so
+  // Get hands it out until the image changes (then its pixels are uploaded over it) or
+  // Release. Left bound. Null gives 0.
+  GLuint Produce(const std::shared_ptr<Texture2D>& texture);
   // Texture uploads since the cache was made (for the frame statistics).
   uint64_t uploads() const { return uploads_; }
   // Drops the GPU copies of images that were destroyed, and of images not drawn since the
@@ -44,6 +49,8 @@ class GlTextureCache {
     int scene = 0;  // the scene load during which it was last drawn
   };
   static void ApplySampling(const Entry& entry);
+  // Records that the bound texture of `entry` now shows `texture` as it is; its id.
+  static GLuint Settle(Entry& entry, const std::shared_ptr<Texture2D>& texture);
   std::unordered_map<const Texture2D*, Entry> entries_;
   GLuint white_ = 0;
   uint64_t uploads_ = 0;

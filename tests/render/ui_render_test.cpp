@@ -234,6 +234,66 @@ TEST_F(GlFontLayoutTest, CharactersOutsideTheAtlasDrawAsQuestionMarks) {
   EXPECT_TRUE(font.FindGlyph(0xD7) != nullptr && font.FindGlyph(0x2026) != nullptr) << "× and … are baked";
 }
 
+// The atlas as stored: predicted pixels give back the distances exactly, and the stored
+// bytes hold no long runs of zeros (the web module's linker would cut the atlas into
+// pieces there, which compress much worse).
+size_t LongestZeroRun(const uint8_t* bytes, size_t count) {
+  size_t longest = 0;
+  for (size_t i = 0, run = 0; i < count; ++i) {
+    run = bytes[i] == 0 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+struct AtlasField {
+  const char* name;
+  int width, height;
+  int (*distance)(int x, int y);
+};
+
+class StoredAtlasTest : public ::testing::TestWithParam<AtlasField> {};
+
+TEST_P(StoredAtlasTest, DecodesToTheDistancesWithoutLongZeroRuns) {
+  const AtlasField& field = GetParam();
+  std::vector<uint8_t> distances(static_cast<size_t>(field.width) * field.height);
+  for (int y = 0; y < field.height; ++y) {
+    for (int x = 0; x < field.width; ++x) {
+      distances[static_cast<size_t>(y) * field.width + x] = static_cast<uint8_t>(field.distance(x, y));
+    }
+  }
+  const std::vector<uint8_t> stored = PredictAtlasPixels(distances, field.width);
+  EXPECT_EQ(DecodeAtlasPixels(stored.data(), field.width, field.height), distances);
+  EXPECT_LT(LongestZeroRun(stored.data(), stored.size()), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, StoredAtlasTest,
+    ::testing::Values(
+        AtlasField{"empty", 64, 16, [](int, int) { return 0; }},
+        AtlasField{"full", 64, 16, [](int, int) { return 255; }},
+        AtlasField{"ring", 48, 48,
+                   [](int x, int y) {
+                     const float r = std::hypot(x - 24.0f, y - 24.0f);
+                     return std::clamp(static_cast<int>(128 + 21 * (12 - std::fabs(r - 14))), 0, 255);
+                   }},
+        // Steps of ±255 wrap around in the stored bytes.
+        AtlasField{"checker", 16, 16, [](int x, int y) { return ((x + y) & 1) * 255; }},
+        AtlasField{"noise", 32, 32, [](int x, int y) { return (x * 7919 + y * 104729 + x * y * 31) & 255; }}),
+    [](const ::testing::TestParamInfo<AtlasField>& param) { return std::string(param.param.name); });
+
+TEST(BakedAtlas, TheBuildsAtlasHasNoLongZeroRunsAndDecodesToDistancesAroundItsEdges) {
+  const BakedFont& baked = kBakedFont;
+  const size_t count = static_cast<size_t>(baked.atlasWidth) * baked.atlasHeight;
+  EXPECT_LT(LongestZeroRun(baked.pixels, count), 64u);
+  const std::vector<uint8_t> distances = DecodeAtlasPixels(baked.pixels, baked.atlasWidth, baked.atlasHeight);
+  // Inside and outside of every glyph: the field reaches both sides of its edge (128).
+  const size_t inside = static_cast<size_t>(std::count_if(distances.begin(), distances.end(), [](uint8_t d) { return d > 200; }));
+  const size_t outside = static_cast<size_t>(std::count(distances.begin(), distances.end(), uint8_t{0}));
+  EXPECT_GT(inside, count / 100);
+  EXPECT_GT(outside, count / 4);
+}
+
 // ---------------------------------------------------------------------------
 // Frames
 

@@ -49,9 +49,14 @@ extern const BakedFont kBakedFont;
 
 // The atlas is stored as each pixel's difference (mod 256) from a guess made from its left,
 // upper and upper-left neighbours (left + up − upper-left, clamped to 0..255; 0 beyond the
-// edges). A distance field is smooth, so the differences are mostly 0 and ±1, which the web
-// build's compressed download packs about a third smaller than the distances themselves.
-// Both run on whole rows of `width` pixels, `count` bytes in all.
+// edges), plus 128. A distance field is smooth, so the differences are mostly 0 and ±1, which
+// the web build's compressed download packs about a third smaller than the distances
+// themselves. The 128 keeps the stored bytes off zero: the module's linker cuts long runs of
+// zero bytes out of its data, and the atlas cut into thousands of pieces compressed about 40 KB
+// (brotli) worse than in one. Both run on whole rows of `width` pixels, `count` bytes in all.
+// What a pixel that is exactly its guess is stored as.
+constexpr int kAtlasStoredZero = 128;
+
 inline uint8_t PredictAtlasPixel(const uint8_t* distances, int width, int x, int y) {
   const int left = x > 0 ? distances[static_cast<size_t>(y) * width + x - 1] : 0;
   const int up = y > 0 ? distances[static_cast<size_t>(y - 1) * width + x] : 0;
@@ -65,7 +70,7 @@ inline std::vector<uint8_t> PredictAtlasPixels(const std::vector<uint8_t>& dista
   for (size_t i = 0; i < distances.size(); ++i) {
     const int x = static_cast<int>(i % static_cast<size_t>(width));
     const int y = static_cast<int>(i / static_cast<size_t>(width));
-    out[i] = static_cast<uint8_t>(distances[i] - PredictAtlasPixel(distances.data(), width, x, y));
+    out[i] = static_cast<uint8_t>(distances[i] - PredictAtlasPixel(distances.data(), width, x, y) + kAtlasStoredZero);
   }
   return out;
 }
@@ -75,7 +80,7 @@ inline std::vector<uint8_t> DecodeAtlasPixels(const uint8_t* stored, int width, 
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const size_t i = static_cast<size_t>(y) * width + x;
-      out[i] = static_cast<uint8_t>(stored[i] + PredictAtlasPixel(out.data(), width, x, y));
+      out[i] = static_cast<uint8_t>(stored[i] - kAtlasStoredZero + PredictAtlasPixel(out.data(), width, x, y));
     }
   }
   return out;

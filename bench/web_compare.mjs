@@ -19,9 +19,16 @@
 // It prints one table and writes it into docs/PERFORMANCE.md (between the "web-compare"
 // marks).
 //
-//   node bench/web_compare.mjs [RUNS=5] [--networks none,4g,3g] [--pages egg,three,playcanvas] [--no-write]
+// "Fast 3G, a later visit" loads each page once unthrottled, waits for its service worker to
+// take the page (our page; the peers have none and keep only the browser's cache), and then
+// measures a second load in the same context on Fast 3G.
 //
-// (--pages or --networks narrower than all of them never writes the table.)
+//   node bench/web_compare.mjs [RUNS=5] [--networks none,4g,3g,3g-later] [--pages egg,three,playcanvas]
+//                              [--before SITE_FOLDER] [--no-write]
+//
+// --before adds another build of our site ("before", e.g. main's) to the same interleaved run,
+// to measure a change side by side. (--before, or --pages or --networks narrower than all of
+// them, never writes the table.)
 //
 // Needs: make web, npm ci --prefix tests/web, npm ci --prefix bench/web_peers and
 // node bench/web_peers/build.mjs (make bench-web does all of it), Debian's Chromium.
@@ -35,9 +42,10 @@ import { serveSite } from '../app/web/serve.mjs';
 
 const args = process.argv.slice(2);
 const runs = Math.max(1, Number(args.find((a) => /^\d+$/.test(a))) || 5);
-const networkArg = args.includes('--networks') ? args[args.indexOf('--networks') + 1] : 'none,4g,3g';
-const pageArg = args.includes('--pages') ? args[args.indexOf('--pages') + 1] : 'egg,three,playcanvas';
-const write = !args.includes('--no-write') && !args.includes('--pages') && !args.includes('--networks');
+const networkArg = args.includes('--networks') ? args[args.indexOf('--networks') + 1] : 'none,4g,3g,3g-later';
+const before = args.includes('--before') ? path.resolve(args[args.indexOf('--before') + 1]) : null;
+const pageArg = args.includes('--pages') ? args[args.indexOf('--pages') + 1] : `egg,three,playcanvas${before ? ',before' : ''}`;
+const write = !args.includes('--no-write') && !args.includes('--pages') && !args.includes('--networks') && !before;
 const watchSeconds = 5;
 
 // CDP throughputs are bytes per second.
@@ -46,6 +54,7 @@ const networks = {
   '4g': { label: '4G (9 Mbps, 60 ms)', conditions: { latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 1.5e6 / 8 } },
   '3g': { label: 'Fast 3G (1.6 Mbps, 150 ms)', conditions: { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 } },
 };
+networks['3g-later'] = { label: 'Fast 3G, a later visit', conditions: networks['3g'].conditions, later: true };
 const chosen = networkArg.split(',').map((n) => n.trim()).filter((n) => networks[n]);
 
 const peersDir = path.join(repo, 'build', 'bench-peers');
@@ -54,6 +63,7 @@ const allPages = [
   { key: 'three', label: 'three.js minimal scene', folder: path.join(peersDir, 'three'), mark: 'peerFirstFrameMs' },
   { key: 'playcanvas', label: 'PlayCanvas minimal scene', folder: path.join(peersDir, 'playcanvas'), mark: 'peerFirstFrameMs' },
 ];
+if (before) allPages.push({ key: 'before', label: `Egg Boutique before (${path.basename(path.dirname(path.dirname(path.dirname(before))))})`, folder: before, mark: 'eggFirstFrameMs' });
 const pages = allPages.filter((p) => pageArg.split(',').map((k) => k.trim()).includes(p.key));
 for (const p of pages) {
   if (!fs.existsSync(path.join(p.folder, 'index.html'))) {
@@ -169,10 +179,19 @@ function mainThread(trace, sync, frameStarts, from, seconds) {
 
 async function measure(browser, page, url, network) {
   const context = await browser.newContext({ ...phone });
+  if (network.later) {
+    // The first visit, unthrottled: the page's service worker (if it has one) takes it.
+    const first = await context.newPage();
+    await first.goto(url);
+    await first.waitForFunction((mark) => window[mark] > 0, page.mark, { timeout: 120000, polling: 50 });
+    await first.waitForFunction(() => !navigator.serviceWorker || navigator.serviceWorker.getRegistration()
+      .then((r) => !r || (r.active !== null && r.installing === null && r.waiting === null)), null, { timeout: 60000 });
+    await first.close();
+  }
   const tab = await context.newPage();
   const cdp = await context.newCDPSession(tab);
   await cdp.send('Network.enable');
-  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  if (!network.later) await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
   if (network.conditions) await cdp.send('Network.emulateNetworkConditions', { offline: false, ...network.conditions });
   let bytes = 0;
   cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });

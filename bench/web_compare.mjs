@@ -144,9 +144,10 @@ function countFrames() {
   requestAnimationFrame(tick);
 }
 
+// Loads that gave no figure (NaN: no paint reported, no frame seen) count for none.
 const quantile = (values, q) => {
-  if (!values.length) return NaN;
-  const sorted = [...values].sort((a, b) => a - b);
+  const sorted = values.filter((v) => !Number.isNaN(v)).sort((a, b) => a - b);
+  if (!sorted.length) return NaN;
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
 const median = (values) => quantile(values, 0.5);
@@ -209,11 +210,16 @@ async function measure(browser, page, url, network) {
   const bytesAtFirstFrame = bytes;
   const marks = await tab.evaluate((mark) => {
     const nav = performance.getEntriesByType('navigation')[0];
-    const fcp = performance.getEntriesByName('first-contentful-paint')[0];
-    return { issued: window[mark], fcp: fcp ? fcp.startTime : NaN,
+    return { issued: window[mark],
       responseStart: nav ? nav.responseStart : NaN, origin: performance.timeOrigin };
   }, page.mark);
   await tab.waitForTimeout(watchSeconds * 1000 + 300);
+  // The first paint is read only now: the browser reports it once that frame is on screen,
+  // which under load can come after the first frame's mark.
+  marks.fcp = await tab.evaluate(() => {
+    const fcp = performance.getEntriesByName('first-contentful-paint')[0];
+    return fcp ? fcp.startTime : NaN;
+  });
   await cdp.send('Page.stopScreencast');
   const seenWall = seenAt(screen, marks.origin + marks.issued);
   marks.seen = seenWall === null ? NaN : seenWall - marks.origin;
@@ -276,7 +282,10 @@ try {
 
 const kb = (b) => `${(b / 1024).toFixed(0)} KB`;
 const s1 = (ms) => (ms >= 1000 ? `${(ms / 1000).toFixed(2)} s` : `${ms.toFixed(0)} ms`);
-const range = (values) => `${s1(median(values))} (${s1(Math.min(...values))}–${s1(Math.max(...values))})`;
+const range = (values) => {
+  const known = values.filter((v) => !Number.isNaN(v));
+  return `${s1(median(known))} (${s1(Math.min(...known))}–${s1(Math.max(...known))})`;
+};
 const rows = [];
 const row = (name, f) => rows.push(`| ${name} | ${pages.map((p) => f(p)).join(' | ')} |`);
 rows.push(`| figure | ${pages.map((p) => p.label).join(' | ')} |`);
@@ -290,8 +299,9 @@ for (const n of chosen) {
   row(`first frame issued, median (range) of ${runs}`, (p) => range(r[p.key].map((x) => x.issued)));
   row('first frame seen (pixel read-back)', (p) => range(r[p.key].map((x) => x.seen)));
   row('seen − issued, median', (p) => s1(median(r[p.key].map((x) => x.seen - x.issued))));
-  row('first paint (loading screen), from navigation / from first byte', (p) =>
-    `${s1(median(r[p.key].map((x) => x.fcp)))} / ${s1(median(r[p.key].map((x) => x.fcp - x.responseStart)))}`);
+  row('first paint (loading screen), from navigation / from first byte; loads where it came before the first frame', (p) =>
+    `${s1(median(r[p.key].map((x) => x.fcp)))} / ${s1(median(r[p.key].map((x) => x.fcp - x.responseStart)))}; ` +
+    `${r[p.key].filter((x) => x.fcp < x.issued).length} of ${runs}`);
   row(`main thread per frame, ${watchSeconds} s after the first frame, mean / p95`, (p) => {
     const all = r[p.key].flatMap((x) => x.perFrame);
     const mean = all.reduce((a, b) => a + b, 0) / Math.max(1, all.length);

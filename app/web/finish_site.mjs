@@ -77,6 +77,15 @@ function fill(template, values) {
   });
 }
 
+// The page as a phone downloads it: index.html without its comments and indentation (a third
+// of its bytes, 1.2 KB brotli). Only whole comments go: HTML and CSS comments, and lines of
+// the script that are nothing but a `//` comment; the page's script keeps no `/*` or `<!--`
+// in its strings for that reason.
+export function withoutComments(page) {
+  return page.replace(/<!--[\s\S]*?-->\n?/g, '').replace(/\/\*[\s\S]*?\*\//g, '')
+    .split('\n').filter((line) => !/^\s*\/\//.test(line)).map((line) => line.trimStart()).join('\n');
+}
+
 function main() {
   const args = parseArgs(process.argv.slice(2));
   const site = path.resolve(args.site);
@@ -127,7 +136,7 @@ function main() {
     EGG_WEB_THEME: THEME,
     EGG_WEB_VOICES: voices,
   };
-  const page = Buffer.from(fill(fs.readFileSync(args.page, 'utf8'), values));
+  const page = Buffer.from(withoutComments(fill(fs.readFileSync(args.page, 'utf8'), values)));
   fs.writeFileSync(path.join(site, 'index.html'), page);
 
   // What the service worker keeps: the page (as "./", the start address) and every hashed file.

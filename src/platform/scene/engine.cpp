@@ -93,11 +93,7 @@ void Engine::Frame(double realSeconds) {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = true;
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-      if ((behaviourFlags_[i] & (kStarted | kHookFixedUpdate)) != (kStarted | kHookFixedUpdate)) continue;
-      Component* c = behaviours_[i];
-      if (c != nullptr && c->started_ && c->activeAndEnabled_ && !c->destroyed_) c->FixedUpdate();
-    }
+    RunHook(fixedUpdates_, kHookFixedUpdate, &Component::FixedUpdate);
     RunSystems(FramePhase::physicsStep);
     time_.inFixedStep = false;
   }
@@ -114,6 +110,7 @@ void Engine::Frame(double realSeconds) {
       Component* c = behaviours_[i];
       if (c != nullptr && !c->started_ && c->activeAndEnabled_ && !c->destroyed_) {
         c->started_ = true;
+        ++behavioursLayout_;
         const uint8_t flags = behaviourFlags_[i];
         behaviourFlags_[i] = static_cast<uint8_t>(flags | kStarted);
         if ((flags & kHookStart) != 0) c->Start();
@@ -122,11 +119,7 @@ void Engine::Frame(double realSeconds) {
   }
 
   // 5. Update
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    if ((behaviourFlags_[i] & (kStarted | kHookUpdate)) != (kStarted | kHookUpdate)) continue;
-    Component* c = behaviours_[i];
-    if (c != nullptr && c->started_ && c->activeAndEnabled_ && !c->destroyed_) c->Update();
-  }
+  RunHook(updates_, kHookUpdate, &Component::Update);
 
   // 6. delayed calls, 7. tweens, 8. sequences (which so see this frame's tween values),
   // 9. animators and the UI layout
@@ -136,11 +129,7 @@ void Engine::Frame(double realSeconds) {
   RunSystems(FramePhase::animation);
 
   // 10. LateUpdate
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    if ((behaviourFlags_[i] & (kStarted | kHookLateUpdate)) != (kStarted | kHookLateUpdate)) continue;
-    Component* c = behaviours_[i];
-    if (c != nullptr && c->started_ && c->activeAndEnabled_ && !c->destroyed_) c->LateUpdate();
-  }
+  RunHook(lateUpdates_, kHookLateUpdate, &Component::LateUpdate);
   RunSystems(FramePhase::lateSystems);
 
   // 11. render, 12. end of frame
@@ -155,6 +144,35 @@ void Engine::Frame(double realSeconds) {
     PerformSceneLoad(name);
   }
   CollectGarbage();
+}
+
+void Engine::RunHook(HookList& list, uint8_t bit, void (Component::*hook)()) {
+  const uint8_t wanted = static_cast<uint8_t>(kStarted | bit);
+  auto due = [&](size_t i) {
+    if ((behaviourFlags_[i] & wanted) != wanted) return false;
+    const Component* c = behaviours_[i];
+    return c != nullptr && c->started_ && c->activeAndEnabled_ && !c->destroyed_;
+  };
+  if (list.activity != activityVersion_ || list.layout != behavioursLayout_) {
+    list.places.clear();
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+      if (due(i)) list.places.push_back(static_cast<uint32_t>(i));
+    }
+    list.activity = activityVersion_;
+    list.layout = behavioursLayout_;
+  }
+  for (size_t k = 0; k < list.places.size(); ++k) {
+    const size_t i = list.places[k];
+    (behaviours_[i]->*hook)();
+    if (list.activity != activityVersion_ || list.layout != behavioursLayout_) {
+      // The hook switched something on or off, added, removed or started something: the
+      // rest of the walk is made over all behaviours, as each one stands when it is reached.
+      for (size_t j = i + 1; j < behaviours_.size(); ++j) {
+        if (due(j)) (behaviours_[j]->*hook)();
+      }
+      return;
+    }
+  }
 }
 
 void Engine::RunFor(double seconds, double frameSeconds) {
@@ -449,6 +467,7 @@ void Engine::CollectGarbage() {
   }
   behaviours_.resize(w);
   behaviourFlags_.resize(w);
+  ++behavioursLayout_;
 }
 
 Engine::FoundAnswer& Engine::FoundAnswerFor(const void* key, bool includeInactive) const {

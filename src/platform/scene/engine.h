@@ -239,6 +239,20 @@ class Engine {
   // it has started, so the frame's loops pass over the others without reading them.
   static constexpr uint8_t kStarted = 16;
   std::vector<uint8_t> behaviourFlags_;
+  // Moves on when a behaviour starts or behaviours_ is compacted (its places change).
+  uint64_t behavioursLayout_ = 1;
+  // The places in behaviours_ of the behaviours that declare one hook and were started,
+  // active and enabled when the list was made, with the stamps it was made at: while
+  // activityVersion_ and behavioursLayout_ stand there, they are exactly the behaviours the
+  // walk over all of them would call. Made again once either has moved on.
+  struct HookList {
+    std::vector<uint32_t> places;
+    uint64_t activity = 0;
+    uint64_t layout = 0;
+  };
+  HookList fixedUpdates_, updates_, lateUpdates_;
+  // Calls `hook` on the behaviours of `list` (ComponentHook `bit`), in creation order.
+  void RunHook(HookList& list, uint8_t bit, void (Component::*hook)());
   bool needsCompaction_ = false;
   uint64_t membershipVersion_ = 1;
   uint64_t activityVersion_ = 1;

@@ -599,6 +599,7 @@ void PhysicsSystem::Register(Rigidbody& body) {
   if (body.slot_.index != Rigidbody::Slot::kNone) return;
   body.slot_.index = bodies_.size();
   bodies_.push_back(&body);
+  bodiesCollide_.known = false;
 }
 
 void PhysicsSystem::Unregister(Rigidbody& body) {
@@ -608,6 +609,7 @@ void PhysicsSystem::Unregister(Rigidbody& body) {
   bodies_[at]->slot_.index = at;
   bodies_.pop_back();
   body.slot_.index = Rigidbody::Slot::kNone;
+  bodiesCollide_.known = false;
   // Pairs that needed this body end at the next step.
 }
 
@@ -667,14 +669,7 @@ void PhysicsSystem::UpdateTriggers() {
   }
   // A pair needs a body on one side, and a body's colliders lie under it: bodies that carry
   // none (a toy bobbing on a pond) cannot meet a trigger, and then no collider's box is needed.
-  bool bodiesCollide = false;
-  for (const Rigidbody* body : bodies_) {
-    if (body->gameObject().GetComponentInChildren<Collider>() != nullptr) {
-      bodiesCollide = true;
-      break;
-    }
-  }
-  if (!triggers_.empty() && bodiesCollide) {
+  if (!triggers_.empty() && BodiesCollide()) {
     bounds_.resize(colliders_.size());
     for (size_t i = 0; i < colliders_.size(); ++i) bounds_[i] = colliders_[i]->bounds();
     for (size_t ti : triggers_) {
@@ -713,6 +708,22 @@ void PhysicsSystem::UpdateTriggers() {
   }
   pairs_.swap(current_);
   DispatchEvents();
+}
+
+bool PhysicsSystem::BodiesCollide() {
+  BodiesCollideAnswer& c = bodiesCollide_;
+  const uint64_t structure = Transform::structureVersion();
+  const uint64_t activity = Engine::Current().activityVersion();
+  if (c.known && c.structure == structure && c.activity == activity) return c.answer;
+  c.answer = false;
+  for (const Rigidbody* body : bodies_) {
+    if (body->gameObject().GetComponentInChildren<Collider>() != nullptr) {
+      c.answer = true;
+      break;
+    }
+  }
+  c = {true, c.answer, structure, activity};
+  return c.answer;
 }
 
 void PhysicsSystem::DispatchEvents() {

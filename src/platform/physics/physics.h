@@ -171,6 +171,17 @@ class PhysicsSystem final : public EngineSystem {
 
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
+  // Whether some body carries a collider below it, with the stamps it was worked out at: the
+  // answer moves only when a body comes or goes, a tree changes shape (a collider added or
+  // removed) or something is switched on or off.
+  struct BodiesCollideAnswer {
+    bool known = false;
+    bool answer = false;
+    uint64_t structure = 0;
+    uint64_t activity = 0;
+  };
+  BodiesCollideAnswer bodiesCollide_;
+  bool BodiesCollide();
   int batchDepth_ = 0;
   mutable bool snapshotTaken_ = false;
   mutable Snapshot snapshot_;

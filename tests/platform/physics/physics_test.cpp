@@ -806,6 +806,39 @@ TEST_F(TriggerTest, ARigidbodyOnAnAncestorCountsAndItsObjectHearsToo) {
   EXPECT_EQ(Sorted(Take()), (std::vector<std::string>{"cart enter zone", "wheel enter zone", "zone enter wheel"}));
 }
 
+// The step asks whether any body carries a collider only when a body, a tree or what is
+// switched on has changed: each way a body comes to carry one, or stops, shows in the next step.
+TEST_F(TriggerTest, ABodyThatComesToCarryAColliderMeetsTheTrigger) {
+  Zone();
+  GameObject& toy = engine.CreateGameObject("toy");
+  toy.AddComponent<Rigidbody>([](Rigidbody& r) { r.useGravity = false; });
+  Listen(toy);
+  GameObject& fin = engine.CreateGameObject("fin", &toy.transform());
+  fin.AddComponent<SphereCollider>([](SphereCollider& s) { s.radius = 0.25f; });
+  fin.SetActive(false);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"a body whose only collider is hidden", [] {}, {}},
+      {"the collider shown", [&] { fin.SetActive(true); }, {"toy enter zone", "zone enter fin"}},
+      {"the collider's object destroyed", [&] { engine.Destroy(fin); }, {"toy exit zone", "zone exit fin"}},
+      {"a collider added to the body's own object", [&] {
+         toy.AddComponent<SphereCollider>([](SphereCollider& s) { s.radius = 0.25f; });
+       },
+       {"toy enter zone", "zone enter toy"}},
+  };
+  for (const Case& c : cases) {
+    Steps(3);
+    EXPECT_TRUE(Take().empty()) << c.what << ": before";
+    c.change();
+    Steps(2);
+    EXPECT_EQ(Sorted(Take()), c.heard) << c.what;
+  }
+}
+
 TEST_F(TriggerTest, PartsOfOneBodyDoNotTriggerEachOther) {
   GameObject& body = engine.CreateGameObject("body");
   body.AddComponent<Rigidbody>([](Rigidbody& r) { r.useGravity = false; });

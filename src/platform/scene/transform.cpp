@@ -11,11 +11,30 @@ namespace {
 uint64_t stampCounter = 0;
 uint64_t structureCounter = 0;
 uint64_t watchedCounter = 0;
+std::vector<Transform*> watchedWrites;
+uint64_t watchedRound = 1;
+uint64_t watchedClearedAt = 0;  // structureCounter when the list was cleared
 uint64_t NextStamp() { return ++stampCounter; }
 }  // namespace
 
 uint64_t Transform::structureVersion() { return structureCounter; }
 uint64_t Transform::watchedLocalVersion() { return watchedCounter; }
+const std::vector<Transform*>& Transform::WatchedWrites() { return watchedWrites; }
+bool Transform::WatchedWritesIntact() { return watchedClearedAt == structureCounter; }
+void Transform::ClearWatchedWrites() {
+  watchedWrites.clear();
+  ++watchedRound;
+  watchedClearedAt = structureCounter;
+}
+
+void Transform::NoteWatchedWrite() {
+  if (!watched_) return;
+  ++watchedCounter;
+  if (listedRound_ != watchedRound) {
+    listedRound_ = watchedRound;
+    watchedWrites.push_back(this);
+  }
+}
 void Transform::NoteStructureChanged() { ++structureCounter; }
 
 Transform::Transform() : localVersion_(NextStamp()) { SetReceivesCallbacks(false); }
@@ -40,21 +59,21 @@ void Transform::MarkDirty() {
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
   localVersion_ = NextStamp();
-  if (watched_) ++watchedCounter;
+  if (watched_) NoteWatchedWrite();
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quat q) {
   localRotation_ = q.Normalized();
   localVersion_ = NextStamp();
-  if (watched_) ++watchedCounter;
+  if (watched_) NoteWatchedWrite();
   MarkDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
   localVersion_ = NextStamp();
-  if (watched_) ++watchedCounter;
+  if (watched_) NoteWatchedWrite();
   MarkDirty();
 }
 
@@ -174,7 +193,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
   }
   localVersion_ = NextStamp();
-  if (watched_) ++watchedCounter;
+  if (watched_) NoteWatchedWrite();
   NoteStructureChanged();
   MarkDirty();
   if (Engine::Exists()) Engine::Current().OnHierarchyChanged(*this);

@@ -91,11 +91,24 @@ class Transform final : public Component {
   // changed, an object or a component was added or removed. A cache built by walking trees
   // is stale once this has moved on.
   static uint64_t structureVersion();
-  // Grows whenever the local position, rotation or scale of a watched Transform is set (even
-  // to the same value) or its parent changes. The UI watches its elements' Transforms, so
-  // that a canvas none of whose elements was touched can be passed over.
+  // --- Watched writes, for the UI's passes ---
+  // The UI watches its elements' Transforms, so that it can pass over what nobody touched. A
+  // watched Transform moves watchedLocalVersion() on whenever its local position, rotation or
+  // scale is set (even to the same value), its parent changes or NoteWatchedWrite() is
+  // called (a RectTransform's fields changed), and at the first of these after
+  // ClearWatchedWrites() it is put on the list WatchedWrites() returns.
   static uint64_t watchedLocalVersion();
-  void WatchLocalWrites() { watched_ = true; }
+  void WatchLocalWrites(uint64_t tag) {
+    watched_ = true;
+    watchTag_ = tag;
+  }
+  uint64_t watchTag() const { return watchTag_; }  // the watcher's, as given
+  void NoteWatchedWrite();
+  // The list is read only while WatchedWritesIntact(): no tree changed shape since it was
+  // cleared, so no Transform on it can have been freed. Otherwise it may hold freed ones.
+  static const std::vector<Transform*>& WatchedWrites();
+  static bool WatchedWritesIntact();
+  static void ClearWatchedWrites();
 
  private:
   friend class Engine;
@@ -112,7 +125,9 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_;
   mutable bool dirty_ = true;
-  bool watched_ = false;  // writes move watchedLocalVersion() on; a copy starts unwatched
+  bool watched_ = false;  // a copy starts unwatched
+  uint64_t watchTag_ = 0;
+  uint64_t listedRound_ = 0;  // the round of WatchedWrites() it was put on
   mutable uint64_t worldStamp_ = 0;
   mutable Mat4 inverse_;
   mutable uint64_t inverseStamp_ = 0;  // the worldStamp_ inverse_ was worked out at; 0: none yet

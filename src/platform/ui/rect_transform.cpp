@@ -3,6 +3,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/log.h"
@@ -88,6 +89,13 @@ UiPlacement RectTransform::placement() const {
 }
 
 UiRect RectTransform::rect() const { return placement().rect; }
+
+void RectTransform::Write(Vec2& field, Vec2 value) {
+  if (std::memcmp(&field, &value, sizeof value) == 0) return;
+  field = value;
+  ++layoutCounter_;
+  if (watched_.on) transform().NoteWatchedWrite();
+}
 
 void RectTransform::SetOffsetMin(Vec2 value) {
   const Vec2 shift = value - offsetMin();

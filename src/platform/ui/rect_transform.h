@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/math/vec.h"
 #include "platform/scene/component.h"
@@ -138,13 +137,20 @@ class RectTransform final : public Component {
   // Placement of the layout parent, and whether the Transform's parent is that object.
   UiPlacement ParentPlacement(bool* directChild) const;
 
-  static void Write(Vec2& field, Vec2 value) {
-    if (std::memcmp(&field, &value, sizeof value) != 0) {
-      field = value;
-      ++layoutCounter_;
-    }
-  }
+  // Sets a layout field; a new value (bit for bit) moves layoutVersion() on and, once the UI
+  // watches the element, notes the write on its Transform.
+  void Write(Vec2& field, Vec2 value);
   static inline uint64_t layoutCounter_ = 0;
+  // Set by the UI once the element is in a canvas plan (its Transform is watched too); a copy
+  // starts unwatched.
+  struct WatchFlag {
+    bool on = false;
+    WatchFlag() = default;
+    WatchFlag(const WatchFlag&) {}
+    WatchFlag& operator=(const WatchFlag&) { return *this; }
+  };
+  WatchFlag watched_;
+  friend class UiSystem;
 
   Vec2 anchoredPosition_;
   Vec2 sizeDelta_;

@@ -327,6 +327,7 @@ bool UiSystem::Click(Button& button) {
 // Mirrors the layout into the Transforms below each canvas, inactive objects included, so
 // that a hidden element reads its right world position the moment it is shown.
 void UiSystem::SyncTransforms() {
+  ++syncRound_;
   std::vector<Canvas*>& canvases = canvasScratch_;
   SortedCanvases(canvases);
   for (Canvas* canvas : canvases) {
@@ -335,6 +336,9 @@ void UiSystem::SyncTransforms() {
     SyncCanvasTransform(*canvas, scale);
     PlanOf(*canvas, true, &scale);
   }
+  // The writes of these passes are their own (each writes its canvas's elements only); a plan
+  // synced in this round reads the writes after it on the list in the next.
+  Transform::ClearWatchedWrites();
 }
 
 // ---------------------------------------------------------------------------
@@ -362,6 +366,8 @@ void UiSystem::BuildPlan(CanvasPlan& plan) const {
   plan.known = false;
   plan.indirect = false;
   plan.settled = CanvasPlan::kNone;
+  plan.serial = ++planSerial_;
+  plan.subtreeEnd.clear();
   struct Walk {
     CanvasPlan& plan;
     void Run(GameObject& object, int layoutParent, bool direct) {
@@ -371,7 +377,8 @@ void UiSystem::BuildPlan(CanvasPlan& plan) const {
       o.graphic = object.GetComponent<Graphic>();
       int childLayout = layoutParent;
       if (RectTransform* rect = object.GetComponent<RectTransform>()) {
-        object.transform().WatchLocalWrites();
+        object.transform().WatchLocalWrites(uint64_t{plan.serial} << 32 | plan.elements.size());
+        rect->watched_.on = true;
         plan.indirect = plan.indirect || !direct;
         PlanElement e;
         e.rect = rect;
@@ -381,11 +388,13 @@ void UiSystem::BuildPlan(CanvasPlan& plan) const {
         o.element = static_cast<int>(plan.elements.size());
         childLayout = o.element;
         plan.elements.push_back(e);
+        plan.subtreeEnd.push_back(0);
       }
       plan.objects.push_back(o);
       const bool childrenDirect = o.element >= 0;
       for (Transform* child : object.transform().children()) Run(child->gameObject(), childLayout, childrenDirect);
       plan.objects[index].end = plan.objects.size();
+      if (o.element >= 0) plan.subtreeEnd[static_cast<size_t>(o.element)] = static_cast<uint32_t>(plan.elements.size());
     }
   };
   GameObject& root = plan.canvas->gameObject();
@@ -419,14 +428,16 @@ void UiSystem::RefreshPlan(CanvasPlan& plan, bool sync, const float* scale) cons
     plan.canvasStamp = stamp;
   }
   const CanvasPlan::Settled wanted = sync ? CanvasPlan::kSynced : CanvasPlan::kPlaced;
-  if (plan.settled >= wanted && !plan.indirect && plan.settledCanvasStamp == stamp &&
-      plan.settledLayout == RectTransform::layoutVersion() && plan.settledLocal == Transform::watchedLocalVersion()) {
-    return;
-  }
+  const bool settled = plan.settled >= wanted && !plan.indirect && plan.settledCanvasStamp == stamp &&
+                       plan.settledLayout == RectTransform::layoutVersion() &&
+                       plan.settledLocal == Transform::watchedLocalVersion();
+  const bool syncedLastRound = plan.syncRound + 1 == syncRound_;
+  if (sync) plan.syncRound = syncRound_;
+  if (settled) return;
   if (sync) {
-    RefreshElements<true>(plan);
+    if (!syncedLastRound || !SyncWritten(plan, stamp)) RefreshElements<true>(plan, 0, plan.elements.size());
   } else {
-    RefreshElements<false>(plan);
+    RefreshElements<false>(plan, 0, plan.elements.size());
   }
   // Taken after the pass, which writes Transforms and takes moved ones in itself.
   plan.settled = wanted;
@@ -435,8 +446,37 @@ void UiSystem::RefreshPlan(CanvasPlan& plan, bool sync, const float* scale) cons
   plan.settledCanvasStamp = stamp;
 }
 
+bool UiSystem::SyncWritten(CanvasPlan& plan, uint64_t canvasStamp) const {
+  // The last pass was a sync pass of the last round, at this canvas placement and in this
+  // tree, and since then nothing freed anything: then the elements whose fields or Transform
+  // were written are on the list, and only their subtrees can read other inputs (a parent's
+  // placement) than the pass left them with.
+  if (plan.settled != CanvasPlan::kSynced || plan.indirect || plan.settledCanvasStamp != canvasStamp ||
+      !Transform::WatchedWritesIntact()) {
+    return false;
+  }
+  std::vector<uint32_t>& written = writtenScratch_;
+  written.clear();
+  for (const Transform* t : Transform::WatchedWrites()) {
+    // The tag: the plan's serial and the element's place in it (checked all the same).
+    const uint64_t tag = t->watchTag();
+    const size_t i = static_cast<uint32_t>(tag);
+    if (tag >> 32 == plan.serial && i < plan.elements.size() && plan.elements[i].transform == t) {
+      written.push_back(static_cast<uint32_t>(i));
+    }
+  }
+  std::sort(written.begin(), written.end());
+  size_t done = 0;
+  for (uint32_t i : written) {
+    if (i < done) continue;  // inside a subtree already passed over
+    done = plan.subtreeEnd[i];
+    RefreshElements<true>(plan, i, done);
+  }
+  return true;
+}
+
 template <bool kSync>
-void UiSystem::RefreshElements(CanvasPlan& plan) const {
+void UiSystem::RefreshElements(CanvasPlan& plan, size_t begin, size_t end) const {
   // Unchanged inputs leave an element as it is: with a sync, only once SyncTransform has run
   // on those inputs and the element is a direct child.
   constexpr uint8_t kSkip = kSync ? PlanElement::kKnown | PlanElement::kSynced | PlanElement::kDirect
@@ -446,8 +486,8 @@ void UiSystem::RefreshElements(CanvasPlan& plan) const {
   PlanElement* elements = plan.elements.data();
   UiPlacement* placements = plan.placements.data();
   uint64_t* serials = plan.serials.data();
-  const size_t count = plan.elements.size();
-  for (size_t i = 0; i < count; ++i) {
+  const size_t count = end;
+  for (size_t i = begin; i < count; ++i) {
     PlanElement& e = elements[i];
     // The elements' own objects lie all over the heap and a pass touches little else: ask for
     // the next ones' while this one is compared.

@@ -153,14 +153,24 @@ class UiSystem final : public EngineSystem {
     uint64_t settledLayout = 0;
     uint64_t settledLocal = 0;
     uint64_t settledCanvasStamp = 0;
+    // By element: one past the last element of its subtree (elements are in pre-order).
+    std::vector<uint32_t> subtreeEnd;
+    // This plan among all built (the watch tag of its elements' Transforms), and the
+    // SyncTransforms round of its last sync pass.
+    uint32_t serial = 0;
+    uint64_t syncRound = 0;
   };
   // The canvas's plan with every placement current; with `sync`, the Transforms written too.
   // `scale`: the canvas's ScaleFactorInUse(), when the caller has just asked for it.
   CanvasPlan& PlanOf(Canvas& canvas, bool sync, const float* scale = nullptr) const;
   void BuildPlan(CanvasPlan& plan) const;
   void RefreshPlan(CanvasPlan& plan, bool sync, const float* scale) const;
+  // Works elements [begin, end) out again where an input moved.
   template <bool kSync>
-  void RefreshElements(CanvasPlan& plan) const;
+  void RefreshElements(CanvasPlan& plan, size_t begin, size_t end) const;
+  // A sync pass over the subtrees of the elements whose Transform or fields were written
+  // since the last round, when that is known to be all that changed; false otherwise.
+  bool SyncWritten(CanvasPlan& plan, uint64_t canvasStamp) const;
   // The plan's drawables, worked out again only after the plan was rebuilt or something was
   // switched on or off.
   const std::vector<CanvasPlan::Drawable>& Drawables(CanvasPlan& plan) const;
@@ -173,6 +183,9 @@ class UiSystem final : public EngineSystem {
   uint64_t canvasSerial_ = 0;
   mutable std::vector<CanvasPlan> plans_;
   mutable uint64_t placementSerial_ = 0;
+  mutable uint32_t planSerial_ = 0;
+  uint64_t syncRound_ = 0;  // SyncTransforms calls so far
+  mutable std::vector<uint32_t> writtenScratch_;
   mutable std::vector<Canvas*> canvasScratch_;
   PointerState pointer_;
   bool pointerOverUI_ = false;

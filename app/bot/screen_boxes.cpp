@@ -2,8 +2,10 @@
 #include "app/bot/screen_boxes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "content/scene/spray_stand.h"
 #include "game/decorating/air_prush.h"
 #include "game/decorating/coloring_first_step.h"
 #include "game/decorating/decoration_step_manager.h"
@@ -136,6 +138,16 @@ std::vector<NamedBox> StepObjects() {
         return objects;
       }
       objects.push_back({"covered egg", ScreenBoxOfObject(egg.gameObject())});
+      // The stand under it, once up: its foot on the table (the bottom tenth of it), where it
+      // shows at all (a view close in on the egg has the stand run off the bottom edge).
+      if (GameObject* stand = Engine::Current().Find("SprayStand")) {
+        const content::SprayStand* lift = stand->GetComponent<content::SprayStand>();
+        ScreenBox foot = ScreenBoxOfObject(*stand);
+        if (lift != nullptr && !foot.empty() && std::fabs(stand->transform().position().y - lift->raisedY) < 0.01f) {
+          foot.y1 = foot.y0 + 0.1f * (foot.y1 - foot.y0);
+          if (foot.y1 > 0) objects.push_back({"spray stand's foot", foot});
+        }
+      }
       if (s->sprayStarted && s->sprayHolder) {
         objects.push_back({"spray gun", ScreenBoxOfObject(s->sprayHolder->gameObject())});
       }

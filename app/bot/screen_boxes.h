@@ -46,9 +46,9 @@ std::vector<NamedBox> HudBoxes();
 
 // The objects the current moment of the level is about, when it is at rest: the pots and
 // the egg (and the mold set once it has arrived) while colouring; the egg with the waiting
-// cover group, then the covered egg (and the gun while it sprays); the egg and both ends of
-// the decoration's sweep; the door and the customer once the egg is in the customer's hand.
-// Empty while things are on their way.
+// cover group, then the covered egg with its stand's foot where that shows (and the gun while
+// it sprays); the egg and both ends of the decoration's sweep; the door and the customer once
+// the egg is in the customer's hand. Empty while things are on their way.
 std::vector<NamedBox> StepObjects();
 
 }  // namespace egg::headless

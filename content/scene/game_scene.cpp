@@ -43,6 +43,7 @@
 #include "game/progress/level_manager.h"
 #include "platform/ads/ad_config.h"
 #include "platform/ads/ad_sdk.h"
+#include "platform/ads/local_test_ad_screens.h"
 #include "platform/core/log.h"
 #include "platform/camera/camera.h"
 #include "platform/physics/collider.h"
@@ -569,15 +570,6 @@ UIManager& AuthorHud(GameObject& canvas, const HudSprites& s) {
   GameObject& arrows = UiElement(inGame, "BottomArrows", {{0.5f, 0}, {0, 120}, {600, 120}});
   arrows.SetActive(false);
   ui.bottomArrows = arrows;
-  // The second hand: an empty holder that the HUD shows; its hand sweeps left and right.
-  GameObject& secondHolder = UiElement(inGame, "SecondHand", {{0.5f, 0.5f}, {0, 0}, {140, 140}});
-  GameObject& secondHand = UiElement(secondHolder, "SecondHintHand", {{0.5f, 0.5f}, {0, 0}, {140, 140}});
-  Image& secondImage = UiImage(secondHand, "SecondHandImage", {{0.5f, 0.5f}, {25, -50}, {140, 140}}, s.hand, Color::Clear());
-  secondImage.raycastTarget = false;
-  secondHand.AddComponent<SecondHintImage>([&](SecondHintImage& h) { h.targetImgRect = secondImage; });
-  secondHolder.SetActive(false);
-  ui.secondHandHolder = secondHolder;
-
   // The reference picture, top left under the settings button, on a card with a magnifier
   // that says a tap enlarges it; authored after the other labels so that it grows over them
   // (from its top-left corner) rather than under them.
@@ -600,8 +592,20 @@ UIManager& AuthorHud(GameObject& canvas, const HudSprites& s) {
     u.group = referenceGroup;
   });
 
-  // The tutorial hand, last so that it draws over the Next button; it never takes a tap.
-  GameObject& hand = UiElement(inGame, "SwipeHintHand", {{0.5f, 0.5f}, {0, 0}, {160, 160}});
+  // The hands, last so that they draw over the Next button, in a frame that BannerFit lifts
+  // with the 3D picture (their sweeps are laid out from its middle). They never take a tap.
+  GameObject& hintFrame = UiStretched(inGame, "HintFrame");
+  // The second hand: an empty holder that the HUD shows; its hand sweeps left and right.
+  GameObject& secondHolder = UiElement(hintFrame, "SecondHand", {{0.5f, 0.5f}, {0, 0}, {140, 140}});
+  GameObject& secondHand = UiElement(secondHolder, "SecondHintHand", {{0.5f, 0.5f}, {0, 0}, {140, 140}});
+  Image& secondImage = UiImage(secondHand, "SecondHandImage", {{0.5f, 0.5f}, {25, -50}, {140, 140}}, s.hand, Color::Clear());
+  secondImage.raycastTarget = false;
+  secondHand.AddComponent<SecondHintImage>([&](SecondHintImage& h) { h.targetImgRect = secondImage; });
+  secondHolder.SetActive(false);
+  ui.secondHandHolder = secondHolder;
+
+  // The tutorial hand.
+  GameObject& hand = UiElement(hintFrame, "SwipeHintHand", {{0.5f, 0.5f}, {0, 0}, {160, 160}});
   CanvasGroup& handGroup = hand.AddComponent<CanvasGroup>([](CanvasGroup& g) {
     g.blocksRaycasts = false;
     g.interactable = false;
@@ -716,6 +720,15 @@ void AuthorGameScene() {
     // Landscape: the win panel and Next go to the right, clear of the customer and the pots.
     if (ui.winPanel) f.placements.push_back({ui.winPanel->gameObject().GetComponent<RectTransform>(), {1, 0.5f}, {-450, 0}, {}, {}});
     if (ui.nextButton) f.placements.push_back({ui.nextButton->GetComponent<RectTransform>(), {1, 0}, {-440, 260}, {}, {}});
+    // The prompt goes up into the top bar, left of the level caption: a short landscape view
+    // shows the egg large in the middle, up to where the prompt would hang.
+    if (ui.matchText) f.placements.push_back({ui.matchText->GetComponent<RectTransform>(), {0.5f, 1}, {-720, -110}, {}, {}});
+  });
+  camera.gameObject().AddComponent<BannerFit>([&](BannerFit& f) {
+    f.camera = camera;
+    f.canvas = canvas.GetComponent<Canvas>();
+    if (GameObject* frame = Engine::Current().Find("HintFrame")) f.hintFrame = frame->GetComponent<RectTransform>();
+    f.bannerHeight = LocalTestAdScreens::kBannerHeight;
   });
   AuthorShareStage(camera);
   AuthorSceneEffects(canvas, camera, *steps.decoration);

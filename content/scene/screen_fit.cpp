@@ -2,6 +2,7 @@
 // scaler's reference by the screen's orientation.
 #include "content/scene/screen_fit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/decorating/spray_second_step.h"
@@ -41,6 +42,21 @@ void StepFraming::LateUpdate() {
     zoomed_ = true;
     if (camera != nullptr) NarrowTo(*camera, coveredMaxHorizontalFieldOfView, coveredZoomSeconds);
   }
+}
+
+void BannerFit::Apply() {
+  const Engine& engine = Engine::Current();
+  const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
+  if (!(w > 0 && h > 0)) return;
+  const float strip = bannerHeight * std::min(w / 1080, h / 1920);
+  if (Camera* c = camera.get(); c != nullptr && (c->lensShift.x != 0 || c->lensShift.y != strip / h)) {
+    c->lensShift = {0, strip / h};
+  }
+  const Canvas* hud = canvas.get();
+  RectTransform* frame = hintFrame.get();
+  if (hud == nullptr || frame == nullptr || !(hud->ScaleFactorInUse() > 0)) return;
+  const Vec2 lifted{0, strip / hud->ScaleFactorInUse()};
+  frame->SetAnchoredPosition(lifted);
 }
 
 void HudScaleFit::Start() {

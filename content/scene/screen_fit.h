@@ -1,9 +1,9 @@
 // Fitting the game to the screen's shape: StepFraming turns the main camera for the spray
 // step once the stage machine opens it, and closes in on the covered egg on a landscape
 // screen (layout.h has the angles and why; the other steps keep the camera as the level and
-// its finale set it), and HudScaleFit lets the HUD grow on a landscape screen, where the
-// portrait layout would shrink to a fifth; SafeAreaFit keeps the HUD out of a phone's notch
-// and rounded corners.
+// its finale set it); BannerFit lifts the picture clear of the ad banner's strip; HudScaleFit
+// lets the HUD grow on a landscape screen, where the portrait layout would shrink to a fifth;
+// SafeAreaFit keeps the HUD out of a phone's notch and rounded corners.
 #pragma once
 
 #include <vector>
@@ -44,6 +44,26 @@ class StepFraming : public Component {
   void NarrowTo(Camera& camera, float degrees, float seconds);
   bool turned_ = false;
   bool zoomed_ = false;
+};
+
+// On the main camera: the 3D picture is lifted by the ad banner's strip along the bottom of
+// the screen (the camera's lens shift), so that the scene's lower edge meets the banner's top
+// and nothing the player works on stands behind the banner. The hint frame, from whose middle
+// the tutorial hand's sweeps are laid out, is lifted alike, so the sweeps stay on the objects.
+// Every frame, since the screen may change its size.
+class BannerFit : public Component {
+  EGG_COMPONENT(BannerFit)
+
+  Ref<Camera> camera;
+  Ref<Canvas> canvas;            // the HUD's: its scale turns pixels into canvas units
+  Ref<RectTransform> hintFrame;  // stretched over the HUD; design-time
+  float bannerHeight = 150;      // canvas units of the ad screens' 1080 × 1920 layout, kept in view
+
+  void Awake() override { Apply(); }
+  void Update() override { Apply(); }
+
+ private:
+  void Apply();
 };
 
 // On the canvas's object: the scaler's reference is the portrait layout on a portrait screen

@@ -97,7 +97,13 @@ float Camera::aspect() const {
 
 Mat4 Camera::projectionMatrix() const {
   Lens l = lens();
-  return Mat4::Perspective(l.fovDegrees, aspect(), l.nearPlane, l.farPlane);
+  Mat4 m = Mat4::Perspective(l.fovDegrees, aspect(), l.nearPlane, l.farPlane);
+  // x and y in clip space move by twice the shift times w: the picture by the shift.
+  for (int c = 0; c < 4; ++c) {
+    m.m[c][0] += 2 * lensShift.x * m.m[c][3];
+    m.m[c][1] += 2 * lensShift.y * m.m[c][3];
+  }
+  return m;
 }
 
 Mat4 Camera::worldToCameraMatrix() const {
@@ -117,7 +123,8 @@ Mat4 Camera::cameraToWorldMatrix() const {
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
   Lens l = lens();
   float z = viewport.z;
-  Vec3 view{(viewport.x * 2 - 1) * z * l.tanHalfFov * aspect(), (viewport.y * 2 - 1) * z * l.tanHalfFov, z};
+  const float x = viewport.x - lensShift.x, y = viewport.y - lensShift.y;
+  Vec3 view{(x * 2 - 1) * z * l.tanHalfFov * aspect(), (y * 2 - 1) * z * l.tanHalfFov, z};
   return transform().position() + transform().rotation().Normalized() * view;
 }
 
@@ -126,7 +133,8 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
   Vec3 view = transform().rotation().Normalized().Inverse() * (world - transform().position());
   // A point in the camera's own plane has no image; nudge it so the division stays finite.
   float z = std::fabs(view.z) < 1e-7f ? (view.z < 0 ? -1e-7f : 1e-7f) : view.z;
-  return {(view.x / (z * l.tanHalfFov * aspect()) + 1) * 0.5f, (view.y / (z * l.tanHalfFov) + 1) * 0.5f, view.z};
+  return {(view.x / (z * l.tanHalfFov * aspect()) + 1) * 0.5f + lensShift.x,
+          (view.y / (z * l.tanHalfFov) + 1) * 0.5f + lensShift.y, view.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {

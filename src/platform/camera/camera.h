@@ -31,6 +31,11 @@ class Camera final : public Component {
   // narrow that fieldOfView would show less across, the vertical angle in use grows until
   // the view is this wide; fieldOfView itself is left as it is.
   float minHorizontalFieldOfView = 0;
+  // Moves the picture across the screen without turning the camera, as a fraction of the
+  // screen (x right, y up): the camera's axis is drawn at (0.5 + x, 0.5 + y) of the screen,
+  // and what lay beyond the view's edge on the other side comes into sight. The screen
+  // conversions and the projection matrix agree on it. Zero: the axis at the middle.
+  Vec2 lensShift;
   float nearClipPlane = 0.3f;  // world units in front of the camera, above 0
   float farClipPlane = 1000;   // world units in front of the camera, beyond nearClipPlane
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};  // what the renderer clears to

@@ -122,6 +122,7 @@ Mat4 Canvas::worldFromScreen() const {
       SameBits(cache.fieldOfView, camera.fieldOfView) &&
       SameBits(cache.minHorizontalFieldOfView, camera.minHorizontalFieldOfView) && SameBits(cache.nearClipPlane, camera.nearClipPlane) &&
       SameBits(cache.farClipPlane, camera.farClipPlane) && SameBits(cache.planeDistance, distance) &&
+      SameBits(cache.lensShift.x, camera.lensShift.x) && SameBits(cache.lensShift.y, camera.lensShift.y) &&
       cache.width == engine.screenWidth() && cache.height == engine.screenHeight()) {
     return cache.worldFromScreen;
   }
@@ -139,7 +140,7 @@ Mat4 Canvas::worldFromScreen() const {
     m.m[c][2] = columns[c].z;
   }
   cache = {&camera, cameraWorld, camera.fieldOfView, camera.nearClipPlane, camera.farClipPlane, distance,
-           camera.minHorizontalFieldOfView, engine.screenWidth(), engine.screenHeight(), m, true};
+           camera.minHorizontalFieldOfView, camera.lensShift, engine.screenWidth(), engine.screenHeight(), m, true};
   return m;
 }
 

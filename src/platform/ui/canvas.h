@@ -93,6 +93,7 @@ class Canvas final : public Component {
     uint64_t cameraWorld = 0;  // the camera Transform's worldVersion()
     float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, planeDistance = 0;
     float minHorizontalFieldOfView = 0;
+    Vec2 lensShift;
     int width = 0, height = 0;  // screen pixels
     Mat4 worldFromScreen;
     bool valid = false;

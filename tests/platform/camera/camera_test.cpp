@@ -158,6 +158,43 @@ TEST_F(CameraTest, MinHorizontalFieldOfViewWidensTheViewOnNarrowScreensOnly) {
   }
 }
 
+// A lens shift moves the whole picture by a fraction of the screen and nothing else: every
+// point lands that many pixels over, the conversions still round-trip, the renderer's matrix
+// agrees with them, and a tap where a point is drawn still reaches it.
+TEST_F(CameraTest, ALensShiftMovesThePictureAndEveryConversionAgrees) {
+  struct Case {
+    int width, height;
+    Vec2 shift;
+  };
+  const Case cases[] = {
+      {1080, 1920, {0, 0.078125f}},  // up by a banner 150 pixels high
+      {360, 800, {0, 0.0625f}},
+      {844, 390, {-0.1f, 0.2f}},
+      {1080, 1920, {0.25f, -0.3f}},
+  };
+  const Vec3 points[] = {FromView({0, 0, 7}), FromView({1.5f, -2, 9}), FromView({-3, 4, 20})};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " shifted " + std::to_string(c.shift.x) +
+                 ", " + std::to_string(c.shift.y));
+    engine.SetScreenSize(c.width, c.height);
+    const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+    for (const Vec3& p : points) {
+      camera->lensShift = {};
+      const Vec3 centred = camera->WorldToScreenPoint(p);
+      camera->lensShift = c.shift;
+      const Vec3 s = camera->WorldToScreenPoint(p);
+      EXPECT_TRUE(Near(s, {centred.x + c.shift.x * w, centred.y + c.shift.y * h, centred.z}, 1e-2f));
+      EXPECT_TRUE(Near(camera->ScreenToWorldPoint(s), p, 1e-3f));
+      const Vec3 view = camera->worldToCameraMatrix().MultiplyPoint(p);
+      const Vec4 clip = camera->projectionMatrix().Multiply({view.x, view.y, view.z, 1});
+      EXPECT_NEAR((clip.x / clip.w + 1) * 0.5f * w, s.x, 1e-2f);
+      EXPECT_NEAR((clip.y / clip.w + 1) * 0.5f * h, s.y, 1e-2f);
+      const Ray ray = camera->ScreenPointToRay(s);
+      EXPECT_GT(Dot((p - ray.origin).Normalized(), ray.direction), 1 - 1e-6f) << "the tap ray passes through the point";
+    }
+  }
+}
+
 TEST_F(CameraTest, MainIsTheFirstActiveEnabledCameraTaggedMainCamera) {
   EXPECT_EQ(Camera::main(), camera);
   GameObject& other = engine.CreateGameObject("other");

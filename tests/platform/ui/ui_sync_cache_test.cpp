@@ -158,6 +158,7 @@ void UiSyncCacheTest::MakeEveryKindOfChange() {
          camera->transform().SetEulerAngles({10, -15, 0});
        }},
       {"the camera's field of view", [&] { camera->fieldOfView = 40; }},
+      {"the camera's lens shift", [&] { camera->lensShift = {0.05f, 0.08f}; }},
       {"the plane distance", [&] { world->planeDistance = 2; }},
       {"a canvas switched off and on", [&] {
          world->SetEnabled(false);

@@ -42,9 +42,9 @@ inline constexpr Vec3 kWaitPos{0, 3.6f, -5};       // where the egg waits betwee
 inline constexpr Vec3 kPotRow{0, 1.8f, -2.5f};     // the pots' holder; the pot rims are at its height
 inline constexpr float kPotSpacing = 1.6f;         // between pot centres
 inline constexpr int kPotCount = 4;
-// The mold set arrives from x 16 to x 0 at this height and depth (molds 1.5 to either side);
-// it waits beyond the edge of even a landscape view.
-inline constexpr Vec3 kMoldSetStart{16, 3.6f, -5};
+// The mold set arrives from x 19 to x 0 at this height and depth (molds 1.5 to either side);
+// it waits beyond the edge of even a 21:9 landscape view (at x 16 its rim showed at 844 × 390).
+inline constexpr Vec3 kMoldSetStart{19, 3.6f, -5};
 
 // Spray: the cover group waits off to the side at the egg's height after colouring, and the
 // gun beyond the other side, both out of even a landscape view (the framing test checks it).

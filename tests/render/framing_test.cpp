@@ -364,6 +364,7 @@ TEST_P(FramingTest, EveryStepOfLevelOneIsInViewAndClearOfTheHud) {
     Draw("1_colouring");
     ExpectFramed("colouring", objects);
     sprayPropsWait("colouring");
+    outOfView("colouring", {{"mold set waiting for the first dip", ScreenBoxOfObject(*colouring.moldHolder)}});
   }
 
   // The hint hand reads against the pot it points at: at the top of a flash, a good part of

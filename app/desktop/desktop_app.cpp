@@ -260,14 +260,13 @@ void DesktopApp::DrawFirstFrameWithLooksAhead(double elapsed) {
   // While the workers draw them the window's own context is idle: it draws the reference
   // pictures meanwhile, a few steps at a time (their looks are built there, where they are
   // needed, instead of in a frame after the first), and starts no step once the looks are
-  // drawn. When the first looks drawn took no time, the shader cache had them, and most
-  // likely has the rest: the frame is drawn at once.
+  // drawn. When the first look drawn took no time, the shader cache had it, and most likely
+  // has the rest: the frame is drawn at once.
   const int ticket = lookWarmer_->Add(firstLooks);
   const Clock::time_point giveUp =
       Clock::now() + std::chrono::milliseconds(static_cast<int>(kMostSecondsForFirstLooks * 1000));
-  const int enough = std::min(3, static_cast<int>(firstLooks.size()));
-  const auto ready = [this, ticket, enough] {
-    return lookWarmer_->Reached(ticket) || (lookWarmer_->builtLooks() == 0 && lookWarmer_->cachedLooks() >= enough);
+  const auto ready = [this, ticket] {
+    return lookWarmer_->Reached(ticket) || (lookWarmer_->builtLooks() == 0 && lookWarmer_->cachedLooks() > 0);
   };
   const int looks = static_cast<int>(firstLooks.size());
   const int drawnBefore = lookWarmer_->looksDrawn();

@@ -1,6 +1,8 @@
 // Reading a draw's look from the GL state, and drawing looks again in another context.
 #include "platform/gl/gl_look.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -18,6 +20,14 @@ namespace egg {
 namespace {
 
 GlLookRecorder* activeRecorder = nullptr;
+
+// Processor time of the calling thread: a draw's time unaffected by other processes (the
+// driver builds a look's code on the thread that draws).
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 #if EGG_GL_LOOKS
 GLint Integer(GLenum what) {
@@ -285,7 +295,7 @@ void GlDrawArrays(GLenum mode, GLint first, GLsizei count) {
   glDrawArrays(mode, first, count);
 }
 
-int ReplayLooks(const std::vector<GlLook>& looks) {
+int ReplayLooks(const std::vector<GlLook>& looks, std::vector<double>* drawSeconds) {
   constexpr GLsizei kSize = 16;  // pixels of each target
   std::map<const GlProgram::Sources*, GLuint> programs;
   std::vector<GLuint> textures, framebuffers, renderbuffers, buffers, arrays;
@@ -421,12 +431,17 @@ int ReplayLooks(const std::vector<GlLook>& looks) {
     glCullFace(static_cast<GLenum>(look.cullFace));
     glFrontFace(static_cast<GLenum>(look.frontFace));
 
+    glFinish();  // what came before (uploads, the program) out of the draw's time
+    const double start = ThreadSeconds();
     if (look.indexType != 0) {
       glDrawElements(look.mode, 3, GL_UNSIGNED_INT, nullptr);
     } else {
       glDrawArrays(look.mode, 0, 3);
     }
-    glFinish();  // the driver builds the look's code here, if not before
+    glFinish();  // the driver builds the look's code here
+    if (drawSeconds != nullptr) {
+      drawSeconds->push_back(ThreadSeconds() - start);
+    }
     ++drawn;
     glBindVertexArray(0);
   }

@@ -105,7 +105,10 @@ GlLookTarget GlPictureTarget();
 
 // Draws each look once, in the context current on this thread, into a 16 × 16 target of the
 // look's formats (the default framebuffer for the window's looks), then waits for the GPU.
-// Returns how many were drawn; a look whose program does not build is skipped.
-int ReplayLooks(const std::vector<GlLook>& looks);
+// Returns how many were drawn; a look whose program does not build is skipped. With
+// `drawSeconds`, the calling thread's processor time in each look's draw and wait (its
+// program's build left out): a millisecond or two when the driver's shader cache had the
+// look's code, 30 ms and more when it built it.
+int ReplayLooks(const std::vector<GlLook>& looks, std::vector<double>* drawSeconds = nullptr);
 
 }  // namespace egg

@@ -82,11 +82,10 @@ void GlfwLookWarmer::Run(Worker& worker) {
     std::vector<GlLook> one{std::move(queue_.front().second)};
     queue_.pop_front();
     guard.unlock();
-    const auto start = std::chrono::steady_clock::now();
-    const int drawn = ReplayLooks(one);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<double> seconds;
+    const int drawn = ReplayLooks(one, &seconds);
     guard.lock();
-    if (drawn > 0) ++(seconds < kCachedLookSeconds ? cached_ : built_);
+    if (drawn > 0 && !seconds.empty()) ++(seconds.front() < kCachedLookSeconds ? cached_ : built_);
     unfinished_.erase(place);
     drawn_ += drawn;
     changed_.notify_all();

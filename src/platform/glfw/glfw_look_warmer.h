@@ -41,9 +41,9 @@ class GlfwLookWarmer {
   // Waits until `ticket` is reached or `seconds` have passed; true when reached.
   bool WaitFor(int ticket, double seconds);
   int looksDrawn() const { return drawn_.load(); }
-  // Looks drawn in less than kCachedLookSeconds (the shader cache had their code: a build
-  // takes 30 ms and more) and the others.
-  static constexpr double kCachedLookSeconds = 0.015;
+  // Looks whose draw took the worker less than kCachedLookSeconds of processor time (the
+  // shader cache had their code: a build takes 30 ms and more), and the others.
+  static constexpr double kCachedLookSeconds = 0.01;
   int cachedLooks() const;
   int builtLooks() const;
 

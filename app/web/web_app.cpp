@@ -34,6 +34,19 @@ EM_JS(double, egg_web_first_frame, (), {
   return now;
 });
 
+// The GPU's own name, which WebGL's RENDERER string hides (WEBGL_debug_renderer_info), into
+// `out`; "" when the browser does not tell.
+EM_JS(void, egg_web_gpu_name, (char* out, int size), {
+  var name = "";
+  try {
+    var gl = GL.currentContext && GL.currentContext.GLctx;
+    var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    if (info) name = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || "");
+  } catch (e) {
+  }
+  stringToUTF8(name, out, size);
+});
+
 // A phone may take the GPU from a page in the background. Taking the event lets the
 // browser give the context back, and the renderer then builds its GL objects again.
 // The page's safe-area margins (a notch, rounded corners, the home indicator) in CSS pixels,
@@ -112,6 +125,16 @@ WebApp::WebApp(const WebAppDesc& desc) : desc_(desc), logScope_(log_) {
       Debug::LogWarning("web: the renderer did not start; the game runs but draws nothing");
     }
     renderer_->fenceFrames = true;
+    // A GPU drawn by the CPU (a browser without a usable GPU) pays for every pixel: the 3D
+    // at half the drawing buffer's size, stretched over it; the HUD stays sharp at full size.
+    // A phone's GPU draws it all at full size.
+    char gpu[256] = {};
+    egg_web_gpu_name(gpu, static_cast<int>(sizeof gpu));
+    if (renderer_->initialized() && GlRenderer::IsSoftwareRasterizer(gpu)) {
+      renderer_->renderScale = kSoftwareRenderScale;
+      Debug::Log(std::string("web: the GPU is drawn in software (") + gpu + "); the 3D at " +
+                 std::to_string(static_cast<int>(kSoftwareRenderScale * 100)) + " % of the drawing buffer");
+    }
     emscripten_set_webglcontextlost_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextRestored);
     return true;
@@ -228,14 +251,21 @@ bool WebApp::WorkAfterFrame() {
   if (framesShown_ == 0 || contextLost_ || !renderer_->initialized()) return true;
   // First the shader programs the first frame did not need: all handed to the driver at
   // once, then asked about (each question to WebGL waits until the GPU process has done
-  // every command sent before it) only once the GPU has drawn the last frame. Until then no
-  // frame is drawn, so that it catches up; the game goes on.
+  // every command sent before it) only once the GPU has drawn the last frame, a few a frame.
+  // Until then no frame is drawn, so that it catches up; the game goes on.
   if (!programsStarted_) {
     programsStarted_ = true;
     if (renderer_->StartProgramBuilds() > 0) return true;
   }
   if (renderer_->programBuildsPending() > 0) {
-    if (!renderer_->GpuCaughtUp()) return false;
+    // Caught up at the frame before as well, and nothing drawn since: by then the browser
+    // has also shown that frame, which takes the GPU process a while of its own.
+    if (!renderer_->GpuCaughtUp()) {
+      caughtUpFrames_ = 0;
+      return false;
+    }
+    if (++caughtUpFrames_ < 2) return false;
+    caughtUpFrames_ = 0;
     renderer_->FinishProgramBuilds(kProgramSecondsPerFrame);
     return true;
   }

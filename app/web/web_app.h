@@ -86,7 +86,9 @@ class WebApp {
   // not to be drawn, so that the GPU catches up before the driver is asked about programs.
   bool WorkAfterFrame();
   // Wall time the programs' questions may take before one frame, once the GPU has caught up.
-  static constexpr double kProgramSecondsPerFrame = 0.012;
+  static constexpr double kProgramSecondsPerFrame = 0.004;
+  // The 3D's share of the drawing buffer when the GPU is drawn in software.
+  static constexpr float kSoftwareRenderScale = 0.5f;
 
   WebAppDesc desc_;
   ConsoleLogSink log_;
@@ -99,6 +101,7 @@ class WebApp {
   bool hidden_ = false;
   bool contextLost_ = false;
   bool programsStarted_ = false;  // the programs the first frame did not need were handed over
+  int caughtUpFrames_ = 0;        // frames in a row that found the GPU caught up
   double lastMs_ = -1;  // the previous frame's clock; -1: none since start or since shown
   uint64_t framesShown_ = 0;
   double firstFrameMs_ = 0;

@@ -27,16 +27,41 @@ namespace {
 float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
 // `shade(x, y)` gets a pixel's centre (pixels from the bottom-left) and returns its colour
-// with the coverage in alpha.
+// with the coverage in alpha. Painted when the picture is first drawn (a screen shows only
+// some of them), straight into its bytes as Texture2D::SetPixel stores a colour.
+template <class Shade>
+class PaintOnFirstUse final : public DeferredPixelWrites {
+ public:
+  explicit PaintOnFirstUse(Shade shade) : shade_(std::move(shade)) {}
+  void Apply(uint8_t* rgba, int width, int height) override {
+    auto byte = [](float channel) -> uint8_t {
+      if (!(channel > 0)) return 0;
+      if (channel >= 1) return 255;
+      return static_cast<uint8_t>(std::lround(channel * 255.0f));
+    };
+    for (int py = 0; py < height; ++py) {
+      for (int px = 0; px < width; ++px) {
+        const Color c = shade_(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f);
+        if (!(c.a > 0)) continue;
+        uint8_t* p = rgba + (static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4;
+        p[0] = byte(c.r);
+        p[1] = byte(c.g);
+        p[2] = byte(c.b);
+        p[3] = byte(c.a);
+      }
+    }
+  }
+  void Discard() override {}
+
+ private:
+  Shade shade_;
+};
+
 template <class Shade>
 std::shared_ptr<Sprite> Paint(const std::string& name, int width, int height, Shade shade) {
   auto texture = std::make_shared<Texture2D>(width, height, name);
-  for (int py = 0; py < height; ++py) {
-    for (int px = 0; px < width; ++px) {
-      const Color c = shade(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f);
-      if (c.a > 0) texture->SetPixel(px, py, c);
-    }
-  }
+  texture->DeferWrites(std::make_shared<PaintOnFirstUse<Shade>>(std::move(shade)));
+  texture->MarkChanged();
   const PixelRect rect{0, 0, static_cast<float>(width), static_cast<float>(height)};
   return Sprite::Create(texture, rect, {0.5f, 0.5f}, Sprite::kDefaultPixelsPerUnit, name);
 }

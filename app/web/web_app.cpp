@@ -196,7 +196,7 @@ void WebApp::SetContextLost(bool lost) {
   }
   if (renderer_->Initialize()) {
     // The programs are built again, and the pictures, which lived on the GPU, drawn again.
-    programsStarted_ = false;
+    programsDone_ = false;
     host_->RedrawPictures();
     Debug::Log("web: the WebGL context is back; drawing again");
   } else {
@@ -249,25 +249,26 @@ void WebApp::Frame(double nowMilliseconds) {
 
 bool WebApp::WorkAfterFrame() {
   if (framesShown_ == 0 || contextLost_ || !renderer_->initialized()) return true;
-  // First the shader programs the first frame did not need: all handed to the driver at
-  // once, then asked about (each question to WebGL waits until the GPU process has done
-  // every command sent before it) only once the GPU has drawn the last frame, a few a frame.
-  // Until then no frame is drawn, so that it catches up; the game goes on.
-  if (!programsStarted_) {
-    programsStarted_ = true;
-    if (renderer_->StartProgramBuilds() > 0) return true;
-  }
-  if (renderer_->programBuildsPending() > 0) {
-    // Caught up at the frame before as well, and nothing drawn since: by then the browser
-    // has also shown that frame, which takes the GPU process a while of its own.
-    if (!renderer_->GpuCaughtUp()) {
+  // First the shader programs the first frame did not need, a few at a time: handed to the
+  // driver, then asked about (each question to WebGL waits until the GPU process has done
+  // every command sent before it, the first also for the links) only once the GPU has drawn
+  // the last frame. Until then no frame is drawn, so that it catches up; the game goes on.
+  if (!programsDone_) {
+    if (renderer_->programBuildsPending() == 0) {
+      if (renderer_->StartProgramBuilds(kProgramsAtATime) > 0) return true;
+      programsDone_ = true;
+    } else {
+      // Caught up at the frame before as well, and nothing drawn since: by then the browser
+      // has also shown that frame, which takes the GPU process a while of its own.
+      if (!renderer_->GpuCaughtUp()) {
+        caughtUpFrames_ = 0;
+        return false;
+      }
+      if (++caughtUpFrames_ < 2) return false;
       caughtUpFrames_ = 0;
-      return false;
+      renderer_->FinishProgramBuilds(kProgramSecondsPerFrame);
+      return true;
     }
-    if (++caughtUpFrames_ < 2) return false;
-    caughtUpFrames_ = 0;
-    renderer_->FinishProgramBuilds(kProgramSecondsPerFrame);
-    return true;
   }
   // Then the reference pictures, drawn on the GPU a few steps a frame, and the sounds.
   host_->RunWorkAfterFrame();

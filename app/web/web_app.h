@@ -87,6 +87,8 @@ class WebApp {
   bool WorkAfterFrame();
   // Wall time the programs' questions may take before one frame, once the GPU has caught up.
   static constexpr double kProgramSecondsPerFrame = 0.004;
+  // Programs handed to the driver at once: the first question about them waits for all their links.
+  static constexpr int kProgramsAtATime = 4;
   // The 3D's share of the drawing buffer when the GPU is drawn in software.
   static constexpr float kSoftwareRenderScale = 0.5f;
 
@@ -100,7 +102,7 @@ class WebApp {
   WebInputBackend* input_ = nullptr;
   bool hidden_ = false;
   bool contextLost_ = false;
-  bool programsStarted_ = false;  // the programs the first frame did not need were handed over
+  bool programsDone_ = false;  // every program the first frame did not need is built
   int caughtUpFrames_ = 0;        // frames in a row that found the GPU caught up
   double lastMs_ = -1;  // the previous frame's clock; -1: none since start or since shown
   uint64_t framesShown_ = 0;

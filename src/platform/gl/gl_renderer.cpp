@@ -152,18 +152,18 @@ bool GlRenderer::WarmUpNextProgram() {
   return false;
 }
 
-int GlRenderer::StartProgramBuilds() {
+int GlRenderer::StartProgramBuilds(int most) {
   if (!initialized_) return 0;
   int started = 0;
-  for (int index = 0; index < kProgramCount; ++index) {
+  for (int index = 0; index < kProgramCount && started < most; ++index) {
     if (programs_[index].attempted) continue;
     if (StartProgram(index)) ++started;
   }
-  if (!downsample_.valid() && !downsample_.started() &&
+  if (started < most && !downsample_.valid() && !downsample_.started() &&
       downsample_.Start("picture downsample", gl_shaders::kUpscaleVertex, gl_shaders::kDownsampleFragment)) {
     ++started;
   }
-  if (!sticker_.valid() && !sticker_.started() &&
+  if (started < most && !sticker_.valid() && !sticker_.started() &&
       sticker_.Start("picture outline", gl_shaders::kUpscaleVertex, gl_shaders::kStickerFragment)) {
     ++started;
   }

@@ -86,13 +86,14 @@ class GlRenderer final : public EngineSystem {
   bool initialized() const { return initialized_; }
   // Building programs without waiting for the GPU, for WebGL (where asking the driver
   // anything waits until the GPU process has done every command sent before): Start hands
-  // every program no surface has needed yet (and RenderCameraToGpuTexture's two) to the
-  // driver, compile and link, asking nothing; Finish asks how they went, for as many as
-  // `budgetSeconds` allows (one at least), leaving those the driver says are still linking
-  // (KHR_parallel_shader_compile). Call Finish when GpuCaughtUp(), so that asking is quick.
-  // A surface that needs a program only started finishes it then and there. Both return
-  // how many are started and not finished.
-  int StartProgramBuilds();
+  // up to `most` of the programs no surface has needed yet (and RenderCameraToGpuTexture's
+  // two) to the driver, compile and link, asking nothing, and returns how many; Finish asks
+  // how the started ones went, as many as `budgetSeconds` allows (one at least), leaving
+  // those the driver says are still linking (KHR_parallel_shader_compile), and returns how
+  // many are left. Call Finish when GpuCaughtUp(), so that asking is quick; the first
+  // question waits for the links, so start a few at a time. A surface that needs a program
+  // only started finishes it then and there.
+  int StartProgramBuilds(int most);
   int FinishProgramBuilds(double budgetSeconds);
   int programBuildsPending() const;
   // With fenceFrames, each RenderFrame ends with a fence, and GpuCaughtUp says whether the

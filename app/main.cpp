@@ -31,6 +31,7 @@
 #if EGG_DESKTOP
 #include "app/desktop/desktop_app.h"
 #include "platform/glfw/glfw_window.h"
+#include "platform/physics/mesh_bvh.h"
 #endif
 
 namespace {
@@ -368,6 +369,8 @@ int RunHeadless(const Options& options, long autoplay) {
 
 #if EGG_DESKTOP
 int RunWindow(const Options& options) {
+  // A player's window keeps what the level it plays built from meshes, not every level's.
+  egg::SetSharedMeshDataScenes(2);
   egg::DesktopDesc desc;
   desc.windowWidth = static_cast<int>(options.windowWidth);
   desc.windowHeight = static_cast<int>(options.windowHeight);

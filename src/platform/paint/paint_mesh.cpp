@@ -134,9 +134,15 @@ std::shared_ptr<const PaintMesh> PaintMesh::Shared(const std::shared_ptr<Mesh>& 
     std::weak_ptr<Mesh> mesh;
     const Mesh* address;
     std::shared_ptr<const PaintMesh> data;
+    int scene;  // the scene load during which it was last handed out
   };
   static std::vector<Entry> kept;
-  kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Entry& e) { return e.mesh.expired(); }), kept.end());
+  const int scene = SharedMeshDataScene();
+  kept.erase(std::remove_if(kept.begin(), kept.end(),
+                            [scene](const Entry& e) {
+                              return e.mesh.expired() || !SharedMeshDataKept(e.data.use_count(), e.scene, scene);
+                            }),
+             kept.end());
   // The texel rows are the largest part and only a canvas uses them: data that no canvas
   // holds now keeps its tree and uv for a level that comes back to it, not its rows.
   for (const Entry& e : kept) {
@@ -151,6 +157,7 @@ std::shared_ptr<const PaintMesh> PaintMesh::Shared(const std::shared_ptr<Mesh>& 
   for (Entry& e : kept) {
     if (e.address == mesh.get()) entry = &e;
   }
+  if (entry != nullptr) entry->scene = scene;
   if (entry != nullptr && entry->data->tree_->SameGeometry(*mesh) && sameUv(*entry->data)) return entry->data;
   // The tree comes from the same place as the colliders', so a mesh collider and a canvas on
   // one mesh share it too.
@@ -163,7 +170,7 @@ std::shared_ptr<const PaintMesh> PaintMesh::Shared(const std::shared_ptr<Mesh>& 
   if (entry != nullptr) {
     entry->data = data;
   } else {
-    kept.push_back({mesh, mesh.get(), data});
+    kept.push_back({mesh, mesh.get(), data, scene});
   }
   return data;
 }

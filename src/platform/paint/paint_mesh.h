@@ -33,7 +33,7 @@ class PaintMesh {
   // about the first kind). Without one uv per vertex, hasUv() is false and nothing paints.
   static std::shared_ptr<const PaintMesh> Build(const Mesh& mesh);
   // The paint data of `mesh` as it is now, shared by every canvas on that mesh: built once
-  // and kept while the mesh lives, built again when its positions, triangles or texture
+  // and kept while the mesh lives (or as SetSharedMeshDataScenes says), built again when its positions, triangles or texture
   // coordinates differ from what the kept data came from (compared in full). Copies of a
   // level's objects then share it with the level before. Its texel rows (RowsOf) go at the
   // next call here once no canvas holds it, so a run keeps the rows of the meshes its level

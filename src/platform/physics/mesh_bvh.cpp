@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/geometry.h"
+#include "platform/scene/engine.h"
 
 namespace egg {
 namespace {
@@ -71,13 +72,21 @@ std::shared_ptr<const MeshBvh> MeshBvh::Shared(const std::shared_ptr<Mesh>& mesh
     std::weak_ptr<Mesh> mesh;
     const Mesh* address;
     std::shared_ptr<const MeshBvh> tree;
+    int scene;  // the scene load during which it was last handed out
   };
-  // Few meshes carry colliders or paint: a short list, pruned as meshes go.
+  // Few meshes carry colliders or paint: a short list, pruned as meshes go (and as levels stop
+  // asking for them, with SetSharedMeshDataScenes).
   static std::vector<Entry> kept;
-  kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Entry& e) { return e.mesh.expired(); }), kept.end());
+  const int scene = SharedMeshDataScene();
+  kept.erase(std::remove_if(kept.begin(), kept.end(),
+                            [scene](const Entry& e) {
+                              return e.mesh.expired() || !SharedMeshDataKept(e.tree.use_count(), e.scene, scene);
+                            }),
+             kept.end());
   if (!mesh) return nullptr;
   for (Entry& e : kept) {
     if (e.address != mesh.get()) continue;
+    e.scene = scene;
     if (e.tree->SameGeometry(*mesh)) return e.tree;
     e.tree = Build(*mesh);
     if (e.tree->badIndices_ > 0) {
@@ -88,8 +97,20 @@ std::shared_ptr<const MeshBvh> MeshBvh::Shared(const std::shared_ptr<Mesh>& mesh
     return e.tree;
   }
   std::shared_ptr<const MeshBvh> tree = Build(*mesh);
-  if (tree->badIndices_ == 0) kept.push_back({mesh, mesh.get(), tree});
+  if (tree->badIndices_ == 0) kept.push_back({mesh, mesh.get(), tree, scene});
   return tree;
+}
+
+namespace {
+int sharedMeshDataScenes = 0;
+}  // namespace
+
+void SetSharedMeshDataScenes(int scenes) { sharedMeshDataScenes = scenes > 0 ? scenes : 0; }
+
+int SharedMeshDataScene() { return Engine::Exists() ? Engine::Current().sceneLoadCount() : 0; }
+
+bool SharedMeshDataKept(long users, int handedOut, int scene) {
+  return users > 1 || sharedMeshDataScenes == 0 || handedOut + sharedMeshDataScenes > scene;
 }
 
 bool MeshBvh::SameGeometry(const Mesh& mesh) const {

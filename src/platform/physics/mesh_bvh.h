@@ -34,7 +34,7 @@ class MeshBvh {
   // triangles of zero area.
   static std::shared_ptr<const MeshBvh> Build(const Mesh& mesh);
   // The tree of `mesh` as it is now, shared by every user of that mesh: built once and kept
-  // while the mesh lives, and built again when its positions or triangles differ from what
+  // while the mesh lives (or as SetSharedMeshDataScenes says), and built again when its positions or triangles differ from what
   // the kept tree was built from (compared in full, whatever the version says). A mesh with
   // out-of-range indices gets a tree (and its warning) of its own each time.
   static std::shared_ptr<const MeshBvh> Shared(const std::shared_ptr<Mesh>& mesh);
@@ -77,6 +77,16 @@ class MeshBvh {
   size_t vertexCount_ = 0;
   int sourceTriangleCount_ = 0;
 };
+
+// How long the per-process caches of data built from a mesh (these trees, the paint data of
+// PaintMesh::Shared) keep data that nothing else holds. 0, the default: while the mesh lives,
+// so the headless bot, which plays the catalogue round and round, builds each mesh's once.
+// N > 0 (the desktop window: 2): until N scene loads (Engine::sceneLoadCount()) went by
+// without anyone asking for it, so the window's memory follows the level it plays rather than
+// every level it has played; a level coming back to a mesh builds its data again.
+void SetSharedMeshDataScenes(int scenes);
+int SharedMeshDataScene();  // the engine's scene load count, 0 without an engine
+bool SharedMeshDataKept(long users, int handedOut, int scene);
 
 // ---------------------------------------------------------------------------
 

@@ -3,7 +3,8 @@
 // the whole mesh gives them, under turned, stretched, sheared and far-off placements, although
 // the searches rule most triangles out without the exact test. Also the build itself: chart
 // borders against a count of every edge, the shared data reused until the mesh changes, and the
-// kept texel rows against the texel rule, dropped when no canvas holds the data.
+// kept texel rows against the texel rule, dropped when no canvas holds the data, and the data
+// itself aged by scene loads where the window asks for it.
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/paint/paint_mesh.h"
 #include "platform/paint/texel_raster.h"
 #include "platform/physics/geometry.h"
+#include "platform/scene/engine.h"
 
 namespace egg {
 namespace {
@@ -316,6 +318,50 @@ TEST(PaintMeshRows, KeptRowsFollowTheTexelRuleAndGoWhenNoCanvasHoldsTheData) {
   held = PaintMesh::Shared(mesh);
   EXPECT_EQ(held.get(), data) << "the data itself is kept for the mesh";
   ExpectRowsFollowTheRule(*held, 512, 512);
+}
+
+// The window's rule (SetSharedMeshDataScenes): the paint data and the tree of a mesh that
+// nothing holds go once that many scene loads passed without anyone asking for them.
+TEST(SharedMeshData, WhatNothingHoldsGoesAfterTheGivenSceneLoads) {
+  struct Case {
+    const char* what;
+    int scenes;  // SetSharedMeshDataScenes
+    int loads;   // scene loads after the data was handed out
+    bool held;   // a canvas still holds it
+    bool kept;
+  };
+  const Case cases[] = {
+      {"no limit: kept while the mesh lives", 0, 5, false, true},
+      {"one load of two", 2, 1, false, true},
+      {"two loads of two", 2, 2, false, false},
+      {"held: kept whatever the loads", 2, 4, true, true},
+  };
+  struct Reset {
+    ~Reset() { SetSharedMeshDataScenes(0); }
+  } reset;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine engine;
+    engine.RegisterScene("Level", [] {});
+    SetSharedMeshDataScenes(c.scenes);
+    auto mesh = HalfShell();
+    std::shared_ptr<const PaintMesh> data = PaintMesh::Shared(mesh);
+    std::shared_ptr<const MeshBvh> tree = MeshBvh::Shared(mesh);
+    ASSERT_EQ(&data->tree(), tree.get()) << "the paint data shares the colliders' tree";
+    const std::weak_ptr<const PaintMesh> weakData = data;
+    const std::weak_ptr<const MeshBvh> weakTree = tree;
+    tree.reset();
+    if (!c.held) data.reset();
+    for (int i = 0; i < c.loads; ++i) engine.LoadSceneImmediate("Level");
+    auto other = HalfShell();  // what the next level asks for prunes the caches
+    PaintMesh::Shared(other);
+    MeshBvh::Shared(other);
+    EXPECT_EQ(!weakData.expired(), c.kept);
+    EXPECT_EQ(!weakTree.expired(), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(PaintMesh::Shared(mesh), weakData.lock()) << "handed out again, not rebuilt";
+    }
+  }
 }
 
 }  // namespace

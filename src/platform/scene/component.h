@@ -65,7 +65,9 @@ constexpr unsigned OverriddenHooks();
 
 class Component;
 
-// The component as a T, or null: a final T by its class's key alone, others by dynamic_cast.
+// The component as a T, or null: a final T by its class's key alone; a class below Component
+// by a kept answer per class (dynamic_cast the first time a class is asked about); an
+// interface beside Component by dynamic_cast.
 template <class T>
 T* ComponentAs(Component* c);
 
@@ -181,12 +183,34 @@ constexpr unsigned OverriddenHooks() {
          (DeclaresLateUpdate<T>::value ? kHookLateUpdate : 0u) | (DeclaresFixedUpdate<T>::value ? kHookFixedUpdate : 0u);
 }
 
+namespace component_kinds {
+// Whether a class (by TypeKey) derives from one T, found with dynamic_cast the first time the
+// class is asked about and kept: a few slots chosen by the key's address, the answer checked
+// against the key held in the slot, so a slot shared by two classes only costs a cast.
+struct Answer {
+  const void* key = nullptr;
+  bool isA = false;
+};
+inline size_t SlotOf(const void* key) {
+  // The keys are one-byte statics that may lie side by side: spread them over the slots.
+  return static_cast<size_t>((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >> 58);
+}
+}  // namespace component_kinds
+
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_final_v<T>) {
     return c->TypeKey() == T::StaticTypeKey() ? static_cast<T*>(c) : nullptr;
+  } else if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);  // an interface beside Component: a cross cast
   } else {
-    return dynamic_cast<T*>(c);
+    static component_kinds::Answer answers[64];
+    const void* key = c->TypeKey();
+    component_kinds::Answer& a = answers[component_kinds::SlotOf(key)];
+    if (a.key == key) return a.isA ? static_cast<T*>(c) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    a = {key, t != nullptr};
+    return t;
   }
 }
 

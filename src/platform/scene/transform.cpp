@@ -122,7 +122,16 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 Quat Transform::rotation() const {
-  return parent_ != nullptr ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+  if (parent_ == nullptr) return localRotation_;
+  // A clean Transform has no dirty ancestor, so while it stays clean at the same world stamp
+  // the product below would come out the same, bit for bit.
+  if (!dirty_ && rotationStamp_ == worldStamp_) return worldRotation_;
+  const Quat r = (parent_->rotation() * localRotation_).Normalized();
+  if (!dirty_) {
+    worldRotation_ = r;
+    rotationStamp_ = worldStamp_;
+  }
+  return r;
 }
 
 void Transform::SetRotation(Quat q) {

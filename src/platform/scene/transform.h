@@ -129,6 +129,8 @@ class Transform final : public Component {
   uint64_t watchTag_ = 0;
   uint64_t listedRound_ = 0;  // the round of WatchedWrites() it was put on
   mutable uint64_t worldStamp_ = 0;
+  mutable Quat worldRotation_;         // rotation(), kept while clean
+  mutable uint64_t rotationStamp_ = 0;  // the worldStamp_ it was worked out at; 0: none yet
   mutable Mat4 inverse_;
   mutable uint64_t inverseStamp_ = 0;  // the worldStamp_ inverse_ was worked out at; 0: none yet
 };

@@ -27,6 +27,41 @@ class Other final : public ProbeBase {
   EGG_COMPONENT(Other)
 };
 
+// More kinds for ComponentAs: a class between ProbeBase and a final one, an interface beside
+// Component, and a class whose Component part does not start where the object does.
+class MidProbe : public ProbeBase {};
+class LeafProbe final : public MidProbe {
+  EGG_COMPONENT(LeafProbe)
+};
+class Tapped {
+ public:
+  virtual ~Tapped() = default;
+  int taps = 0;
+};
+class TappedProbe final : public Tapped, public MidProbe {
+  EGG_COMPONENT(TappedProbe)
+};
+
+// Every class asked about as every kind, twice over in turns (the second answer is a kept
+// one), gets what dynamic_cast gives, pointer adjustment included.
+TEST(ComponentAs, AnswersAsDynamicCastForEveryClassAndKind) {
+  Engine engine;
+  GameObject& g = engine.CreateGameObject("kinds");
+  std::vector<Component*> all = {&g.transform(), &g.AddComponent<Probe>(), &g.AddComponent<Other>(),
+                                 &g.AddComponent<LeafProbe>(), &g.AddComponent<TappedProbe>()};
+  for (int round = 0; round < 2; ++round) {
+    for (Component* c : all) {
+      const std::string who = std::string(c->TypeName()) + " round " + std::to_string(round);
+      EXPECT_EQ(ComponentAs<ProbeBase>(c), dynamic_cast<ProbeBase*>(c)) << who << " as ProbeBase";
+      EXPECT_EQ(ComponentAs<MidProbe>(c), dynamic_cast<MidProbe*>(c)) << who << " as MidProbe";
+      EXPECT_EQ(ComponentAs<Tapped>(c), dynamic_cast<Tapped*>(c)) << who << " as Tapped";
+      EXPECT_EQ(ComponentAs<TappedProbe>(c), dynamic_cast<TappedProbe*>(c)) << who << " as TappedProbe";
+    }
+  }
+  EXPECT_EQ(g.GetComponent<MidProbe>(), static_cast<MidProbe*>(g.GetComponent<LeafProbe>()));
+  EXPECT_EQ(g.GetComponent<Tapped>(), static_cast<Tapped*>(g.GetComponent<TappedProbe>()));
+}
+
 // What a walk over the live objects in creation order gives, as the engine's rule says.
 template <class T>
 std::vector<T*> Walk(const Engine& engine, bool includeInactive) {

@@ -518,9 +518,15 @@ UIManager& AuthorHud(GameObject& canvas, const HudSprites& s) {
   // The prompt of the step under way, on its own pill under the level caption, between the
   // reference picture and below the stage markers; the longest prompt keeps to one line with
   // room to spare at the pill's round ends.
-  Image& promptCard = UiImage(inGame, "MatchText", {{0.5f, 1}, {0, -250}, {520, 72}}, s.pill, {1, 1, 1, 0.92f});
+  // A faint dark rim round the white pill keeps its edge in sight over a cloud or the wall's
+  // white cap.
+  Image& promptCard = UiImage(inGame, "MatchText", {{0.5f, 1}, {0, -250}, {528, 80}}, s.pill,
+                              {kInk.r, kInk.g, kInk.b, 0.28f});
   promptCard.raycastTarget = false;
-  Text& promptLabel = UiText(promptCard.gameObject(), "PromptLabel", {{0.5f, 0.5f}, {0, 2}, {476, 72}},
+  Image& promptPill = UiImage(promptCard.gameObject(), "PromptPill", {{0.5f, 0.5f}, {0, 0}, {520, 72}}, s.pill,
+                              {1, 1, 1, 0.96f});
+  promptPill.raycastTarget = false;
+  Text& promptLabel = UiText(promptPill.gameObject(), "PromptLabel", {{0.5f, 0.5f}, {0, 2}, {476, 72}},
                              "Match the picture!", 30, kInk);
   promptLabel.raycastTarget = false;
   ui.matchText = promptCard.gameObject();

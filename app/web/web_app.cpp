@@ -125,15 +125,16 @@ WebApp::WebApp(const WebAppDesc& desc) : desc_(desc), logScope_(log_) {
       Debug::LogWarning("web: the renderer did not start; the game runs but draws nothing");
     }
     renderer_->fenceFrames = true;
-    // A GPU drawn by the CPU (a browser without a usable GPU) pays for every pixel: the 3D
-    // at half the drawing buffer's size, stretched over it; the HUD stays sharp at full size.
-    // A phone's GPU draws it all at full size.
+    // A GPU drawn by the CPU (a browser without a usable GPU) pays for every pixel: there the
+    // 3D is drawn smaller and stretched over the drawing buffer (the HUD stays sharp at full
+    // size). A phone's GPU draws it all at full size.
     char gpu[256] = {};
     egg_web_gpu_name(gpu, static_cast<int>(sizeof gpu));
-    if (renderer_->initialized() && GlRenderer::IsSoftwareRasterizer(gpu)) {
-      renderer_->renderScale = kSoftwareRenderScale;
+    softwareGpu_ = renderer_->initialized() && GlRenderer::IsSoftwareRasterizer(gpu);
+    if (softwareGpu_) {
+      FitSoftwareRenderScale();
       Debug::Log(std::string("web: the GPU is drawn in software (") + gpu + "); the 3D at " +
-                 std::to_string(static_cast<int>(kSoftwareRenderScale * 100)) + " % of the drawing buffer");
+                 std::to_string(std::lround(renderer_->renderScale * 100)) + " % of the drawing buffer");
     }
     emscripten_set_webglcontextlost_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(canvas_.selector().c_str(), this, EM_FALSE, OnContextRestored);
@@ -219,6 +220,7 @@ void WebApp::Frame(double nowMilliseconds) {
   if (canvas_.Layout()) {
     host_->engine().SetScreenSize(canvas_.width(), canvas_.height());
     ApplySafeArea(canvas_);
+    if (softwareGpu_) FitSoftwareRenderScale();
   }
   double step = lastMs_ < 0 ? 1.0 / 60.0 : (nowMilliseconds - lastMs_) / 1000.0;
   if (!std::isfinite(step) || step < 0) step = 0;
@@ -246,6 +248,13 @@ void WebApp::Frame(double nowMilliseconds) {
   // Clips of finished scenes give their buffers back now and then.
   if (framesShown_ % 120 == 0) sound_->Update();
 }
+
+float SoftwareRenderScale(double pixelRatio) {
+  if (!(pixelRatio > 0)) return 1;
+  return static_cast<float>(std::clamp(1.5 / pixelRatio, 0.5, 1.0));
+}
+
+void WebApp::FitSoftwareRenderScale() { renderer_->renderScale = SoftwareRenderScale(canvas_.pixelRatio()); }
 
 bool WebApp::WorkAfterFrame() {
   if (framesShown_ == 0 || contextLost_ || !renderer_->initialized()) return true;

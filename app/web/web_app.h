@@ -25,6 +25,11 @@ class GlRenderer;
 class WebAudioBackend;
 class WebInputBackend;
 
+// The 3D's share of the drawing buffer where the GPU is drawn in software: one 3D pixel to
+// 1.5 CSS pixels, no less than half the buffer and never more than all of it (1 at a
+// device pixel ratio up to 1.5, 0.75 at 2, 0.5 at 3).
+float SoftwareRenderScale(double pixelRatio);
+
 struct WebAppDesc {
   uint32_t seed = 1;  // random seed of the engine
   std::string scene = "game";  // the scene loaded first
@@ -89,8 +94,7 @@ class WebApp {
   static constexpr double kProgramSecondsPerFrame = 0.004;
   // Programs handed to the driver at once: the first question about them waits for all their links.
   static constexpr int kProgramsAtATime = 4;
-  // The 3D's share of the drawing buffer when the GPU is drawn in software.
-  static constexpr float kSoftwareRenderScale = 0.5f;
+  void FitSoftwareRenderScale();
 
   WebAppDesc desc_;
   ConsoleLogSink log_;
@@ -103,7 +107,8 @@ class WebApp {
   bool hidden_ = false;
   bool contextLost_ = false;
   bool programsDone_ = false;  // every program the first frame did not need is built
-  int caughtUpFrames_ = 0;        // frames in a row that found the GPU caught up
+  int caughtUpFrames_ = 0;
+  bool softwareGpu_ = false;      // the browser draws WebGL on the CPU (SwiftShader)        // frames in a row that found the GPU caught up
   double lastMs_ = -1;  // the previous frame's clock; -1: none since start or since shown
   uint64_t framesShown_ = 0;
   double firstFrameMs_ = 0;

@@ -71,11 +71,6 @@ bool Host::workAfterFrameDone() const {
   return pictures_ == nullptr || (pictures_->done() && soundsWarm_);
 }
 
-bool Host::RunWorkWhileWaiting() {
-  if (!running() || framesRun_ == 0 || pictures_ == nullptr) return false;
-  return RunOnePieceOfWork();
-}
-
 bool Host::RunWorkAfterFrame() {
   if (!running() || framesRun_ == 0 || pictures_ == nullptr) return false;
   const auto start = std::chrono::steady_clock::now();

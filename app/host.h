@@ -81,9 +81,6 @@ class Host {
   // desc.renderPicture or desc.drawPictureOnGpu, nothing once all is done. True when it did
   // something.
   bool RunWorkAfterFrame();
-  // The same while the window waits anyway (for its first frame's looks, drawn on other
-  // contexts): its time is not noted in slowestWorkSeconds, since no frame is being shown.
-  bool RunWorkWhileWaiting();
   // While set, pictures wait (the web page's WebGL context is lost); sounds go on.
   void SetPicturesPaused(bool paused) { picturesPaused_ = paused; }
   // Every picture to be drawn again (they lived only on the GPU, and a new context has lost

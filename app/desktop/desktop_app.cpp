@@ -216,12 +216,6 @@ int DesktopApp::Run() {
     // longest piece so far within two refreshes, so that the next frame is not late; a slow
     // machine skips at most kMostFramesWithoutWork in a row, so that the work still ends.
     const double frameSeconds = SecondsBetween(start, swapped);
-    if (lookWarmer_ != nullptr && framesShown_ == 1) {
-      QueueLaterLooks();
-    } else if (lookWarmer_ != nullptr && lookWarmer_->idle()) {
-      Debug::Log("Desktop: " + std::to_string(lookWarmer_->looksDrawn()) + " looks drawn ahead on worker contexts");
-      lookWarmer_.reset();
-    }
     if (frameSeconds + host_->slowestWorkSeconds() + kWorkMarginSeconds <= kLongestFrameSeconds ||
         framesWithoutWork_ >= kMostFramesWithoutWork) {
       host_->RunWorkAfterFrame();
@@ -251,17 +245,18 @@ void DesktopApp::DrawFirstFrameWithLooksAhead(double elapsed) {
   recorder.Begin();
   host_->Frame(elapsed);
   recorder.End();
-  firstLooks_ = std::move(recorder.looks);
-  const std::vector<GlLook>& firstLooks = firstLooks_;
+  const std::vector<GlLook> firstLooks = std::move(recorder.looks);
+  // The software rasteriser crashes now and then when two threads build shader code at the
+  // same moment (seen as a segmentation fault in its compiler in about one start in twenty),
+  // so the window draws nothing new while the workers draw, and they are stopped before it
+  // draws the frame: the window's context only waits, and its own later looks are built as it
+  // draws them. When the first look drawn took no time, the shader cache had it, and most
+  // likely has the rest: the frame is drawn at once.
   if (firstLooks.empty()) {  // no looks read (nothing to wait for): drawn as it is
+    StopLookWarmer();
     renderer_->RenderFrame(engine().screenWidth(), engine().screenHeight());
     return;
   }
-  // While the workers draw them the window's own context is idle: it draws the reference
-  // pictures meanwhile, a few steps at a time (their looks are built there, where they are
-  // needed, instead of in a frame after the first), and starts no step once the looks are
-  // drawn. When the first look drawn took no time, the shader cache had it, and most likely
-  // has the rest: the frame is drawn at once.
   const int ticket = lookWarmer_->Add(firstLooks);
   const Clock::time_point giveUp =
       Clock::now() + std::chrono::milliseconds(static_cast<int>(kMostSecondsForFirstLooks * 1000));
@@ -273,9 +268,7 @@ void DesktopApp::DrawFirstFrameWithLooksAhead(double elapsed) {
   const float progressBefore = cardProgress_;
   Clock::time_point lastCard = Clock::now();
   while (!ready() && Clock::now() < giveUp) {
-    if (!host_->RunWorkWhileWaiting()) {
-      lookWarmer_->WaitFor(ticket, 0.002);
-    }
+    lookWarmer_->WaitFor(ticket, 0.002);
     // The card's bar goes on filling, a few times a second.
     if (card_ != nullptr && SecondsBetween(lastCard, Clock::now()) > 0.05) {
       const float done = static_cast<float>(lookWarmer_->looksDrawn() - drawnBefore) / static_cast<float>(looks);
@@ -287,7 +280,15 @@ void DesktopApp::DrawFirstFrameWithLooksAhead(double elapsed) {
     Debug::LogWarning("Desktop: the first frame's looks took over " + std::to_string(kMostSecondsForFirstLooks) +
                       " s on the worker contexts; drawing without them");
   }
+  StopLookWarmer();
   renderer_->RenderFrame(engine().screenWidth(), engine().screenHeight());
+}
+
+void DesktopApp::StopLookWarmer() {
+  if (lookWarmer_ == nullptr) return;
+  const int drawn = lookWarmer_->looksDrawn();
+  lookWarmer_.reset();  // waits for the look in hand, drops the rest
+  Debug::Log("Desktop: " + std::to_string(drawn) + " looks drawn ahead on worker contexts");
 }
 
 void DesktopApp::ShowCard(float progress) {
@@ -300,54 +301,6 @@ void DesktopApp::ShowCard(float progress) {
   }
   window_->SwapBuffers();
   window_->PollEvents();
-}
-
-void DesktopApp::QueueLaterLooks() {
-  const std::vector<GlLook>& firstLooks = firstLooks_;
-  std::vector<GlLook> later;
-  const auto queue = [&later, &firstLooks](GlLook look) {
-    if (std::find(firstLooks.begin(), firstLooks.end(), look) == firstLooks.end() &&
-        std::find(later.begin(), later.end(), look) == later.end()) {
-      later.push_back(std::move(look));
-    }
-  };
-  // The frame at half size, where a software rasteriser's frames drop to as soon as they miss
-  // 60 Hz (the 3D into a picture, stretched over the window), noted after the first swap:
-  // the next frame draws everything again.
-  if (renderer_->softwareRasterizer() && desc_.adaptiveRenderScale && renderer_->renderScale == 1) {
-    GlLookRecorder recorder;
-    recorder.skipDraws = true;
-    recorder.Begin();
-    renderer_->renderScale = 0.5f;
-    renderer_->RenderFrame(engine().screenWidth(), engine().screenHeight());
-    renderer_->renderScale = 1;
-    recorder.End();
-    for (GlLook& look : recorder.looks) queue(std::move(look));
-  }
-  // Sprites and labels of the other size class (a side a power of two or not) and filter.
-  for (const GlLook& look : firstLooks) {
-    if (!look.blend) continue;
-    for (int change = 1; change < 4; ++change) {
-      GlLook other = look;
-      bool textured = false;
-      for (GlLookTexture& t : other.textures) {
-        if (!t.bound || t.levels > 1) continue;
-        if ((change & 1) != 0) {  // the other size class (see GlLookTexture)
-          t.width = t.width == 4 ? 3 : 4;
-          t.height = t.height == 4 ? 3 : 4;
-        }
-        if ((change & 2) != 0) {
-          const GLint filter = t.minFilter == GL_NEAREST ? GL_LINEAR : GL_NEAREST;
-          t.minFilter = filter;
-          t.magFilter = filter;
-        }
-        textured = true;
-      }
-      if (textured) queue(other);
-    }
-  }
-  lookWarmer_->Add(later);
-  firstLooks_.clear();
 }
 
 void DesktopApp::ChooseMultisampling() {

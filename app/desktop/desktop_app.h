@@ -112,12 +112,10 @@ class DesktopApp {
   void ChooseMultisampling();
   int framesWithoutWork_ = 0;  // frames in a row that left the work after a frame for later
   // The first frame: its looks noted without drawing and drawn ahead by the look warmer
-  // (the reference pictures drawn meanwhile), then the frame drawn for real.
+  // while the window waits, then the warmer stopped and the frame drawn for real.
   void DrawFirstFrameWithLooksAhead(double elapsed);
-  // After the first swap: the looks later frames may need queued for the warmer (the frame
-  // at half size, a software rasteriser's lowered render scale; sprites of other sizes and
-  // filters).
-  void QueueLaterLooks();
+  // Ends the workers (after the look in hand), so that only the window builds shader code.
+  void StopLookWarmer();
 
   DesktopDesc desc_;
   // Declared before the host, so the engine (and its renderer's GL objects) goes first.
@@ -128,9 +126,7 @@ class DesktopApp {
   Clock::time_point cardShown_{};
   // Draws the card with its bar at `progress` and swaps (without waiting for the refresh).
   void ShowCard(float progress);
-  std::unique_ptr<GlfwLookWarmer> lookWarmer_;  // until the looks it was given are drawn
-  // The first frame's looks, kept until QueueLaterLooks has derived the later ones from them.
-  std::vector<GlLook> firstLooks_;
+  std::unique_ptr<GlfwLookWarmer> lookWarmer_;  // until the first frame is drawn
   GlRenderer* renderer_ = nullptr;
   RenderScaleGovernor scaleGovernor_;
   OpenAlAudioBackend* sound_ = nullptr;  // the OpenAL device when one opened

@@ -8,13 +8,23 @@
 namespace egg {
 namespace {
 
+// Also starts watching for the player's first touch, click or key on this page.
 EM_JS(int, egg_web_can_vibrate, (), {
+  if (typeof window !== 'undefined' && !window.eggTouchedPage) {
+    var touched = function() { window.eggTouchedPage = true; };
+    ['pointerdown', 'touchstart', 'keydown'].forEach(function(type) {
+      window.addEventListener(type, touched, { capture: true, once: true, passive: true });
+    });
+  }
   return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function' ? 1 : 0;
 });
 
-// Browsers refuse a pulse before the page's first tap, with a console error; such a pulse
-// is dropped here instead. 1 when the pulse was handed to the browser.
+// No pulse before the player has touched this page: the level's start would buzz the phone
+// on a reload, which some browsers allow after a tap on an earlier page of the same site,
+// and browsers refuse one before any tap at all, with a console error. Such a pulse is
+// dropped here. 1 when the pulse was handed to the browser.
 EM_JS(int, egg_web_vibrate, (int milliseconds), {
+  if (typeof window !== 'undefined' && !window.eggTouchedPage) return 0;
   var activation = navigator.userActivation;
   if (activation && !activation.hasBeenActive) return 0;
   try {

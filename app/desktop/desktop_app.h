@@ -63,9 +63,9 @@ struct DesktopDesc {
   int msaaSamples = -1;
   // The 3D's scale from the first frame on (GlRenderer::renderScale).
   float renderScale = 1;
-  // Worker threads whose own GL contexts draw each look of the first frame (and the same
-  // looks for the reference pictures) ahead of the window, so that a software rasteriser's
-  // shader cache has their code when the window draws (GlfwLookWarmer); below 0: one fewer
+  // Worker threads whose own GL contexts draw each look of the first frame ahead of the
+  // window, so that a software rasteriser's shader cache has their code when the window
+  // draws (GlfwLookWarmer); below 0: one fewer
   // than the processor's cores, 1 to 3; 0: none, every look built as the window draws it.
   int lookThreads = -1;
   // The loading card (loading_card.h) on screen at once, its bar filling while the game

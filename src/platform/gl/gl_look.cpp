@@ -165,21 +165,6 @@ bool GlLook::operator==(const GlLook& o) const {
          target == o.target;
 }
 
-GlLook GlLook::WithTarget(const GlLookTarget& other) const {
-  GlLook look = *this;
-  look.target = other;
-  return look;
-}
-
-GlLookTarget GlPictureTarget() {
-  GlLookTarget target;
-  target.window = false;
-  target.colorFormat = GL_RGBA8;
-  target.colorTexture = true;
-  target.depthFormat = GL_DEPTH_COMPONENT24;
-  return target;
-}
-
 void GlLookRecorder::Begin() {
   looks.clear();
   activeRecorder = this;

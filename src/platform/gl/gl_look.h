@@ -70,8 +70,6 @@ struct GlLook {
   GlLookTarget target;
 
   bool operator==(const GlLook& other) const;
-  // The same look drawn into another target (a picture of RGBA8 colour and 24-bit depth).
-  GlLook WithTarget(const GlLookTarget& other) const;
 };
 
 // While one is active, every draw of the renderers (through GlDrawElements / GlDrawArrays)
@@ -98,10 +96,6 @@ class GlLookRecorder {
 // The renderers' draws: glDrawElements / glDrawArrays, noted by the active recorder.
 void GlDrawElements(GLenum mode, GLsizei count, GLenum type, const void* offset);
 void GlDrawArrays(GLenum mode, GLint first, GLsizei count);
-
-// The picture targets of GlRenderer (reference pictures, the render-scale picture): RGBA8
-// colour texture, 24-bit depth renderbuffer.
-GlLookTarget GlPictureTarget();
 
 // Draws each look once, in the context current on this thread, into a 16 × 16 target of the
 // look's formats (the default framebuffer for the window's looks), then waits for the GPU.

@@ -8,15 +8,17 @@
 namespace egg {
 namespace {
 
-// Also starts watching for the player's first touch, click or key on this page.
 EM_JS(int, egg_web_can_vibrate, (), {
-  if (typeof window !== 'undefined' && !window.eggTouchedPage) {
-    var touched = function() { window.eggTouchedPage = true; };
-    ['pointerdown', 'touchstart', 'keydown'].forEach(function(type) {
-      window.addEventListener(type, touched, { capture: true, once: true, passive: true });
-    });
-  }
   return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function' ? 1 : 0;
+});
+
+// Notes the player's first touch, click or key on this page in window.eggTouchedPage.
+EM_JS(void, egg_web_watch_first_touch, (), {
+  if (typeof window === 'undefined' || window.eggTouchedPage) return;
+  var touched = function() { window.eggTouchedPage = true; };
+  ['pointerdown', 'touchstart', 'keydown'].forEach(function(type) {
+    window.addEventListener(type, touched, { capture: true, once: true, passive: true });
+  });
 });
 
 // No pulse before the player has touched this page: the level's start would buzz the phone
@@ -38,7 +40,11 @@ EM_JS(int, egg_web_vibrate, (int milliseconds), {
 }  // namespace
 
 WebVibrationBackend::WebVibrationBackend() : available_(egg_web_can_vibrate() != 0) {
-  if (!available_) Debug::Log("vibration: this browser has no navigator.vibrate; pulses are not felt");
+  if (!available_) {
+    Debug::Log("vibration: this browser has no navigator.vibrate; pulses are not felt");
+    return;
+  }
+  egg_web_watch_first_touch();
 }
 
 void WebVibrationBackend::Vibrate(int milliseconds) {
